@@ -1,0 +1,42 @@
+// Looping music and overlapping sound effects.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/asset/def.h"
+#include "platform/audio.h"
+#include "platform/error.h"
+
+namespace tolvane {
+
+template <class T>
+class Manager;
+
+Result<AudioStream> decodeAudioStream(AudioContext& ctx, const std::string& path, int sampleRate);
+Result<std::vector<uint8_t>> decodeAudioBytes(AudioContext& ctx, const std::string& path,
+                                              int sampleRate);
+
+class AudioPlayer {
+ public:
+  void attach(const Manager<Asset>* am) { this->am = am; }
+  void PlayMusic(const std::string& name);
+  void StopMusic();
+  void PlaySound(const std::string& name);
+  void pruneSfx();
+  bool resolveAsset(const std::string& name, Asset& out) const;
+  AudioContext* ensureContext();
+
+  const Manager<Asset>* am = nullptr;
+  AudioContext* ctx = nullptr;
+  std::string musicName;
+  std::unique_ptr<AudioPlayerHandle> musicPlayer;
+  std::unordered_map<std::string, std::shared_ptr<const std::vector<uint8_t>>> sfxCache;
+  std::vector<std::unique_ptr<AudioPlayerHandle>> sfxActive;
+  std::unordered_map<std::string, bool> failed;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/image.h"
+
+namespace tolvane {
+
+// The whole file: from AssetFS when one is set (and only there), else from the disk.
+Result<std::vector<uint8_t>> openAsset(const std::string& path);
+std::optional<Image> loadImageFile(const std::string& path);
+
+}  // namespace tolvane

@@ -1,0 +1,29 @@
+// The adapter the backend's loop calls: layout, update, draw.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/backend.h"
+#include "platform/error.h"
+#include "platform/image.h"
+
+namespace tolvane {
+
+class Game;
+
+class engine : public LoopHandler {
+ public:
+  explicit engine(Game& g) : g(&g) {}
+  std::pair<int, int> Layout(int outsideWidth, int outsideHeight) override;
+  std::optional<Error> Update(const FrameInput& in) override;
+  std::optional<Error> Update() { return Update(FrameInput{}); }
+  void Draw(Image& screen) override;
+
+  Game* g;
+};
+
+void drawFullScreen(Image& dst, Game& g, const std::string& asset);
+
+}  // namespace tolvane

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/error.h"
+
+namespace tolvane {
+
+extern const Error ErrUnknownAsset;
+extern const Error ErrUnknownScene;
+extern const Error ErrUnknownCharacter;
+extern const Error ErrUnknownScript;
+extern const Error ErrNoStartScene;
+extern const Error ErrNoStartStage;
+
+}  // namespace tolvane
