@@ -194,6 +194,11 @@ class Game {
   void gotoDialogNode(const std::string& name);
   void endDialog();
   bool dialogActive() const { return dialog.has_value(); }
+  // A picked choice's actions: queued with the label "choice" and run by the waiting RunDialog.
+  void queueChoice(ActionPtr a);
+  // The queue's front when it is a pending choice (removed from the queue), else null.
+  ActionPtr takeQueuedChoice();
+  std::vector<const Action*> pendingChoices;
 
   // Verbs (verb/def).
   void InvokeVerb(const Hotspot* h, const std::string& verb);
