@@ -26,4 +26,12 @@ class engine : public LoopHandler {
 
 void drawFullScreen(Image& dst, Game& g, const std::string& asset);
 
+// Everything Run does before it opens the window: audio attach, derived exits, validation, the
+// default interface when no widget is registered, the start stage and (on a world stage) the
+// world start. Tests and tools use it to drive the loop without a backend.
+std::optional<Error> prepareRun(Game& g);
+
+// The fixed time step of every update.
+inline constexpr double frameDT = 1.0 / 60.0;
+
 }  // namespace tolvane
