@@ -196,9 +196,10 @@ class Game {
   bool dialogActive() const { return dialog.has_value(); }
   // A picked choice's actions: queued with the label "choice" and run by the waiting RunDialog.
   void queueChoice(ActionPtr a);
-  // The queue's front when it is a pending choice (removed from the queue), else null.
+  // The oldest pending choice still queued (removed from the queue), else null.
   ActionPtr takeQueuedChoice();
-  std::vector<const Action*> pendingChoices;
+  // Weak, so an entry whose action left the queue (a cleared queue) can never match a new one.
+  std::vector<std::weak_ptr<const Action>> pendingChoices;
 
   // Verbs (verb/def).
   void InvokeVerb(const Hotspot* h, const std::string& verb);
