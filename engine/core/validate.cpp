@@ -1,0 +1,85 @@
+#include "engine/core/validate.h"
+
+#include <string>
+
+#include "engine/core/game.h"
+#include "engine/util/format.h"
+
+namespace tolvane {
+
+const Error ErrUnknownAsset("tolvane: unknown asset");
+const Error ErrUnknownScene("tolvane: unknown scene");
+const Error ErrUnknownCharacter("tolvane: unknown character");
+const Error ErrUnknownScript("tolvane: unknown script");
+const Error ErrNoStartScene("tolvane: StartScene not set or unknown scene");
+const Error ErrNoStartStage("tolvane: StartStage not set or unknown stage");
+
+namespace {
+
+template <class T>
+bool registered(const std::shared_ptr<Manager<T>>& m, const std::string& name) {
+  return m && m->Has(name);
+}
+
+}  // namespace
+
+std::optional<Error> Game::Validate() const {
+  if (!registered(SceneManager, StartScene)) return Errorf("%w: %q", {ErrNoStartScene, StartScene});
+  if (!registered(StageManager, StartStage)) return Errorf("%w: %q", {ErrNoStartStage, StartStage});
+
+  if (StageManager) {
+    for (const std::string& name : StageManager->order) {
+      const Stage& st = StageManager->MustRef(name);
+      if (!st.Background.empty() && !registered(AssetManager, st.Background)) {
+        return Errorf("%w: stage %q background %q", {ErrUnknownAsset, st.Name, st.Background});
+      }
+    }
+  }
+
+  if (SceneManager) {
+    for (const std::string& name : SceneManager->order) {
+      const Scene& s = SceneManager->MustRef(name);
+      const std::string& bg = s.BackgroundAsset();
+      if (!registered(AssetManager, bg)) {
+        return Errorf("%w: scene %q background %q", {ErrUnknownAsset, s.Name, bg});
+      }
+      if (!s.Music.empty() && !registered(AssetManager, s.Music)) {
+        return Errorf("%w: scene %q music %q", {ErrUnknownAsset, s.Name, s.Music});
+      }
+      // Without an actor list the world start places the player alone.
+      std::vector<std::string> actors;
+      if (s.Actors) {
+        for (const SceneActor& a : *s.Actors) actors.push_back(a.CharacterName);
+      } else if (registered(CharacterManager, Player)) {
+        actors.push_back(Player);
+      }
+      for (const std::string& c : actors) {
+        if (!registered(CharacterManager, c)) {
+          return Errorf("%w: scene %q actor %q", {ErrUnknownCharacter, s.Name, c});
+        }
+      }
+      for (const Exit& e : s.Exits) {
+        if (!e.To.empty() && !registered(SceneManager, e.To)) {
+          return Errorf("%w: scene %q exit to %q", {ErrUnknownScene, s.Name, e.To});
+        }
+      }
+    }
+  }
+
+  for (const std::string* script : {&StartScript, &FinaleScript}) {
+    if (!script->empty() && !registered(ScriptManager, *script)) {
+      return Errorf("%w: %q", {ErrUnknownScript, *script});
+    }
+  }
+
+  if (!Player.empty() && !registered(CharacterManager, Player)) {
+    return Errorf("%w: player %q", {ErrUnknownCharacter, Player});
+  }
+
+  if (activeTheme.empty() || !registered(ThemeManager, activeTheme)) {
+    return Errorf("tolvane: no active theme (got %q)", {activeTheme});
+  }
+  return std::nullopt;
+}
+
+}  // namespace tolvane
