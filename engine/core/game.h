@@ -200,6 +200,7 @@ class Game {
   ActionPtr takeQueuedChoice();
   // Weak, so an entry whose action left the queue (a cleared queue) can never match a new one.
   std::vector<std::weak_ptr<const Action>> pendingChoices;
+  void prunePendingChoices();
 
   // Verbs (verb/def).
   void InvokeVerb(const Hotspot* h, const std::string& verb);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/dialog/def.h"
@@ -7,11 +8,21 @@
 
 namespace tolvane {
 
+class Game;
+
 struct runtimeDialog {
   tolvane::Dialog Dialog;  // copy taken when opened
   DialogNode Node;         // copy of the current node
   int LineIdx = 0;         // -1 once the choices are offered
   std::vector<Rectangle> ChoiceHits;
 };
+
+// The talk-counter key that remembers a picked Once choice: node name, colon, choice index.
+// The dialog's own name is not part of it.
+std::string choiceKey(const DialogNode& node, int i);
+
+// Indices into node.Choices of the choices offered now, in node order: those whose Show holds
+// (evaluated with a fresh action context) and that are not Once choices already picked.
+std::vector<int> offeredChoices(Game& g, const DialogNode& node);
 
 }  // namespace tolvane

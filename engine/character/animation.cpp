@@ -1,0 +1,82 @@
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "engine/character/runtime.h"
+#include "engine/core/game.h"
+
+namespace tolvane {
+
+namespace {
+
+// Truncation towards zero that stays defined for coordinates beyond int and for NaN.
+int truncToInt(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(std::trunc(v));
+}
+
+// More whole frames than this in one tick only happens with a frame time so small that
+// subtracting it may not change the elapsed time at all; the loop is then done in one step.
+constexpr double kMaxFrameSteps = 1e6;
+
+}  // namespace
+
+void Game::tickAnimation(runtimeChar& c, double dt) {
+  std::string desired = c.moving ? "walk" : "idle";
+  auto it = c.def.Animations.find(desired);
+  if (it == c.def.Animations.end()) {
+    std::string other = c.moving ? "idle" : "walk";
+    it = c.def.Animations.find(other);
+    if (it != c.def.Animations.end()) desired = std::move(other);
+  }
+  if (it == c.def.Animations.end() || it->second.Frames.empty() || !(it->second.FrameTime > 0)) {
+    c.currentClip.clear();
+    c.clipElapsed = 0;
+    c.clipFrame = 0;
+    return;
+  }
+  const AnimationClip& clip = it->second;
+  if (c.currentClip != desired) {
+    c.currentClip = desired;
+    c.clipElapsed = 0;
+    c.clipFrame = 0;
+  }
+  c.clipElapsed += dt;
+  const int n = static_cast<int>(clip.Frames.size());
+  if (clip.Loop && c.clipElapsed / clip.FrameTime > kMaxFrameSteps) {
+    const double steps = std::floor(c.clipElapsed / clip.FrameTime);
+    c.clipElapsed = std::fmod(c.clipElapsed, clip.FrameTime);
+    const long long start = std::clamp(c.clipFrame, 0, n - 1);
+    c.clipFrame = static_cast<int>((start + static_cast<long long>(std::fmod(steps, n))) % n);
+    return;
+  }
+  while (c.clipElapsed >= clip.FrameTime) {
+    c.clipElapsed -= clip.FrameTime;
+    c.clipFrame += 1;
+    if (c.clipFrame < n) continue;
+    if (clip.Loop) {
+      c.clipFrame = 0;
+      continue;
+    }
+    c.clipFrame = n - 1;
+    c.clipElapsed = 0;
+    break;
+  }
+}
+
+bool runtimeChar::currentFrameRect(IntRect& out) const {
+  if (currentClip.empty()) return false;
+  auto it = def.Animations.find(currentClip);
+  if (it == def.Animations.end()) return false;
+  const std::vector<Rectangle>& frames = it->second.Frames;
+  if (clipFrame < 0 || clipFrame >= static_cast<int>(frames.size())) return false;
+  const Rectangle& r = frames[clipFrame];
+  const int x0 = truncToInt(r.X), y0 = truncToInt(r.Y);
+  const int x1 = truncToInt(r.X + r.W), y1 = truncToInt(r.Y + r.H);
+  out = IntRect{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+  return true;
+}
+
+}  // namespace tolvane

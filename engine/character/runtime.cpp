@@ -1,0 +1,110 @@
+#include "engine/character/runtime.h"
+
+#include "engine/core/game.h"
+#include "engine/scene/path.h"
+
+namespace tolvane {
+
+namespace {
+
+// The actors of a scene: its own list when it gives one (even an empty one), otherwise the
+// registered player at its start point.
+std::vector<SceneActor> sceneActors(const Game& g, const Scene& sc) {
+  if (sc.Actors) return *sc.Actors;
+  if (g.Player.empty()) return {};
+  const Character* p = g.CharacterManager->Find(g.Player);
+  if (!p) return {};
+  return {SceneActor{p->Name, p->Start}};
+}
+
+}  // namespace
+
+void Game::placeActors(const std::string& sceneName) {
+  const std::vector<SceneActor> actors = sceneActors(*this, SceneManager->MustRef(sceneName));
+  for (const SceneActor& a : actors) {
+    const Character& def = CharacterManager->MustRef(a.CharacterName);
+    auto it = chars.find(def.Name);
+    if (it != chars.end()) {
+      // The old path and animation stay; a stopped character never follows its stale path.
+      it->second.def = def;
+      it->second.pos = a.At;
+      it->second.moving = false;
+      continue;
+    }
+    runtimeChar rc;
+    rc.def = def;
+    rc.pos = a.At;
+    chars.emplace(def.Name, std::move(rc));
+  }
+}
+
+void Game::walkCharacter(const std::string& name, Point to) {
+  auto it = chars.find(name);
+  if (it == chars.end()) return;
+  static const std::vector<Polygon> none;
+  const std::vector<Polygon>* boxes = &none;
+  if (!currentScene.empty()) {
+    const Scene& sc = SceneManager->MustRef(currentScene);
+    boxes = sc.Walkboxes ? &*sc.Walkboxes : &Walkboxes;
+  }
+  runtimeChar& c = it->second;
+  c.path = pathfind(*boxes, c.pos, to);
+  if (c.path.empty()) c.path.push_back(to);
+  c.target = c.path.back();
+  c.moving = true;
+}
+
+bool Game::characterMoving(const std::string& name) const {
+  auto it = chars.find(name);
+  return it != chars.end() && it->second.moving;
+}
+
+void Game::tickCharacters(double dt) {
+  for (auto& [name, c] : chars) {
+    tickAnimation(c, dt);
+    if (!c.moving) continue;
+    if (c.path.empty()) {
+      if (c.target == c.pos) {
+        c.moving = false;
+        continue;
+      }
+      // A walk restored from a save has its target but no waypoints.
+      c.path.push_back(c.target);
+    }
+    const Point next = c.path.front();
+    const double d = c.pos.Dist(next);
+    const double speed = c.def.Speed > 0 ? c.def.Speed : 60;
+    const double step = speed * dt;
+    if (d <= step) {
+      // Land exactly; what is left of the step is not carried on to the next waypoint.
+      c.pos = next;
+      c.path.erase(c.path.begin());
+      if (c.path.empty()) c.moving = false;
+      continue;
+    }
+    const double dx = next.X - c.pos.X;
+    const double dy = next.Y - c.pos.Y;
+    c.pos.X += dx / d * step;
+    c.pos.Y += dy / d * step;
+  }
+}
+
+bool Game::CharacterInScene(const std::string& name) const {
+  if (currentScene.empty()) return false;
+  for (const SceneActor& a : sceneActors(*this, SceneManager->MustRef(currentScene))) {
+    if (a.CharacterName == name) return true;
+  }
+  return false;
+}
+
+tolvane::Voice Game::VoiceOf(const std::string& name) const {
+  const Character* c = CharacterManager->Find(name);
+  return c ? c->Voice : VoiceBubble;
+}
+
+Text Game::CharacterLabel(const std::string& name) const {
+  const Character* c = CharacterManager->Find(name);
+  return c ? c->DisplayName() : plain(name);
+}
+
+}  // namespace tolvane
