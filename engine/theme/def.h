@@ -1,5 +1,11 @@
+// Named palettes: every colour the widgets and the frame loop paint with.
+//
+// An absent colour is tolerated everywhere: an absent SceneBackdrop means no backdrop fill, text
+// in an absent colour is drawn white, and any other fill or outline whose colour is absent is
+// skipped (nothing is painted), so a game theme may leave out what its interface never shows.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -10,6 +16,12 @@ namespace tolvane {
 class Game;
 
 using OptColor = std::optional<Color>;
+
+// A colour written as 0xrrggbbaa, stored as given (premultiplied).
+constexpr Color rgba(uint32_t v) {
+  return Color{static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
+               static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+}
 
 struct Theme {
   std::string Name;
@@ -49,6 +61,7 @@ struct Theme {
   static const char* TypeLabel() { return "theme"; }
 };
 
+// Registers the four presets in order, skipping a name the registry already holds.
 void RegisterPresetThemes(Game& g);
 Theme classicVerbixTheme();
 Theme pennetCoinTheme();

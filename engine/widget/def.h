@@ -2,7 +2,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/action/def.h"
@@ -67,10 +69,81 @@ class clickBlocker {
   virtual bool BlocksClickAt(Point p) const = 0;
 };
 
+// Width and height in whole pixels.
+struct Size {
+  int W = 0;
+  int H = 0;
+  friend bool operator==(const Size&, const Size&) = default;
+};
+
+// The engine's widgets are plain records (designated-initialiser friendly): Name, When, their
+// settings, then their run-time state. WidgetOf<T> makes one registrable. It keeps the record as
+// its base, so its fields stay reachable through the shared pointer, and it answers each optional
+// interface from the record's method of the same name, or with the interface's default (layer
+// LayerHUD, always visible, not awake, never covering) when the record has none.
+template <class T>
+class WidgetOf final : public T,
+                       public Widget,
+                       public Gated,
+                       public tolvane::Layered,
+                       public tolvane::Awake,
+                       public clickBlocker {
+ public:
+  explicit WidgetOf(T record) : T(std::move(record)) {}
+
+  T& record() { return *this; }
+  const T& record() const { return *this; }
+
+  void Draw(Image& dst, UICtx& ctx) override { T::Draw(dst, ctx); }
+  std::string GetName() const override { return T::Name; }
+  void Tick(UICtx& ctx) override { T::Tick(ctx); }
+
+  ConditionPtr VisibleWhen() const override {
+    if constexpr (requires(const T& t) { t.VisibleWhen(); }) {
+      return T::VisibleWhen();
+    } else {
+      return nullptr;
+    }
+  }
+  tolvane::Layer Layer() const override {
+    if constexpr (requires(const T& t) { t.Layer(); }) {
+      return T::Layer();
+    } else {
+      return LayerHUD;
+    }
+  }
+  bool TicksDuringScript() const override {
+    if constexpr (requires(const T& t) { t.TicksDuringScript(); }) {
+      return T::TicksDuringScript();
+    } else {
+      return false;
+    }
+  }
+  bool BlocksClickAt(Point p) const override {
+    if constexpr (requires(const T& t, Point q) { t.BlocksClickAt(q); }) {
+      return T::BlocksClickAt(p);
+    } else {
+      return false;
+    }
+  }
+};
+
+// Wraps a widget record for the widget registry:
+// g.WidgetManager->Register(MakeWidget(VerbBar{...})).
+template <class T>
+std::shared_ptr<WidgetOf<T>> MakeWidget(T record) {
+  return std::make_shared<WidgetOf<T>>(std::move(record));
+}
+
 Layer LayerOf(const Widget& w);
 bool WidgetVisible(Ctx& ctx, const Widget& w);
 bool WidgetAwake(const Widget& w);
 std::vector<WidgetPtr> orderedWidgets(const Manager<Widget>& m);
 std::vector<WidgetPtr> reversedWidgets(const Manager<Widget>& m);
+
+// Drawing helpers shared by the widgets: a fill or outline in an absent colour paints nothing.
+void fillRectIf(Image& dst, const Rectangle& r, const std::optional<Color>& c);
+void strokeRectIf(Image& dst, const Rectangle& r, const std::optional<Color>& c);
+void fillDiscIf(Image& dst, double cx, double cy, double r, const std::optional<Color>& c);
 
 }  // namespace tolvane
