@@ -24,7 +24,10 @@ extern const Text MsgNotThat;
 extern const Text HintVerb;
 extern const Text HintVerbOn;
 
+// The hotspot's label, or its plain name when it has none.
 Text hotspotLabel(const Hotspot& h);
+// The registered verb's label (even an empty one), else the plain name.
+Text verbLabel(const Game& g, const std::string& name);
 
 // Registers look, use, talk and take with their "en" and "hu" labels.
 void registerDefaultVerbs(Game& g);

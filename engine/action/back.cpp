@@ -1,0 +1,24 @@
+#include "engine/action/builtin.h"
+#include "engine/action/instant.h"
+#include "engine/core/game.h"
+
+namespace tolvane {
+namespace {
+
+class backAction final : public instantAction {
+ protected:
+  Status run(Game& g) const override {
+    // A copy: the scene change rewrites previousScene.
+    std::string to = g.previousScene;
+    if (!to.empty()) g.changeScene(to);
+    return StatusDone;
+  }
+};
+
+}  // namespace
+
+ActionPtr Back() {
+  return std::make_shared<backAction>();
+}
+
+}  // namespace tolvane

@@ -1,0 +1,28 @@
+#include "engine/action/builtin.h"
+#include "engine/action/instant.h"
+#include "engine/core/game.h"
+
+namespace tolvane {
+namespace {
+
+class clearFlagAction final : public instantAction {
+ public:
+  explicit clearFlagAction(std::string name) : name(std::move(name)) {}
+
+ protected:
+  Status run(Game& g) const override {
+    g.State.ClearFlag(name);
+    return StatusDone;
+  }
+
+ private:
+  std::string name;
+};
+
+}  // namespace
+
+ActionPtr ClearFlag(const std::string& name) {
+  return std::make_shared<clearFlagAction>(name);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,28 @@
+#include "engine/action/builtin.h"
+#include "engine/action/instant.h"
+#include "engine/core/game.h"
+
+namespace tolvane {
+namespace {
+
+class flashAction final : public instantAction {
+ public:
+  explicit flashAction(Text text) : text(std::move(text)) {}
+
+ protected:
+  Status run(Game& g) const override {
+    g.FlashLine(text);
+    return StatusDone;
+  }
+
+ private:
+  Text text;
+};
+
+}  // namespace
+
+ActionPtr Flash(Text text) {
+  return std::make_shared<flashAction>(std::move(text));
+}
+
+}  // namespace tolvane

@@ -1,0 +1,28 @@
+#include "engine/action/builtin.h"
+#include "engine/action/instant.h"
+#include "engine/core/game.h"
+
+namespace tolvane {
+namespace {
+
+class giveAction final : public instantAction {
+ public:
+  explicit giveAction(std::string item) : item(std::move(item)) {}
+
+ protected:
+  Status run(Game& g) const override {
+    g.Inventory.Add(item);
+    return StatusDone;
+  }
+
+ private:
+  std::string item;
+};
+
+}  // namespace
+
+ActionPtr Give(const std::string& item) {
+  return std::make_shared<giveAction>(item);
+}
+
+}  // namespace tolvane

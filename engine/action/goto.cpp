@@ -1,0 +1,29 @@
+#include "engine/action/builtin.h"
+#include "engine/action/instant.h"
+#include "engine/core/game.h"
+
+namespace tolvane {
+namespace {
+
+class gotoAction final : public instantAction {
+ public:
+  explicit gotoAction(std::string scene) : scene(std::move(scene)) {}
+
+ protected:
+  // Only starts the fade; the switch itself happens at its midpoint, updates later.
+  Status run(Game& g) const override {
+    g.changeScene(scene);
+    return StatusDone;
+  }
+
+ private:
+  std::string scene;
+};
+
+}  // namespace
+
+ActionPtr GoTo(const std::string& scene) {
+  return std::make_shared<gotoAction>(scene);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,28 @@
+#include "engine/action/builtin.h"
+#include "engine/action/instant.h"
+#include "engine/core/game.h"
+
+namespace tolvane {
+namespace {
+
+class gotoNodeAction final : public instantAction {
+ public:
+  explicit gotoNodeAction(std::string node) : node(std::move(node)) {}
+
+ protected:
+  Status run(Game& g) const override {
+    g.gotoDialogNode(node);
+    return StatusDone;
+  }
+
+ private:
+  std::string node;
+};
+
+}  // namespace
+
+ActionPtr GotoNode(const std::string& node) {
+  return std::make_shared<gotoNodeAction>(node);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,30 @@
+#include "engine/action/builtin.h"
+#include "engine/action/instant.h"
+#include "engine/core/game.h"
+
+namespace tolvane {
+namespace {
+
+// Only a request: the load happens at the start of the next update and drops whatever then
+// holds the script slot, this action's parent included.
+class loadSlotAction final : public instantAction {
+ public:
+  explicit loadSlotAction(int slot) : slot(slot) {}
+
+ protected:
+  Status run(Game& g) const override {
+    g.LoadLater(slot);
+    return StatusDone;
+  }
+
+ private:
+  int slot;
+};
+
+}  // namespace
+
+ActionPtr LoadSlot(int slot) {
+  return std::make_shared<loadSlotAction>(slot);
+}
+
+}  // namespace tolvane

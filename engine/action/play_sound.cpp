@@ -1,0 +1,29 @@
+#include "engine/action/builtin.h"
+#include "engine/action/instant.h"
+#include "engine/core/game.h"
+
+namespace tolvane {
+namespace {
+
+// The sound plays on by itself; the action does not wait for it.
+class playSoundAction final : public instantAction {
+ public:
+  explicit playSoundAction(std::string name) : name(std::move(name)) {}
+
+ protected:
+  Status run(Game& g) const override {
+    g.Audio.PlaySound(name);
+    return StatusDone;
+  }
+
+ private:
+  std::string name;
+};
+
+}  // namespace
+
+ActionPtr PlaySound(const std::string& name) {
+  return std::make_shared<playSoundAction>(name);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,57 @@
+#include "engine/action/builtin.h"
+#include "engine/action/queue.h"
+#include "engine/core/game.h"
+
+namespace tolvane {
+namespace {
+
+class runDialogAction final : public Action, public std::enable_shared_from_this<runDialogAction> {
+ public:
+  explicit runDialogAction(std::string name) : name(std::move(name)) {}
+  RunnerPtr Start() const override;
+
+  std::string name;
+};
+
+// A picked choice is queued while this runner holds the script slot, so on its own it would never
+// start, and the EndDialog inside it could never close the dialog. The runner therefore takes a
+// choice waiting at the front of the queue and runs it itself, from the tick it is picked (the
+// dialog box ticks before the slot), so GotoNode and EndDialog act while the dialog is shown.
+// It finishes only with no choice in progress and the dialog closed.
+class runDialogRunner final : public Runner {
+ public:
+  explicit runDialogRunner(std::shared_ptr<const runDialogAction> spec) : spec(std::move(spec)) {}
+
+  Status Tick(Ctx& ctx) override {
+    Game& g = *ctx.Game;
+    if (!started) {
+      started = true;
+      g.startDialog(spec->name);
+    }
+    if (!choice) {
+      if (ActionPtr a = g.takeQueuedChoice()) choice = a->Start();
+    }
+    if (choice) {
+      if (choice->Tick(ctx) == StatusRunning) return StatusRunning;
+      choice.reset();
+    }
+    return g.dialog ? StatusRunning : StatusDone;
+  }
+
+ private:
+  std::shared_ptr<const runDialogAction> spec;
+  bool started = false;
+  RunnerPtr choice;
+};
+
+RunnerPtr runDialogAction::Start() const {
+  return std::make_shared<runDialogRunner>(shared_from_this());
+}
+
+}  // namespace
+
+ActionPtr RunDialog(const std::string& name) {
+  return std::make_shared<runDialogAction>(name);
+}
+
+}  // namespace tolvane

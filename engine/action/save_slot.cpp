@@ -1,0 +1,32 @@
+#include "engine/action/builtin.h"
+#include "engine/action/instant.h"
+#include "engine/core/game.h"
+#include "engine/core/log.h"
+
+namespace tolvane {
+namespace {
+
+class saveSlotAction final : public instantAction {
+ public:
+  explicit saveSlotAction(int slot) : slot(slot) {}
+
+ protected:
+  Status run(Game& g) const override {
+    if (auto err = g.Save(slot)) {
+      logf("saveSlot %d: %v", {slot, *err});
+      return StatusFailed;
+    }
+    return StatusDone;
+  }
+
+ private:
+  int slot;
+};
+
+}  // namespace
+
+ActionPtr SaveSlot(int slot) {
+  return std::make_shared<saveSlotAction>(slot);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,58 @@
+#include "engine/action/builtin.h"
+#include "engine/action/queue.h"
+#include "engine/core/game.h"
+#include "platform/text.h"
+
+namespace tolvane {
+namespace {
+
+class sayAction final : public Action, public std::enable_shared_from_this<sayAction> {
+ public:
+  sayAction(std::string speaker, Text text) : speaker(std::move(speaker)), text(std::move(text)) {}
+  RunnerPtr Start() const override;
+
+  std::string speaker;
+  Text text;
+};
+
+class sayRunner final : public Runner {
+ public:
+  explicit sayRunner(std::shared_ptr<const sayAction> spec) : spec(std::move(spec)) {}
+
+  Status Tick(Ctx& ctx) override {
+    Game& g = *ctx.Game;
+    if (!started) {
+      started = true;
+      line = spec->text.String();
+      duration = 1.2 + 0.05 * double(CodePointCount(line));
+      bubble = g.VoiceOf(spec->speaker) == VoiceBubble;
+      if (bubble) g.SetSpeech(spec->speaker, line);
+      g.LogResponse(spec->speaker, line);
+    }
+    elapsed += ctx.DT;
+    if (g.Input.consumedClick()) elapsed = duration;
+    if (elapsed < duration) return StatusRunning;
+    if (bubble) g.ClearSpeech();
+    return StatusDone;
+  }
+
+ private:
+  std::shared_ptr<const sayAction> spec;
+  double elapsed = 0;
+  double duration = 0;
+  bool started = false;
+  bool bubble = false;
+  std::string line;
+};
+
+RunnerPtr sayAction::Start() const {
+  return std::make_shared<sayRunner>(shared_from_this());
+}
+
+}  // namespace
+
+ActionPtr Say(const std::string& speaker, Text text) {
+  return std::make_shared<sayAction>(speaker, std::move(text));
+}
+
+}  // namespace tolvane

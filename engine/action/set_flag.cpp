@@ -1,0 +1,28 @@
+#include "engine/action/builtin.h"
+#include "engine/action/instant.h"
+#include "engine/core/game.h"
+
+namespace tolvane {
+namespace {
+
+class setFlagAction final : public instantAction {
+ public:
+  explicit setFlagAction(std::string name) : name(std::move(name)) {}
+
+ protected:
+  Status run(Game& g) const override {
+    g.State.SetFlag(name);
+    return StatusDone;
+  }
+
+ private:
+  std::string name;
+};
+
+}  // namespace
+
+ActionPtr SetFlag(const std::string& name) {
+  return std::make_shared<setFlagAction>(name);
+}
+
+}  // namespace tolvane

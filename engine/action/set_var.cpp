@@ -1,0 +1,29 @@
+#include "engine/action/builtin.h"
+#include "engine/action/instant.h"
+#include "engine/core/game.h"
+
+namespace tolvane {
+namespace {
+
+class setVarAction final : public instantAction {
+ public:
+  setVarAction(std::string name, Value v) : name(std::move(name)), v(std::move(v)) {}
+
+ protected:
+  Status run(Game& g) const override {
+    g.State.SetVar(name, v);
+    return StatusDone;
+  }
+
+ private:
+  std::string name;
+  Value v;
+};
+
+}  // namespace
+
+ActionPtr SetVar(const std::string& name, Value v) {
+  return std::make_shared<setVarAction>(name, std::move(v));
+}
+
+}  // namespace tolvane

@@ -1,0 +1,29 @@
+#include "engine/action/builtin.h"
+#include "engine/action/instant.h"
+#include "engine/core/game.h"
+
+namespace tolvane {
+namespace {
+
+class takeAwayAction final : public instantAction {
+ public:
+  explicit takeAwayAction(std::string item) : item(std::move(item)) {}
+
+ protected:
+  Status run(Game& g) const override {
+    // Remove also clears the selection when it names this item.
+    g.Inventory.Remove(item);
+    return StatusDone;
+  }
+
+ private:
+  std::string item;
+};
+
+}  // namespace
+
+ActionPtr TakeAway(const std::string& item) {
+  return std::make_shared<takeAwayAction>(item);
+}
+
+}  // namespace tolvane
