@@ -102,4 +102,22 @@ void drawCharacter(Image& dst, Game& g, const runtimeChar& c) {
   }
 }
 
+std::vector<const runtimeChar*> sceneCharactersInDrawOrder(const Game& g) {
+  std::vector<const runtimeChar*> out;
+  for (const auto& [name, c] : g.chars) {
+    if (g.CharacterInScene(name)) out.push_back(&c);
+  }
+  // Written out rather than std::stable_sort: it stays well defined for any Y, NaN included.
+  for (size_t i = 1; i < out.size(); ++i) {
+    for (size_t j = i; j > 0 && out[j - 1]->pos.Y > out[j]->pos.Y; --j) {
+      std::swap(out[j - 1], out[j]);
+    }
+  }
+  return out;
+}
+
+void drawSceneCharacters(Image& dst, Game& g) {
+  for (const runtimeChar* c : sceneCharactersInDrawOrder(g)) drawCharacter(dst, g, *c);
+}
+
 }  // namespace tolvane
