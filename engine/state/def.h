@@ -43,4 +43,9 @@ class State {
   std::unordered_map<std::string, int> talked;
 };
 
+// A state with four empty maps.
+inline State NewState() {
+  return State{};
+}
+
 }  // namespace tolvane

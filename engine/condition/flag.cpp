@@ -1,0 +1,19 @@
+#include "engine/action/queue.h"
+#include "engine/condition/conditions.h"
+#include "engine/core/game.h"
+
+namespace tolvane {
+
+class flagCond : public Condition {
+ public:
+  explicit flagCond(std::string name) : name(std::move(name)) {}
+  bool Eval(Ctx& ctx) const override { return ctx.Game->State.Flag(name); }
+
+  std::string name;
+};
+
+ConditionPtr Flag(const std::string& name) {
+  return std::make_shared<flagCond>(name);
+}
+
+}  // namespace tolvane

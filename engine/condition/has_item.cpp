@@ -1,0 +1,19 @@
+#include "engine/action/queue.h"
+#include "engine/condition/conditions.h"
+#include "engine/core/game.h"
+
+namespace tolvane {
+
+class hasItemCond : public Condition {
+ public:
+  explicit hasItemCond(std::string name) : name(std::move(name)) {}
+  bool Eval(Ctx& ctx) const override { return ctx.Game->Inventory.Has(name); }
+
+  std::string name;
+};
+
+ConditionPtr HasItem(const std::string& name) {
+  return std::make_shared<hasItemCond>(name);
+}
+
+}  // namespace tolvane

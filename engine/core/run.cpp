@@ -1,0 +1,41 @@
+#include "engine/core/engine.h"
+#include "engine/core/game.h"
+#include "engine/widget/default_ui.h"
+#include "platform/backend.h"
+
+namespace tolvane {
+
+std::optional<Error> prepareRun(Game& g) {
+  g.Audio.attach(g.AssetManager.get());
+  g.resolveDerived();
+  if (auto err = g.Validate()) return err;
+  if (g.WidgetManager->Len() == 0) RegisterDefaultUI(g);
+  g.currentStage = g.StartStage;
+  // Registered: validation passed. A copy, since world start may touch the registries.
+  Stage stage = g.StageManager->MustGet(g.StartStage);
+  if (stage.World) g.startWorld();
+  // After the world start, so its opening sequence runs first.
+  if (stage.OnEnter) g.queueAction(stage.OnEnter, "stage enter " + g.StartStage);
+  return std::nullopt;
+}
+
+std::optional<Error> Run(Game& g) {
+  if (auto err = prepareRun(g)) return err;
+  int scale = g.WindowScale >= 1 ? g.WindowScale : 4;
+  WindowConfig cfg;
+  cfg.Width = g.Width * scale;
+  cfg.Height = g.Height * scale;
+  cfg.Title = g.Title;
+  cfg.Resizable = true;
+  engine e(g);
+  auto err = DefaultBackend().Run(e, cfg);
+  // Quit ends the loop through the termination value; that is a normal end, not an error.
+  if (err && err->Is(ErrTermination)) return std::nullopt;
+  return err;
+}
+
+std::optional<Error> Game::Run() {
+  return tolvane::Run(*this);
+}
+
+}  // namespace tolvane
