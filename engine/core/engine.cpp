@@ -75,18 +75,7 @@ void engine::Draw(Image& screen) {
     }
   }
 
-  if (world) {
-    std::vector<const runtimeChar*> cs;
-    cs.reserve(game.chars.size());
-    for (const auto& [name, c] : game.chars) {
-      if (game.CharacterInScene(name)) cs.push_back(&c);
-    }
-    // Stable insertion sort by the feet's height: lower on the screen is drawn in front.
-    for (size_t i = 1; i < cs.size(); ++i) {
-      for (size_t j = i; j > 0 && cs[j - 1]->pos.Y > cs[j]->pos.Y; --j) std::swap(cs[j - 1], cs[j]);
-    }
-    for (const runtimeChar* c : cs) drawCharacter(screen, game, *c);
-  }
+  if (world) drawSceneCharacters(screen, game);
 
   UICtx uctx{.Game = &game, .DT = frameDT};
   Ctx vctx = game.makeCtx();
