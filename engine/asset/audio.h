@@ -37,6 +37,9 @@ class AudioPlayer {
   std::unordered_map<std::string, std::shared_ptr<const std::vector<uint8_t>>> sfxCache;
   std::vector<std::unique_ptr<AudioPlayerHandle>> sfxActive;
   std::unordered_map<std::string, bool> failed;
+  // Set when no audio device could be opened: the game then runs silent and the device is not
+  // asked for again.
+  bool noDevice = false;
 };
 
 }  // namespace tolvane

@@ -1,0 +1,23 @@
+#include "engine/asset/fs.h"
+
+#include "engine/asset/def.h"
+#include "platform/files.h"
+#include "platform/picture.h"
+
+namespace tolvane {
+
+Result<std::vector<uint8_t>> openAsset(const std::string& path) {
+  // A game that ships a tree gets only the tree: a stray file on disk must not shadow it.
+  if (AssetFS != nullptr) return AssetFS->Open(path);
+  return ReadFile(path);
+}
+
+std::optional<Image> loadImageFile(const std::string& path) {
+  auto bytes = openAsset(path);
+  if (!bytes) return std::nullopt;
+  auto img = DecodePicture(*bytes);
+  if (!img) return std::nullopt;
+  return std::move(*img);
+}
+
+}  // namespace tolvane
