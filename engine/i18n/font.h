@@ -17,7 +17,25 @@ inline constexpr int glyphCellW = 7;
 inline constexpr int glyphCols = 32;
 inline constexpr int glyphNotdef = 348;
 
-int glyphIndex(char32_t r);
+struct GlyphRange {
+  char32_t First, Last;
+};
+// The code points the font covers; atlas cells are numbered through these ranges in order.
+inline constexpr GlyphRange glyphRanges[] = {
+    {0x0020, 0x007E}, {0x00A0, 0x00FF}, {0x0100, 0x017F},
+    {0x2010, 0x2027}, {0x20AC, 0x20AC}, {0x2190, 0x2193},
+};
+
+// The atlas cell of r; glyphNotdef when no range holds it.
+constexpr int glyphIndex(char32_t r) {
+  int base = 0;
+  for (const GlyphRange& g : glyphRanges) {
+    if (r >= g.First && r <= g.Last) return base + static_cast<int>(r - g.First);
+    base += static_cast<int>(g.Last - g.First + 1);
+  }
+  return glyphNotdef;
+}
+
 // Decodes the embedded atlas; fatal "tolvane: font.png: ..." when it cannot be decoded. Called
 // once at program start (and by anything that draws text before that).
 void loadFont();
