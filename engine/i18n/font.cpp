@@ -28,13 +28,17 @@ std::unordered_map<char32_t, Image>& glyphCache() {
 
 }  // namespace
 
+Image decodeFontAtlas(std::span<const uint8_t> png) {
+  auto img = DecodePicture(png);
+  if (!img) Fatal("tolvane: font.png: " + img.error().Text());
+  return std::move(*img);
+}
+
 void loadFont() {
   if (fontAtlas()) return;
   auto bytes = embedded::engineFontTree().Open("font.png");
   if (!bytes) Fatal("tolvane: font.png: " + bytes.error().Text());
-  auto img = DecodePicture(*bytes);
-  if (!img) Fatal("tolvane: font.png: " + img.error().Text());
-  fontAtlas() = std::move(*img);
+  fontAtlas() = decodeFontAtlas(*bytes);
 }
 
 const Image& glyph(char32_t r) {

@@ -1,7 +1,9 @@
 // The built-in bitmap font: 6-pixel advance, 16-pixel lines.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +41,8 @@ constexpr int glyphIndex(char32_t r) {
 // Decodes the embedded atlas; fatal "tolvane: font.png: ..." when it cannot be decoded. Called
 // once at program start (and by anything that draws text before that).
 void loadFont();
+// The atlas decoded from PNG bytes; fatal "tolvane: font.png: " + the decoder's error otherwise.
+Image decodeFontAtlas(std::span<const uint8_t> png);
 const Image& glyph(char32_t r);
 void drawText(Image& dst, std::string_view s, int x, int y, std::optional<Color> c);
 int TextWidth(std::string_view s);

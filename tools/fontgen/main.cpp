@@ -98,6 +98,9 @@ int subset(const std::string& inPath, const std::string& outPath) {
       seenChars = true;
     } else if (!seenChars) {
       header += line + "\n";
+      if (line.rfind("STARTFONT", 0) == 0) {
+        header += "COMMENT The glyphs of the engine's font atlas, kept by fontgen --subset.\n";
+      }
     }
   }
   std::string out = header + "CHARS " + std::to_string(kept) + "\n" + glyphs + "ENDFONT\n";

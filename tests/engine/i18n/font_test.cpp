@@ -194,6 +194,11 @@ TEST(DrawText, InvalidByteAndControlCharactersShowTheReplacementGlyph) {
   EXPECT_THAT(whitePixels(dst), ElementsAreArray(want));
 }
 
+TEST(LoadFontDeathTest, UndecodableAtlasIsFatal) {
+  const uint8_t junk[] = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'};
+  EXPECT_EXIT(decodeFontAtlas(junk), ::testing::ExitedWithCode(1), "tolvane: font.png: .+");
+}
+
 TEST(TextWidth, CountsCodePoints) {
   EXPECT_EQ(TextWidth("Nézd"), 24);
   EXPECT_EQ(TextWidth(""), 0);
