@@ -1,0 +1,62 @@
+#include "engine/widget/charpanel.h"
+
+#include "engine/character/draw.h"
+#include "engine/core/game.h"
+#include "engine/util/format.h"
+#include "engine/widget/topbar.h"
+
+namespace tolvane {
+
+namespace {
+constexpr Color kPortraitBody{0xc8, 0xc8, 0xc8, 0xff};
+// Rows sit 10 pixels apart: the glyphs fill only rows 1 to 13 of their 16-pixel cells.
+constexpr int kRowStep = 10;
+}  // namespace
+
+void drawCharacterPortrait(Image& dst, Game& g, const std::string& name, double x, double y,
+                           double w, double h) {
+  const tolvane::Character* c = g.CharacterManager->Find(name);
+  if (!c) return;
+  // Asked before fetching: a sprite already known missing is not fetched again.
+  if (!c->Sprite.empty() && !g.loaded->isPlaceholder(c->Sprite)) {
+    const Image& pic = g.loaded->image(*g.AssetManager, c->Sprite);
+    if (!pic.Empty()) {
+      dst.DrawImage(pic, Geo{w / pic.Width(), h / pic.Height(), x, y});
+      return;
+    }
+  }
+  const Color body = c->SpeechColor.value_or(kPortraitBody);
+  if (c->W > c->H && c->W > 0) {
+    drawQuadrupedPlaceholder(dst, x, y, w, h, body);
+  } else {
+    drawHumanoidPlaceholder(dst, x, y, w, h, body);
+  }
+}
+
+void CharacterPanel::Draw(Image& dst, UICtx& ctx) {
+  Game& g = *ctx.Game;
+  if (Character.empty() || !g.CharacterInScene(Character)) return;
+  const tolvane::Theme th = g.Theme();
+  fillRectIf(dst, Bounds, th.CharacterPanelBG);
+  strokeRectIf(dst, Bounds, th.CharacterPanelBorder);
+  drawCharacterPortrait(dst, g, Character, Bounds.X + 2, Bounds.Y + 2, 22, Bounds.H - 4);
+
+  const int tx = static_cast<int>(Bounds.X + 22 + 6);
+  int ty = static_cast<int>(Bounds.Y) + 1;
+  const std::string title = Title.String();
+  if (!title.empty()) {
+    g.DrawText(dst, title, tx, ty, th.CharacterPanelTitle);
+    ty = static_cast<int>(Bounds.Y) + 11;
+  }
+  if (const tolvane::Character* c = g.CharacterManager->Find(Character)) {
+    g.DrawText(dst, c->DisplayName().String(), tx, ty, th.StatusText);
+    ty += kRowStep;
+  }
+  for (const CharStat& s : Stats) {
+    g.DrawText(dst, Sprintf("%s: %v", {s.Label.String(), valueForm(g.State.Var(s.VarKey))}), tx, ty,
+               th.StatusText);
+    ty += kRowStep;
+  }
+}
+
+}  // namespace tolvane

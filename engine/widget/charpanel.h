@@ -1,0 +1,44 @@
+// A framed box with a character's portrait, a title, its name and labelled variable values,
+// shown while that character is in the current scene.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/action/def.h"
+#include "engine/i18n/text.h"
+#include "engine/util/geometry.h"
+#include "engine/widget/def.h"
+#include "platform/image.h"
+
+namespace tolvane {
+
+class Game;
+
+struct CharStat {
+  Text Label;
+  std::string VarKey;  // a game variable
+};
+
+struct CharacterPanel {
+  std::string Name;
+  ConditionPtr When;
+  Rectangle Bounds;
+  std::string Character;  // empty: the panel shows nothing
+  Text Title;             // may be empty
+  std::vector<CharStat> Stats;
+
+  void Tick(UICtx&) {}
+  void Draw(Image& dst, UICtx& ctx);
+  // Inside Bounds, whether or not the panel is drawn.
+  bool BlocksClickAt(Point p) const { return Bounds.Contains(p); }
+  const std::string& GetName() const { return Name; }
+  ConditionPtr VisibleWhen() const { return When; }
+  tolvane::Layer Layer() const { return LayerHUD; }
+};
+
+// The character's whole picture scaled into the rectangle, or its placeholder figure.
+void drawCharacterPortrait(Image& dst, Game& g, const std::string& name, double x, double y,
+                           double w, double h);
+
+}  // namespace tolvane

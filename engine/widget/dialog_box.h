@@ -1,0 +1,39 @@
+// The open dialog's lines one click at a time, then its choices to pick from.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/action/def.h"
+#include "engine/util/geometry.h"
+#include "engine/widget/def.h"
+#include "platform/image.h"
+
+namespace tolvane {
+
+class Game;
+
+struct DialogBox {
+  std::string Name;
+  ConditionPtr When;
+  Rectangle Bounds;    // width exactly 0: (0, 140, the game's Width, 60)
+  int LineHeight = 0;  // <= 0: 14
+  int Padding = 0;     // <= 0: 6
+
+  // Ticks while an action holds the script slot too: the dialog runs inside one.
+  void Tick(UICtx& ctx);
+  void Draw(Image& dst, UICtx& ctx);
+  bool BlocksClickAt(Point p) const;
+  bool TicksDuringScript() const { return true; }
+  const std::string& GetName() const { return Name; }
+  ConditionPtr VisibleWhen() const { return When; }
+  tolvane::Layer Layer() const { return LayerDialog; }
+
+  // Indices into the current node's choices of those offered now.
+  std::vector<int> resolveChoices(const UICtx& ctx) const;
+  Rectangle box(const Game& g) const;
+  int lineHeight() const { return LineHeight <= 0 ? 14 : LineHeight; }
+  int padding() const { return Padding <= 0 ? 6 : Padding; }
+};
+
+}  // namespace tolvane

@@ -1,0 +1,23 @@
+// The end text over the whole screen once the game has ended; it swallows clicks.
+#pragma once
+
+#include <string>
+
+#include "engine/action/def.h"
+#include "engine/widget/def.h"
+#include "platform/image.h"
+
+namespace tolvane {
+
+struct EndCard {
+  std::string Name;
+  ConditionPtr When;
+
+  void Tick(UICtx& ctx);
+  void Draw(Image& dst, UICtx& ctx);
+  const std::string& GetName() const { return Name; }
+  ConditionPtr VisibleWhen() const { return When; }
+  tolvane::Layer Layer() const { return LayerCurtain; }
+};
+
+}  // namespace tolvane

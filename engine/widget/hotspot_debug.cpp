@@ -1,0 +1,28 @@
+#include "engine/widget/hotspot_debug.h"
+
+#include "engine/core/game.h"
+
+namespace tolvane {
+
+void HotspotDebug::Tick(UICtx& ctx) {
+  const Key key = ToggleKey == Key::A ? Key::F1 : ToggleKey;
+  if (ctx.Game->Input.ClaimKey(key)) Enabled = !Enabled;
+}
+
+void HotspotDebug::Draw(Image& dst, UICtx& ctx) {
+  Game& g = *ctx.Game;
+  if (!Enabled || g.currentScene.empty()) return;
+  const std::optional<Color> col = g.Theme().HotspotOutline;
+  for (const Hotspot& h : g.SceneHotspots(g.currentScene)) {
+    if (!h.Area) continue;
+    // A polygon is outlined by its bounding box, not its edges.
+    const Rectangle r = h.Area->Bounds();
+    strokeRectIf(dst, r, col);
+    const std::string label = h.Label.String();
+    if (!label.empty()) {
+      g.DrawText(dst, label, static_cast<int>(r.X) + 1, static_cast<int>(r.Y) + 1, col);
+    }
+  }
+}
+
+}  // namespace tolvane

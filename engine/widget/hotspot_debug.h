@@ -1,0 +1,27 @@
+// A developer overlay, toggled by a key, outlining the current scene's hotspots with their labels.
+#pragma once
+
+#include <string>
+
+#include "engine/action/def.h"
+#include "engine/widget/def.h"
+#include "platform/image.h"
+#include "platform/key.h"
+
+namespace tolvane {
+
+struct HotspotDebug {
+  std::string Name;
+  ConditionPtr When;
+  bool Enabled = false;
+  Key ToggleKey = Key::A;  // the zero key (A) means unset: F1
+
+  void Tick(UICtx& ctx);
+  void Draw(Image& dst, UICtx& ctx);
+  const std::string& GetName() const { return Name; }
+  ConditionPtr VisibleWhen() const { return When; }
+  // Lowest layer: ticked last, so any other widget reading the same key wins it.
+  tolvane::Layer Layer() const { return LayerScene; }
+};
+
+}  // namespace tolvane

@@ -1,0 +1,37 @@
+#include "engine/widget/status_line.h"
+
+#include "engine/core/game.h"
+#include "engine/i18n/font.h"
+
+namespace tolvane {
+
+void StatusLine::Tick(UICtx& ctx) {
+  Game& g = *ctx.Game;
+  if (g.flashTimer > 0) {
+    g.flashTimer -= ctx.DT;
+    if (g.flashTimer <= 0) g.flash.clear();
+  }
+}
+
+int StatusLine::textX(int tw, int screenW) const {
+  switch (Align) {
+    case AlignLeft:
+      return 2;
+    case AlignRight:
+      return screenW - tw - 2;
+    default:
+      return (screenW - tw) / 2;
+  }
+}
+
+void StatusLine::Draw(Image& dst, UICtx& ctx) {
+  Game& g = *ctx.Game;
+  const tolvane::Theme th = g.Theme();
+  const int w = ScreenWidth == 0 ? g.Width : ScreenWidth;
+  const bool flashing = !g.flash.empty();
+  const std::string text = flashing ? g.flash : g.HoverHint();
+  if (text.empty()) return;
+  g.DrawText(dst, text, textX(TextWidth(text), w), Y, flashing ? th.FlashText : th.StatusText);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,165 @@
+#include "engine/widget/verb_radial.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/game.h"
+#include "engine/i18n/font.h"
+#include "engine/widget/charpanel.h"
+#include "engine/widget/dialog_box.h"
+
+namespace tolvane {
+
+namespace {
+constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr Color kBackdrop{0x00, 0x00, 0x00, 0xaa};
+}  // namespace
+
+bool RadialVerbs::triggerPressed(const Game& g) const {
+  return rightTrigger() ? g.Input.RightClicked() : g.Input.LeftClicked();
+}
+
+void RadialVerbs::consumeTrigger(Game& g) const {
+  if (rightTrigger()) {
+    g.Input.ConsumeRight();
+  } else {
+    g.Input.ConsumeLeft();
+  }
+}
+
+void RadialVerbs::close() {
+  visible = false;
+  pendingHotspot.reset();
+}
+
+void RadialVerbs::pick(Game& g, int idx) {
+  const std::string verb = g.VerbManager->order[idx];
+  g.SetSelectedVerb(verb);
+  if (pendingHotspot) g.InvokeVerb(&*pendingHotspot, verb);
+}
+
+void RadialVerbs::Tick(UICtx& ctx) {
+  Game& g = *ctx.Game;
+  if (Radius <= 0) Radius = 40;
+
+  if (AlwaysVisible) {
+    visible = true;
+    center = Center;
+    if (g.Input.LeftClicked()) {
+      const int idx = hitTest(g, g.Input.Point());
+      if (idx >= 0) {
+        g.Input.ConsumeLeft();
+        g.SetSelectedVerb(g.VerbManager->order[idx]);
+      }
+    }
+    return;
+  }
+
+  if (visible) {
+    if (rightTrigger() && g.Input.RightClicked()) {
+      g.Input.ConsumeRight();
+      close();
+      return;
+    }
+    if (!g.Input.LeftClicked()) return;
+    g.Input.ConsumeLeft();
+    const int idx = hitTest(g, g.Input.Point());
+    if (idx >= 0) pick(g, idx);
+    close();
+    return;
+  }
+
+  if (!triggerPressed(g)) return;
+  const Point p = g.Input.Point();
+  std::optional<Hotspot> pending;
+  if (HotspotOnly) {
+    const Hotspot* h = g.HotspotAt(p);
+    // Off every hotspot the press belongs to the scene.
+    if (!h) return;
+    pending = *h;
+  }
+  if (blockedAt(ctx, p)) return;
+  consumeTrigger(g);
+  center = p;
+  visible = true;
+  pendingHotspot = std::move(pending);
+}
+
+int RadialVerbs::hitTest(const Game& g, Point p) const {
+  const int n = g.VerbManager->Len();
+  if (n == 0) return -1;
+  const double r = radius();
+  const double dx = p.X - center.X, dy = p.Y - center.Y;
+  const double dist = std::hypot(dx, dy);
+  if (dist < 0.25 * r || dist > 1.4 * r) return -1;
+  double a = std::atan2(dy, dx);
+  if (a < 0) a += kTwoPi;
+  int idx = static_cast<int>(a / (kTwoPi / n));
+  if (idx >= n) idx = n - 1;
+  return idx;
+}
+
+bool RadialVerbs::blockedAt(UICtx& ctx, Point p) const {
+  Game& g = *ctx.Game;
+  for (const std::string& name : g.WidgetManager->order) {
+    if (name == Name) continue;
+    const WidgetPtr& w = g.WidgetManager->MustRef(name);
+    Ctx actx = g.makeCtx();
+    if (!WidgetVisible(actx, *w)) continue;
+    // These two cover their area even while they draw nothing.
+    if (dynamic_cast<const DialogBox*>(w.get()) && !g.dialogActive()) continue;
+    if (const auto* panel = dynamic_cast<const CharacterPanel*>(w.get());
+        panel && (panel->Character.empty() || !g.CharacterInScene(panel->Character))) {
+      continue;
+    }
+    const auto* blocker = dynamic_cast<const clickBlocker*>(w.get());
+    if (blocker && blocker->BlocksClickAt(p)) return true;
+  }
+  return false;
+}
+
+std::string RadialVerbs::labelFor(const Game& g, const std::string& verbName) const {
+  if (auto it = Labels.find(verbName); it != Labels.end()) return it->second.String();
+  if (const Verb* v = g.VerbManager->Find(verbName)) return v->Label.String();
+  return verbName;
+}
+
+bool RadialVerbs::BlocksClickAt(Point p) const {
+  if (!visible && !AlwaysVisible) return false;
+  const Point c = AlwaysVisible ? Center : center;
+  const double dx = p.X - c.X, dy = p.Y - c.Y;
+  const double reach = 1.4 * radius();
+  return dx * dx + dy * dy <= reach * reach;
+}
+
+void RadialVerbs::Draw(Image& dst, UICtx& ctx) {
+  if (!visible) return;
+  Game& g = *ctx.Game;
+  const tolvane::Theme th = g.Theme();
+  const int n = g.VerbManager->Len();
+  if (n == 0) return;
+  const double r = radius();
+  const double cx = center.X, cy = center.Y;
+  dst.FillCircle(cx, cy, r, kBackdrop, true);
+
+  const int hover = hitTest(g, g.Input.Point());
+  const std::string& selected = g.SelectedVerb();
+  for (int i = 0; i < n; ++i) {
+    const std::string& name = g.VerbManager->order[i];
+    const double a = (i + 0.5) * kTwoPi / n;
+    const double lx = cx + std::cos(a) * 0.62 * r;
+    const double ly = cy + std::sin(a) * 0.62 * r;
+    const std::string label = labelFor(g, name);
+    const int tw = TextWidth(label);
+    if (name == selected) {
+      fillDiscIf(dst, lx, ly + 4, 0.28 * r, th.VerbButtonSelectedBG);
+    } else if (i == hover) {
+      fillDiscIf(dst, lx, ly + 4, 0.28 * r, th.VerbButtonBG);
+    }
+    g.DrawText(dst, label, static_cast<int>(lx) - tw / 2, static_cast<int>(ly) - 7,
+               th.VerbButtonText);
+  }
+  fillDiscIf(dst, cx, cy, 2.5, th.CursorColor);
+}
+
+}  // namespace tolvane

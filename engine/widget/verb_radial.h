@@ -1,0 +1,66 @@
+// A ring of verb labels that pops up around the pointer, or stays put as a verb selector.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "engine/action/def.h"
+#include "engine/i18n/text.h"
+#include "engine/input/def.h"
+#include "engine/scene/def.h"
+#include "engine/util/geometry.h"
+#include "engine/widget/def.h"
+#include "platform/image.h"
+
+namespace tolvane {
+
+class Game;
+
+// With n verbs, sector i spans the angles i * 360/n to (i + 1) * 360/n clockwise on screen from
+// the right of the centre.
+//
+// Trigger: the button that opens the menu. With the right button, a right press on the open menu
+// cancels it and a left click picks (on the ring) or closes (off it). With the left button the
+// same left click would be both the cancel and the pick; here it picks when it lies on the ring
+// and otherwise closes the menu, so a left-triggered menu is usable. The right button is then
+// left alone for the scene.
+struct RadialVerbs {
+  std::string Name;
+  ConditionPtr When;
+  MouseButton Trigger = MouseButtonLeft;  // anything but MouseButtonLeft acts as the right button
+  double Radius = 0;                      // <= 0: 40 from the first tick on
+  bool AlwaysVisible = false;             // shown at Center all the time; only selects
+  Point Center;
+  bool HotspotOnly = false;  // opens only over a hotspot, and a pick is applied to it
+  std::unordered_map<std::string, Text> Labels;  // per-verb label overrides
+
+  bool visible = false;
+  Point center;
+  // The hotspot the menu opened over (a copy: the scene's hotspot list may be rebuilt while open).
+  std::optional<Hotspot> pendingHotspot;
+
+  void Tick(UICtx& ctx);
+  void Draw(Image& dst, UICtx& ctx);
+  bool BlocksClickAt(Point p) const;
+  const std::string& GetName() const { return Name; }
+  ConditionPtr VisibleWhen() const { return When; }
+  tolvane::Layer Layer() const { return LayerMenu; }
+
+  // The verb sector under p, or -1 (the dead centre and beyond the ring).
+  int hitTest(const Game& g, Point p) const;
+  // Whether another visible widget covers p.
+  bool blockedAt(UICtx& ctx, Point p) const;
+  std::string labelFor(const Game& g, const std::string& verbName) const;
+  bool triggerPressed(const Game& g) const;
+  void consumeTrigger(Game& g) const;
+
+ private:
+  bool rightTrigger() const { return Trigger != MouseButtonLeft; }
+  double radius() const { return Radius <= 0 ? 40 : Radius; }
+  void close();
+  // Selects verb idx and applies it to the pending hotspot, if any.
+  void pick(Game& g, int idx);
+};
+
+}  // namespace tolvane
