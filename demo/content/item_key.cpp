@@ -1,0 +1,26 @@
+#include "demo/content/setup.h"
+
+namespace bogrevar {
+
+using namespace tolvane;
+
+Item Key() {
+  return Item{
+      .Name = "key",
+      .Sprite = "spr/key",
+      .Description = hu("rozsdás kulcs"),
+      // Any hotspot named "cupboard" that has no use-with handler of its own for the key.
+      .OnUseWith = {{"cupboard", Seq(say("Klikk."), SetFlag("cupboard_open"), Give("beans"),
+                                     TakeAway("key"), say("Bab van benne. Pont, ami kell."))}},
+  };
+}
+
+Item Beans() {
+  return Item{.Name = "beans", .Sprite = "spr/beans", .Description = hu("őrölt kávébab")};
+}
+
+Item Mug() {
+  return Item{.Name = "mug", .Sprite = "spr/mug", .Description = hu("kedvenc bögréje")};
+}
+
+}  // namespace bogrevar

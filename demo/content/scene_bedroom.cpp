@@ -1,0 +1,46 @@
+#include "demo/content/setup.h"
+
+namespace bogrevar {
+
+using namespace tolvane;
+
+// The bedroom and the kitchen share one strip of floor in front of the furniture.
+Polygon floorStrip() {
+  return PolyRect(10, 135, 300, 25);
+}
+
+Scene Bedroom() {
+  ActionPtr takeKey = Seq(Walk("player", {130, 145}), Give("key"), SetFlag("key_taken"));
+  return Scene{
+      .Name = "bedroom",
+      .Title = hu("Hálószoba"),
+      .Background = "bg/bedroom",
+      .Music = "mus/wakeup",
+      .Hotspots =
+          {
+              {.Name = "bed",
+               .Area = Rectangle{20, 70, 90, 60},
+               .Label = hu("ágy"),
+               .OnLook = say("A párnám még meleg."),
+               .OnUse = say("Most keltem fel. Nem alszom vissza.")},
+              {.Name = "nightstand",
+               .Area = Rectangle{115, 80, 35, 50},
+               .Label = hu("éjjeliszekrény"),
+               .OnLook = If(Flag("key_taken"), say("Üres a tetején."),
+                            say("Egy rozsdás kulcs az éjjeliszekrényemen.")),
+               .OnUse = If(Flag("key_taken"), say("Már elvittem a kulcsot."),
+                           Seq(takeKey, say("Megvan a kulcs."))),
+               .OnTake = If(Flag("key_taken"), say("Már elvittem."),
+                            Seq(takeKey, say("Pont jól jöhet.")))},
+              {.Name = "door",
+               .Area = Rectangle{260, 50, 40, 90},
+               .Label = hu("ajtó"),
+               .OnLook = say("Az ajtó a konyhába vezet."),
+               .OnUse = Seq(Walk("player", {260, 145}), GoTo("kitchen"))},
+          },
+      .Walkboxes = std::vector<Polygon>{floorStrip()},
+      .Actors = std::vector<SceneActor>{{"player", {160, 145}}},
+  };
+}
+
+}  // namespace bogrevar

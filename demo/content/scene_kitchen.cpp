@@ -1,0 +1,81 @@
+#include "demo/content/setup.h"
+
+namespace bogrevar {
+
+using namespace tolvane;
+
+Polygon floorStrip();
+
+namespace {
+
+ActionPtr victoryWhenReady() {
+  return If(And(Flag("coffee_has_beans"), Flag("coffee_has_mug")), RunScript("victory"));
+}
+
+ActionPtr openCupboard() {
+  return Seq(Walk("player", {70, 145}), say("Klikk."), SetFlag("cupboard_open"), Give("beans"),
+             TakeAway("key"));
+}
+
+ActionPtr takeMug() {
+  return Seq(Walk("player", {125, 145}), Give("mug"), SetFlag("mug_taken"),
+             say("Egy bögre, kérem."));
+}
+
+}  // namespace
+
+Scene Kitchen() {
+  return Scene{
+      .Name = "kitchen",
+      .Title = hu("Konyha"),
+      .Background = "bg/kitchen",
+      .Music = "mus/calm",
+      .Hotspots =
+          {
+              {.Name = "cupboard",
+               .Area = Rectangle{30, 40, 80, 80},
+               .Label = hu("szekrény"),
+               .OnLook = say("Konyhaszekrény. Zárva."),
+               .OnUse = If(Flag("cupboard_open"), say("Már nyitva van."),
+                           If(HasItem("key"), openCupboard(), say("Zárva. Kéne egy kulcs."))),
+               .OnUseWith = {{"key", openCupboard()}}},
+              {.Name = "shelf",
+               .Area = Rectangle{115, 45, 35, 50},
+               .Label = hu("polc"),
+               .OnLook = say("A polc tele bögrékkel."),
+               .OnUse = If(Flag("mug_taken"), say("Már elvettem egyet."), takeMug()),
+               .OnTake = If(Flag("mug_taken"), say("Tiszta már mind elfogyott."), takeMug())},
+              {.Name = "coffee_machine",
+               .Area = Rectangle{160, 75, 50, 55},
+               .Label = hu("kávéfőző"),
+               .OnLook = say("A jó öreg kávéfőző."),
+               .OnUse = If(And(Flag("coffee_has_beans"), Flag("coffee_has_mug")),
+                           RunScript("victory"), say("Még hiányzik valami. Bab? Bögre?")),
+               .OnUseWith =
+                   {
+                       {"beans", Seq(Walk("player", {180, 145}), SetFlag("coffee_has_beans"),
+                                     TakeAway("beans"), say("Bab a helyén."), victoryWhenReady())},
+                       {"mug", Seq(Walk("player", {180, 145}), SetFlag("coffee_has_mug"),
+                                   TakeAway("mug"), say("Bögre a helyén."), victoryWhenReady())},
+                   }},
+              {.Name = "cat",
+               .Area = Rectangle{195, 118, 35, 22},
+               .Label = hu("Cirmos"),
+               .OnLook = say("Cirmos, a házikedvencem."),
+               .OnTalk = RunDialog("cat_morning")},
+              {.Name = "door",
+               .Area = Rectangle{0, 40, 22, 90},
+               .Label = hu("ajtó"),
+               .OnLook = say("Vissza a hálóba."),
+               .OnUse = Seq(Walk("player", {20, 145}), GoTo("bedroom"))},
+          },
+      .Walkboxes = std::vector<Polygon>{floorStrip()},
+      .Triggers = {{.Name = "kitchen_with_key_hint",
+                    .When = And(HasItem("key"), Not(Flag("cupboard_open"))),
+                    .Do = say("A kulcs jól jöhet a szekrényhez."),
+                    .Once = true}},
+      .Actors = std::vector<SceneActor>{{"player", {60, 145}}, {"cat", {215, 142}}},
+  };
+}
+
+}  // namespace bogrevar

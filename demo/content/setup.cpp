@@ -1,0 +1,153 @@
+#include "demo/content/setup.h"
+
+#include "demo/content/widget_gamechat.h"
+#include "engine/widget/charpanel.h"
+#include "engine/widget/cursor.h"
+#include "engine/widget/dialog_box.h"
+#include "engine/widget/end_card.h"
+#include "engine/widget/hotspot_debug.h"
+#include "engine/widget/inventory_bar.h"
+#include "engine/widget/key_binding.h"
+#include "engine/widget/speech_bubble.h"
+#include "engine/widget/topbar.h"
+#include "engine/widget/verb_radial.h"
+
+namespace bogrevar {
+
+using namespace tolvane;
+
+namespace {
+Color hex(const char* s) {
+  return *Color::Parse(s);
+}
+}  // namespace
+
+const std::vector<Asset> Assets = {
+    {"bg/bedroom", "assets/bg/bedroom.png", AssetImage},
+    {"bg/kitchen", "assets/bg/kitchen.png", AssetImage},
+    {"spr/key", "assets/spr/key.png", AssetImage},
+    {"spr/beans", "assets/spr/beans.png", AssetImage},
+    {"spr/mug", "assets/spr/mug.png", AssetImage},
+    {"spr/player", "assets/spr/player.png", AssetImage},
+    {"spr/cat", "assets/spr/cat.png", AssetImage},
+    {"mus/wakeup", "assets/mus/wakeup.ogg", AssetAudio},
+    {"mus/calm", "assets/mus/calm.ogg", AssetAudio},
+    {"snd/coffee_done", "assets/snd/coffee_done.ogg", AssetAudio},
+};
+
+const Theme BogrevarTheme = {
+    .Name = "bogrevar",
+    .PanelBG = hex("1e1612ff"),
+    .StatusText = hex("f5e6c8ff"),
+    .FlashText = hex("ffc86eff"),
+    .VerbButtonBG = hex("3c281eff"),
+    .VerbButtonSelectedBG = hex("b46e32ff"),
+    .VerbButtonText = hex("fff0d7ff"),
+    .InventorySlotBG = hex("2d2019ff"),
+    .InventorySlotSelectedBG = hex("b46e32ff"),
+    .SpeechBubbleBG = hex("140e0ad7"),
+    .SpeechDefaultText = hex("fff0d7ff"),
+    .DialogBG = hex("19120ef5"),
+    .DialogBorder = hex("b46e32ff"),
+    .DialogChoiceBG = hex("2d1e16ff"),
+    .DialogChoiceHover = hex("5f3c23ff"),
+    .DialogSpeaker = hex("ffc86eff"),
+    .DialogText = hex("fff0d7ff"),
+    .EndCardBG = hex("0a0604eb"),
+    .EndCardText = hex("ffc86eff"),
+    .CursorColor = hex("ffe6b4ff"),
+    .HotspotOutline = hex("ffc86ec8"),
+    .SceneBackdrop = hex("140e0aff"),
+    .TopBarBG = hex("120c08ff"),
+    .TopBarText = hex("ffe6c8ff"),
+    .TopBarAccent = hex("ffc86eff"),
+    .ChatLogBG = hex("120c08eb"),
+    .ChatLogPrompt = hex("ffc86eff"),
+    .ChatLogResponse = hex("fff0d7ff"),
+    .ChatLogSystem = hex("a08264ff"),
+    .CharacterPanelBG = hex("0f0a06b4"),
+    .CharacterPanelBorder = hex("b46e32ff"),
+    .CharacterPanelTitle = hex("ffc86eff"),
+};
+
+Character Player() {
+  return Character{.Name = "player",
+                   .Sprite = "spr/player",
+                   .Speed = 80,
+                   .SpeechColor = hex("ffe6a0ff"),
+                   .W = 28,
+                   .H = 62};
+}
+
+Character Cat() {
+  return Character{.Name = "cat",
+                   .Sprite = "spr/cat",
+                   .Speed = 40,
+                   .SpeechColor = hex("c8c8ffff"),
+                   .W = 34,
+                   .H = 20};
+}
+
+void registerUI(Game& g) {
+  auto& w = *g.WidgetManager;
+  w.Register(std::make_shared<TopBar>(TopBar{
+      .Name = "topbar", .Height = 12, .ScoreVar = "score", .ScoreMax = 100, .TimeVar = "time"}));
+  w.Register(std::make_shared<HotspotDebug>(HotspotDebug{.Name = "hotspot_debug"}));
+  w.Register(std::make_shared<CharacterPanel>(CharacterPanel{
+      .Name = "panel_cat",
+      .Bounds = {180, 14, 92, 36},
+      .Character = "cat",
+      .Title = hu("MACSKA"),
+      .Stats = {{hu("Állapot"), "cat.state"}, {hu("Kedv"), "cat.mood"}},
+  }));
+  w.Register(std::make_shared<InventoryBar>(InventoryBar{
+      .Name = "inventory", .Origin = {4, 188}, .Slots = 8, .Cols = 8, .SlotSize = 10, .Gap = 1}));
+  w.Register(std::make_shared<RadialVerbs>(RadialVerbs{
+      .Name = "verbs",
+      .Trigger = MouseButtonRight,
+      .Radius = 36,
+      .HotspotOnly = true,
+      .Labels =
+          {{"look", hu("Néz")}, {"use", hu("Tedd")}, {"talk", hu("Szól")}, {"take", hu("Vedd")}},
+  }));
+  w.Register(std::make_shared<SpeechBubble>(SpeechBubble{
+      .Name = "speech", .MaxWidth = 200, .Padding = 3, .OffsetY = 4, .FallbackY = 18}));
+  w.Register(std::make_shared<DialogBox>(DialogBox{
+      .Name = "dialog", .Bounds = {0, 90, double(g.Width), 56}, .LineHeight = 12, .Padding = 6}));
+  w.Register(std::make_shared<EndCard>(EndCard{.Name = "endcard"}));
+  w.Register(std::make_shared<Cursor>(Cursor{.Name = "cursor"}));
+  w.Register(std::make_shared<GameChat>(Chat()));
+  w.Register(std::make_shared<KeyBinding>(KeyBinding{
+      .Name = "save_key", .Key = Key::F5, .Do = Seq(SaveSlot(1), Flash(hu("Mentve (F5).")))}));
+  w.Register(std::make_shared<KeyBinding>(
+      KeyBinding{.Name = "load_key", .Key = Key::F9, .Do = LoadSlot(1)}));
+}
+
+std::unique_ptr<Game> Build() {
+  auto g = New({.Title = "Bögrevár",
+                .Width = 320,
+                .Height = 200,
+                .StartStage = "game",
+                .StartScene = "bedroom",
+                .StartScript = "intro",
+                .StartTheme = "bogrevar",
+                .MaxLogLines = 64});
+  g->ThemeManager->Register(BogrevarTheme);
+  for (const Asset& a : Assets) g->AssetManager->Register(a);
+  g->CharacterManager->Register(Player());
+  g->CharacterManager->Register(Cat());
+  g->ItemManager->Register(Key());
+  g->ItemManager->Register(Beans());
+  g->ItemManager->Register(Mug());
+  g->DialogManager->Register(CatMorning());
+  g->ScriptManager->Register(IntroScript());
+  g->ScriptManager->Register(VictoryScript());
+  g->SceneManager->Register(Bedroom());
+  g->SceneManager->Register(Kitchen());
+  g->StageManager->Register(Stage{.Name = "game", .World = true});
+  registerUI(*g);
+  // The initial variables are set by the intro script's first steps (see script_intro.cpp).
+  return g;
+}
+
+}  // namespace bogrevar

@@ -1,0 +1,51 @@
+// The demo's chat box: the player types lines to the cat, who answers at random.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/tolvane.h"
+
+namespace bogrevar {
+
+extern const std::vector<std::string> defaultChatReplies;
+
+struct chatEntry {
+  std::string text;
+  bool self = false;
+};
+
+struct GameChat : tolvane::Widget, tolvane::clickBlocker {
+  std::string Name;
+  tolvane::Rectangle Bounds;
+  int LineHeight = 0;   // below 1: 10
+  int Padding = 0;      // below 1: 3
+  int InputHeight = 0;  // below 1: LineHeight + 4
+  tolvane::Color BG, Border, FocusBorder, InputBG, UserText, BotText, PromptText, CursorColor;
+  std::string UserPrefix;  // empty: "Te: "
+  std::string BotPrefix;   // empty: "Cirmos: "
+  std::vector<std::string> Replies;
+
+  std::vector<chatEntry> history;
+  std::vector<char32_t> buffer;
+  bool focused = false;
+  double blink = 0;
+  std::vector<char32_t> scratch;
+
+  std::string GetName() const override { return Name; }
+  void Tick(tolvane::UICtx& ctx) override;
+  void Draw(tolvane::Image& dst, tolvane::UICtx& ctx) override;
+  bool BlocksClickAt(tolvane::Point p) const override;
+  std::string randomReply() const;
+};
+
+int chatTextWidth(const std::string& s);
+std::vector<std::string> chatWrap(const std::string& s, int maxPx);
+
+// The demo's instance.
+GameChat Chat();
+
+// The generator behind randomReply; tests may reseed it.
+tolvane::Random& chatRandom();
+
+}  // namespace bogrevar

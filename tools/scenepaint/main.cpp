@@ -1,0 +1,370 @@
+// Paints Bögrevár's two rooms and its player figure as pixel art.
+//
+// Each picture is painted on the grid it is shown at (320 x 200 for the rooms, 28 x 62 for the
+// player's box) and then blown up to its file size so that the engine's nearest-neighbour scaling
+// back to that grid gives exactly the painted pixels. Usage: bogrevar_paint <demo/assets dir>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "platform/color.h"
+#include "platform/image.h"
+#include "platform/picture.h"
+
+using tolvane::Color;
+using tolvane::Image;
+
+namespace {
+
+Color rgb(int r, int g, int b) {
+  return Color{uint8_t(r), uint8_t(g), uint8_t(b), 255};
+}
+Color shade(Color c, double f) {
+  auto ch = [&](uint8_t v) { return uint8_t(std::clamp(int(std::lround(v * f)), 0, 255)); };
+  return Color{ch(c.R), ch(c.G), ch(c.B), c.A};
+}
+
+// A small raster with the few strokes pixel art needs; every colour is opaque or fully clear.
+struct Canvas {
+  Image img;
+  Canvas(int w, int h) : img(w, h) {}
+  void px(int x, int y, Color c) { img.Set(x, y, c); }
+  void rect(int x, int y, int w, int h, Color c) {
+    for (int j = y; j < y + h; ++j)
+      for (int i = x; i < x + w; ++i) px(i, j, c);
+  }
+  void frame(int x, int y, int w, int h, Color c) {
+    for (int i = x; i < x + w; ++i) px(i, y, c), px(i, y + h - 1, c);
+    for (int j = y; j < y + h; ++j) px(x, j, c), px(x + w - 1, j, c);
+  }
+  // A box with a dark outline, a lit top-left edge and a shaded bottom-right edge.
+  void box(int x, int y, int w, int h, Color c, Color outline) {
+    rect(x, y, w, h, c);
+    for (int i = x + 1; i < x + w - 1; ++i)
+      px(i, y + 1, shade(c, 1.18)), px(i, y + h - 2, shade(c, 0.75));
+    for (int j = y + 1; j < y + h - 1; ++j)
+      px(x + 1, j, shade(c, 1.12)), px(x + w - 2, j, shade(c, 0.8));
+    frame(x, y, w, h, outline);
+  }
+  void disc(double cx, double cy, double r, Color c) {
+    for (int j = int(cy - r - 1); j <= int(cy + r + 1); ++j)
+      for (int i = int(cx - r - 1); i <= int(cx + r + 1); ++i)
+        if ((i + 0.5 - cx) * (i + 0.5 - cx) + (j + 0.5 - cy) * (j + 0.5 - cy) <= r * r) px(i, j, c);
+  }
+  void ring(double cx, double cy, double r, Color c) {
+    for (int j = int(cy - r - 1); j <= int(cy + r + 1); ++j)
+      for (int i = int(cx - r - 1); i <= int(cx + r + 1); ++i) {
+        double d = std::sqrt((i + 0.5 - cx) * (i + 0.5 - cx) + (j + 0.5 - cy) * (j + 0.5 - cy));
+        if (d <= r && d > r - 1.2) px(i, j, c);
+      }
+  }
+  void line(int x0, int y0, int x1, int y1, Color c) {
+    int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0), sx = x0 < x1 ? 1 : -1,
+        sy = y0 < y1 ? 1 : -1, err = dx + dy;
+    for (;;) {
+      px(x0, y0, c);
+      if (x0 == x1 && y0 == y1) break;
+      int e2 = 2 * err;
+      if (e2 >= dy) err += dy, x0 += sx;
+      if (e2 <= dx) err += dx, y0 += sy;
+    }
+  }
+  // Ordered two-colour dither, for soft gradients.
+  void dither(int x, int y, int w, int h, Color a, Color b, double t) {
+    static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    for (int j = y; j < y + h; ++j)
+      for (int i = x; i < x + w; ++i) px(i, j, (bayer[j & 3][i & 3] + 0.5) / 16.0 < t ? b : a);
+  }
+  // Vertical gradient from top colour a to bottom colour b, dithered between bands.
+  void vgrad(int x, int y, int w, int h, Color a, Color b) {
+    for (int j = 0; j < h; ++j) {
+      double t = h > 1 ? double(j) / (h - 1) : 0;
+      Color lo = a, hi = b;
+      for (int i = 0; i < w; ++i) {
+        static const int bayer[4][4] = {
+            {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+        px(x + i, y + j, (bayer[(y + j) & 3][(x + i) & 3] + 0.5) / 16.0 < t ? hi : lo);
+      }
+    }
+  }
+};
+
+// Blows a painted grid up to the file size: pixel (sx, sy) takes the grid cell floor(s * n / N),
+// which nearest sampling maps back onto exactly that cell.
+Image blowUp(const Image& src, int w, int h) {
+  Image out(w, h);
+  for (int y = 0; y < h; ++y) {
+    int gy = int(int64_t(y) * src.Height() / h);
+    for (int x = 0; x < w; ++x) out.Set(x, y, src.At(int(int64_t(x) * src.Width() / w), gy));
+  }
+  return out;
+}
+
+// Palette: warm wood, cream walls, morning light.
+const Color ink = rgb(34, 22, 18);
+const Color wood = rgb(132, 82, 46);
+const Color woodDark = rgb(96, 58, 34);
+const Color woodLight = rgb(170, 112, 64);
+const Color wallTop = rgb(222, 196, 156);
+const Color wallBottom = rgb(196, 164, 122);
+const Color skirting = rgb(110, 70, 42);
+const Color floorA = rgb(150, 96, 56);
+const Color floorB = rgb(126, 78, 44);
+const Color skyA = rgb(170, 206, 232);
+const Color skyB = rgb(246, 216, 168);
+const Color brass = rgb(212, 170, 72);
+const Color cream = rgb(246, 236, 214);
+
+void paintFloor(Canvas& c, int top) {
+  c.rect(0, top, 320, 200 - top, floorA);
+  for (int y = top; y < 200; y += 6) {
+    for (int x = 0; x < 320; ++x) c.px(x, y, floorB);
+    int off = ((y - top) / 6) % 2 ? 0 : 23;
+    for (int x = off; x < 320; x += 46)
+      for (int j = 1; j < 6 && y + j < 200; ++j) c.px(x, y + j, floorB);
+  }
+  for (int x = 0; x < 320; ++x) c.px(x, top, shade(floorB, 0.8));
+}
+
+void paintWall(Canvas& c, int top, int bottom) {
+  c.vgrad(0, top, 320, bottom - top, wallTop, wallBottom);
+  // Faint wallpaper stripes.
+  for (int x = 6; x < 320; x += 16)
+    for (int y = top; y < bottom; y += 2) c.px(x, y, shade(wallTop, 0.93));
+  c.rect(0, bottom - 6, 320, 6, skirting);
+  for (int x = 0; x < 320; ++x) c.px(x, bottom - 6, shade(skirting, 1.3)), c.px(x, bottom - 1, ink);
+}
+
+void paintBedroom(Canvas& c) {
+  paintWall(c, 0, 132);
+  paintFloor(c, 132);
+  // Ceiling shadow.
+  c.dither(0, 0, 320, 14, shade(wallTop, 0.8), wallTop, 0.5);
+
+  // Window with curtains (between the nightstand and the door).
+  int wx = 168, wy = 30, ww = 70, wh = 62;
+  c.box(wx - 3, wy - 3, ww + 6, wh + 6, woodLight, ink);
+  c.vgrad(wx, wy, ww, wh, skyA, skyB);
+  c.disc(wx + 50, wy + 44, 7, rgb(255, 232, 170));  // the low morning sun
+  c.rect(wx + ww / 2 - 1, wy, 2, wh, woodLight);
+  c.rect(wx, wy + wh / 2 - 1, ww, 2, woodLight);
+  c.rect(wx - 6, wy + wh + 3, ww + 12, 4, woodLight);
+  c.frame(wx - 6, wy + wh + 3, ww + 12, 4, ink);
+  Color curtain = rgb(176, 62, 52), curtainDark = rgb(130, 40, 36);
+  for (int side = 0; side < 2; ++side) {
+    int cx = side == 0 ? wx - 10 : wx + ww - 8;
+    c.rect(cx, wy - 6, 18, wh + 16, curtain);
+    for (int x = cx + 3; x < cx + 18; x += 5) c.rect(x, wy - 6, 2, wh + 16, curtainDark);
+    c.frame(cx, wy - 6, 18, wh + 16, ink);
+  }
+  c.rect(wx - 14, wy - 9, ww + 28, 3, brass);
+  c.frame(wx - 14, wy - 9, ww + 28, 3, ink);
+
+  // A small picture above the bed.
+  c.box(48, 30, 34, 24, woodDark, ink);
+  c.vgrad(51, 33, 28, 18, rgb(120, 170, 120), rgb(80, 120, 90));
+  c.line(52, 48, 60, 38, rgb(60, 90, 70));
+  c.line(60, 38, 70, 48, rgb(60, 90, 70));
+
+  // Bed (20, 70, 90, 60): headboard at the left, quilt, pillow.
+  c.box(20, 70, 12, 60, wood, ink);                 // headboard
+  c.box(104, 96, 6, 34, wood, ink);                 // footboard
+  c.box(30, 100, 76, 18, rgb(236, 232, 220), ink);  // mattress side
+  Color quilt = rgb(70, 104, 160), quiltDark = rgb(50, 76, 124);
+  c.box(46, 92, 62, 22, quilt, ink);  // quilt
+  for (int x = 52; x < 104; x += 10) c.rect(x, 94, 1, 18, quiltDark);
+  for (int y = 98; y < 112; y += 7) c.rect(47, y, 60, 1, quiltDark);
+  c.box(32, 88, 20, 12, cream, ink);  // pillow
+  c.rect(34, 96, 16, 2, shade(cream, 0.85));
+  c.rect(26, 118, 4, 12, woodDark), c.rect(100, 118, 4, 12, woodDark);  // legs
+
+  // Nightstand (115, 80, 35, 50) with an alarm clock on top.
+  c.box(116, 100, 33, 30, wood, ink);
+  c.box(114, 97, 37, 5, woodLight, ink);
+  c.box(119, 104, 27, 10, woodDark, ink);
+  c.box(119, 116, 27, 10, woodDark, ink);
+  c.rect(131, 108, 3, 2, brass), c.rect(131, 120, 3, 2, brass);
+  // Alarm clock with two bells.
+  c.disc(125, 84, 3, brass), c.disc(140, 84, 3, brass);
+  c.disc(132.5, 89.5, 8, rgb(190, 48, 40));
+  c.disc(132.5, 89.5, 6, cream);
+  c.line(132, 90, 132, 85, ink), c.line(132, 90, 136, 90, ink);
+  c.ring(132.5, 89.5, 8, ink);
+  c.rect(126, 96, 2, 2, ink), c.rect(138, 96, 2, 2, ink);
+  // The rusty key lying beside the clock.
+  c.rect(142, 94, 6, 1, rgb(150, 96, 60)), c.px(147, 93, rgb(150, 96, 60));
+
+  // Wooden door at the right (260, 50, 40, 90).
+  c.box(256, 46, 48, 88, woodDark, ink);  // frame
+  c.box(260, 50, 40, 84, wood, ink);
+  c.box(264, 56, 32, 30, woodLight, woodDark);
+  c.box(264, 92, 32, 36, woodLight, woodDark);
+  c.disc(293, 98, 2.2, brass);
+  c.px(292, 97, rgb(255, 230, 150));
+
+  // Rug in front of the bed.
+  c.box(40, 150, 80, 12, rgb(150, 60, 56), ink);
+  for (int x = 44; x < 116; x += 6) c.rect(x, 152, 3, 8, rgb(196, 140, 80));
+  // Slippers by the bed.
+  c.box(70, 138, 8, 4, rgb(90, 120, 90), ink);
+  c.box(80, 139, 8, 4, rgb(90, 120, 90), ink);
+}
+
+void paintKitchen(Canvas& c) {
+  paintWall(c, 0, 132);
+  // Tiles behind the counter.
+  for (int y = 62; y < 110; y += 8)
+    for (int x = 24; x < 240; x += 8) c.frame(x, y, 8, 8, shade(wallBottom, 0.92));
+  paintFloor(c, 132);
+  for (int y = 132; y < 200; y += 8)
+    for (int x = ((y / 8) % 2) * 8; x < 320; x += 16) c.rect(x, y + 1, 8, 7, shade(floorA, 1.08));
+  c.dither(0, 0, 320, 14, shade(wallTop, 0.8), wallTop, 0.5);
+
+  // Open doorway at the left (0, 40, 22, 90): a dim hallway beyond.
+  c.rect(0, 36, 26, 96, woodDark);
+  c.vgrad(0, 40, 22, 92, rgb(70, 56, 50), rgb(110, 86, 70));
+  c.rect(0, 40, 22, 2, rgb(50, 40, 36));
+  c.frame(-1, 36, 27, 96, ink);
+  c.rect(22, 40, 4, 92, woodLight);
+  c.frame(22, 40, 4, 92, ink);
+
+  // Counter from the doorway to the cat's corner.
+  Color counterTop = rgb(204, 190, 170);
+  c.box(28, 110, 210, 6, counterTop, ink);
+  c.box(30, 115, 206, 17, wood, ink);
+  for (int x = 30; x < 236; x += 41) c.box(x + 2, 117, 37, 13, woodLight, woodDark);
+
+  // Wall cupboard (30, 40, 80, 80) above the counter.
+  c.box(30, 40, 80, 56, wood, ink);
+  c.box(34, 44, 34, 48, woodLight, woodDark);
+  c.box(72, 44, 34, 48, woodLight, woodDark);
+  c.rect(65, 64, 2, 6, brass), c.rect(73, 64, 2, 6, brass);
+  c.rect(68, 66, 4, 3, rgb(60, 50, 40));  // keyhole plate
+  c.px(69, 67, ink), c.px(70, 67, ink);
+  c.rect(30, 96, 80, 3, woodDark);
+
+  // Open shelf of mugs (115, 45, 35, 50).
+  c.box(115, 45, 35, 4, woodLight, ink);
+  c.box(115, 68, 35, 4, woodLight, ink);
+  c.box(115, 91, 35, 4, woodLight, ink);
+  c.rect(116, 49, 2, 42, woodDark), c.rect(147, 49, 2, 42, woodDark);
+  Color mugs[] = {rgb(200, 70, 60),  rgb(240, 230, 210), rgb(80, 130, 190),
+                  rgb(230, 180, 70), rgb(120, 170, 110), rgb(200, 70, 60)};
+  for (int i = 0; i < 6; ++i) {
+    int mx = 120 + (i % 3) * 9, my = i < 3 ? 58 : 81;
+    c.box(mx, my, 7, 10, mugs[i], ink);
+    c.frame(mx + 6, my + 2, 3, 5, ink);
+  }
+
+  // Coffee machine (160, 75, 50, 55) on the counter.
+  Color steel = rgb(120, 124, 132), steelDark = rgb(80, 82, 90);
+  c.box(166, 76, 38, 34, steel, ink);  // body
+  c.box(166, 76, 38, 8, steelDark, ink);
+  c.box(170, 86, 20, 12, rgb(40, 36, 40), ink);  // brewing bay
+  c.rect(178, 86, 4, 3, steelDark);
+  c.box(174, 92, 10, 6, cream, ink);            // a cup under the spout
+  c.box(192, 86, 9, 20, rgb(70, 60, 60), ink);  // water tank
+  c.rect(193, 92, 7, 12, rgb(120, 170, 200));
+  c.disc(172, 80, 1.5, rgb(90, 220, 110));  // power light
+  c.rect(164, 108, 42, 3, steelDark);
+  // Steam curls.
+  c.px(178, 72, cream), c.px(179, 70, cream), c.px(178, 68, cream), c.px(180, 66, cream);
+
+  // Clock and calendar on the right-hand wall.
+  c.disc(262, 40, 11, woodDark);
+  c.disc(262, 40, 9, cream);
+  c.ring(262, 40, 11, ink);
+  for (int k = 0; k < 12; ++k) {
+    double a = k * M_PI / 6;
+    c.px(int(262 + 7.2 * std::cos(a)), int(40 + 7.2 * std::sin(a)), ink);
+  }
+  c.line(262, 40, 262, 34, ink), c.line(262, 40, 266, 42, ink);
+  c.box(284, 30, 26, 34, cream, ink);
+  c.rect(285, 31, 24, 7, rgb(190, 60, 50));
+  for (int r = 0; r < 4; ++r)
+    for (int k = 0; k < 5; ++k) c.rect(287 + k * 4, 41 + r * 5, 2, 2, shade(cream, 0.6));
+  c.frame(298, 51, 5, 5, rgb(190, 60, 50));  // today is circled
+  c.px(297, 28, ink);
+
+  // The cat's bowl in the corner.
+  c.box(244, 146, 14, 5, rgb(90, 130, 190), ink);
+  c.rect(246, 146, 10, 1, rgb(150, 100, 60));
+}
+
+// The player: barefoot, tousled hair, striped pyjamas, seen from the front, on a clear ground.
+void paintPlayer(Canvas& c) {
+  Color skin = rgb(240, 196, 156), skinDark = rgb(204, 150, 114);
+  Color hair = rgb(92, 60, 36), hairLight = rgb(130, 88, 52);
+  Color pj = rgb(92, 132, 196), pjStripe = rgb(236, 236, 244), pjDark = rgb(62, 96, 150);
+  auto o = [&](int x, int y, int w, int h) { c.rect(x, y, w, h, ink); };
+
+  // Hair: an untidy mop with spikes.
+  o(8, 1, 12, 8);
+  c.rect(9, 2, 10, 6, hair);
+  c.px(7, 3, ink), c.px(20, 2, ink), c.px(11, 0, ink), c.px(16, 0, ink), c.px(21, 4, ink);
+  c.px(12, 1, hairLight), c.px(15, 2, hairLight), c.px(17, 3, hairLight), c.px(10, 4, hairLight);
+  // Face.
+  o(8, 6, 12, 11);
+  c.rect(9, 7, 10, 9, skin);
+  c.rect(9, 6, 10, 2, hair), c.px(12, 8, hair), c.px(17, 8, hair);
+  c.px(11, 10, ink), c.px(16, 10, ink);  // sleepy eyes
+  c.rect(11, 11, 2, 1, skinDark), c.rect(15, 11, 2, 1, skinDark);
+  c.px(14, 12, skinDark);                  // nose
+  c.rect(13, 14, 3, 1, rgb(170, 90, 80));  // a yawn
+  c.px(8, 10, skin), c.px(19, 10, skin);   // ears
+  // Neck.
+  c.rect(12, 17, 4, 2, skinDark);
+  // Pyjama top with horizontal stripes and a collar.
+  o(5, 19, 18, 18);
+  c.rect(6, 20, 16, 16, pj);
+  for (int y = 22; y < 36; y += 3) c.rect(6, y, 16, 1, pjStripe);
+  c.rect(12, 19, 4, 3, pjDark), c.px(13, 20, skinDark), c.px(14, 20, skinDark);
+  for (int y = 23; y < 35; y += 4) c.px(14, y, ink);  // buttons
+  // Arms hanging at the sides, hands.
+  o(2, 20, 5, 17), o(21, 20, 5, 17);
+  c.rect(3, 21, 3, 14, pj), c.rect(22, 21, 3, 14, pj);
+  for (int y = 22; y < 35; y += 3) c.rect(3, y, 3, 1, pjStripe), c.rect(22, y, 3, 1, pjStripe);
+  c.rect(3, 35, 3, 3, skin), c.rect(22, 35, 3, 3, skin);
+  c.px(2, 37, ink), c.px(6, 37, ink), c.px(21, 37, ink), c.px(25, 37, ink);
+  c.rect(3, 38, 3, 1, ink), c.rect(22, 38, 3, 1, ink);
+  // Pyjama trousers, striped the other way, two legs.
+  o(6, 36, 16, 22);
+  c.rect(7, 37, 6, 20, pj), c.rect(15, 37, 6, 20, pj);
+  c.rect(13, 40, 2, 17, ink);
+  for (int x = 8; x < 21; x += 3)
+    if (x != 13 && x != 14) c.rect(x, 37, 1, 20, pjStripe);
+  c.rect(7, 37, 14, 1, pjDark);
+  // Bare feet.
+  o(5, 57, 8, 5), o(15, 57, 8, 5);
+  c.rect(6, 58, 6, 3, skin), c.rect(16, 58, 6, 3, skin);
+  c.px(6, 58, skinDark), c.px(21, 58, skinDark);
+  c.rect(6, 60, 6, 1, skinDark), c.rect(16, 60, 6, 1, skinDark);
+}
+
+bool save(const Image& img, const std::string& path) {
+  if (auto err = tolvane::WritePng(img, path)) {
+    std::fprintf(stderr, "bogrevar_paint: %s: %s\n", path.c_str(), err->Text().c_str());
+    return false;
+  }
+  std::printf("wrote %s (%dx%d)\n", path.c_str(), img.Width(), img.Height());
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: bogrevar_paint <demo/assets dir>\n");
+    return 2;
+  }
+  std::string dir = argv[1];
+  Canvas bedroom(320, 200), kitchen(320, 200), player(28, 62);
+  paintBedroom(bedroom);
+  paintKitchen(kitchen);
+  paintPlayer(player);
+  bool ok = save(blowUp(bedroom.img, 1312, 816), dir + "/bg/bedroom.png") &&
+            save(blowUp(kitchen.img, 1312, 816), dir + "/bg/kitchen.png") &&
+            save(blowUp(player.img, 720, 1456), dir + "/spr/player.png");
+  return ok ? 0 : 1;
+}
