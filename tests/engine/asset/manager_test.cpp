@@ -1,0 +1,121 @@
+#include "engine/asset/manager.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <span>
+
+#include "asset_test_util.h"
+#include "engine/asset/fs.h"
+#include "engine/core/manager.h"
+#include "platform/files.h"
+
+namespace tolvane {
+namespace {
+
+using assettest::AssetFSScope;
+using assettest::Data;
+
+struct PlaceholderCase {
+  std::string seed;
+  Color want;
+};
+
+TEST(PlaceholderImage, ColourComesFromTheNameHash) {
+  const std::vector<PlaceholderCase> cases = {
+      {"", {129, 89, 88, 255}},
+      {"spr/cat", {103, 184, 64, 255}},
+      {"spr/key", {172, 66, 161, 255}},
+  };
+  for (const auto& c : cases) {
+    Image img = placeholderImage(c.seed, 5, 3);
+    ASSERT_EQ(img.Width(), 5) << c.seed;
+    ASSERT_EQ(img.Height(), 3) << c.seed;
+    for (int y = 0; y < 3; ++y) {
+      for (int x = 0; x < 5; ++x) EXPECT_EQ(img.At(x, y), c.want) << c.seed << " at " << x;
+    }
+  }
+}
+
+class ImageCache : public ::testing::Test {
+ protected:
+  Manager<Asset> am;
+  loadedAssets cache{320, 200};
+};
+
+TEST_F(ImageCache, UnregisteredNameGivesGameSizedPlaceholderOnce) {
+  EXPECT_FALSE(cache.isPlaceholder("spr/cat"));
+  const Image& first = cache.image(am, "spr/cat");
+  EXPECT_EQ(first.Width(), 320);
+  EXPECT_EQ(first.Height(), 200);
+  EXPECT_EQ(first.At(0, 0), (Color{103, 184, 64, 255}));
+  EXPECT_TRUE(cache.isPlaceholder("spr/cat"));
+  const Image& again = cache.image(am, "spr/cat");
+  EXPECT_EQ(&first, &again);
+  EXPECT_EQ(first.PixelsId(), again.PixelsId());
+}
+
+TEST_F(ImageCache, RegisteredPictureIsDecoded) {
+  am.Register(Asset{.Name = "pic", .Path = Data("pic.png"), .Kind = AssetImage});
+  const Image& img = cache.image(am, "pic");
+  EXPECT_FALSE(cache.isPlaceholder("pic"));
+  ASSERT_EQ(img.Width(), 3);
+  ASSERT_EQ(img.Height(), 2);
+  EXPECT_EQ(img.At(0, 0), (Color{255, 0, 0, 255}));
+  EXPECT_EQ(img.At(2, 1), (Color{10, 20, 30, 255}));
+  EXPECT_EQ(&img, &cache.image(am, "pic"));
+}
+
+TEST_F(ImageCache, UnreadablePicturesBecomePlaceholders) {
+  // A broken file, a sound asked for as a picture and a missing file all give the placeholder.
+  am.Register(Asset{.Name = "broken", .Path = Data("broken.png"), .Kind = AssetImage});
+  am.Register(Asset{.Name = "mus/tune", .Path = Data("tune.mp3"), .Kind = AssetAudio});
+  am.Register(Asset{.Name = "gone", .Path = Data("no-such.png"), .Kind = AssetImage});
+  for (const std::string name : {"broken", "mus/tune", "gone"}) {
+    const Image& img = cache.image(am, name);
+    EXPECT_TRUE(cache.isPlaceholder(name)) << name;
+    EXPECT_EQ(img.Width(), 320) << name;
+    EXPECT_EQ(img.At(10, 10), placeholderImage(name, 1, 1).At(0, 0)) << name;
+  }
+}
+
+TEST_F(ImageCache, FailedNameIsNotRetriedWhenTheFileAppears) {
+  auto dir = std::filesystem::temp_directory_path() / ("tolvane-asset-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  auto path = (dir / "late.png").string();
+  am.Register(Asset{.Name = "late", .Path = path, .Kind = AssetImage});
+  const Image& before = cache.image(am, "late");
+  ASSERT_TRUE(cache.isPlaceholder("late"));
+  std::filesystem::copy_file(Data("pic.png"), path);
+  const Image& after = cache.image(am, "late");
+  EXPECT_EQ(&before, &after);
+  EXPECT_TRUE(cache.isPlaceholder("late"));
+  EXPECT_EQ(after.Width(), 320);
+  // A fresh cache (a new game) does read it.
+  loadedAssets fresh(320, 200);
+  EXPECT_EQ(fresh.image(am, "late").Width(), 3);
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(ImageCache, TreeMissIsPlaceholderEvenWhenTheDiskHasTheFile) {
+  // The tree holds only the copy under "bg/pic.png"; the absolute path exists on disk.
+  auto bytes = ReadFile(Data("pic.png"));
+  ASSERT_TRUE(bytes.ok());
+  const std::array<EmbeddedFile, 1> files = {
+      EmbeddedFile{"bg/pic.png", std::span<const uint8_t>(bytes->data(), bytes->size())}};
+  EmbeddedTree tree(files);
+  AssetFSScope scope(&tree);
+  am.Register(Asset{.Name = "in-tree", .Path = "bg/pic.png", .Kind = AssetImage});
+  am.Register(Asset{.Name = "on-disk", .Path = Data("pic.png"), .Kind = AssetImage});
+  EXPECT_EQ(cache.image(am, "in-tree").Width(), 3);
+  EXPECT_FALSE(cache.isPlaceholder("in-tree"));
+  EXPECT_EQ(cache.image(am, "on-disk").Width(), 320);
+  EXPECT_TRUE(cache.isPlaceholder("on-disk"));
+}
+
+}  // namespace
+}  // namespace tolvane
