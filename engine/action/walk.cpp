@@ -26,8 +26,8 @@ class walkRunner final : public Runner {
       started = true;
       g.walkCharacter(spec->character, spec->to);
     }
-    bool placed = g.chars.count(spec->character) > 0;
-    return placed && g.characterMoving(spec->character) ? StatusRunning : StatusDone;
+    // Also false for a character not placed in the world.
+    return g.characterMoving(spec->character) ? StatusRunning : StatusDone;
   }
 
  private:

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/action/builtin.h"
+#include "engine/action/ticking.h"
+#include "engine/core/game.h"
+#include "support/game_fixture.h"
+
+namespace tolvane {
+namespace {
+
+using testsupport::MinimalGame;
+using testsupport::Ticker;
+
+// Ten code points in twenty bytes: the duration counts characters, not bytes.
+const std::string kTen = "őőőőőőőőőő";
+
+void leftPress(Game& g) {
+  FrameInput in;
+  in.LeftPressed = true;
+  g.Input.poll(in);
+}
+
+TEST(Say, LastsOnePointTwoPlusAHundredthPerCodePoint) {
+  auto g = MinimalGame();
+  Ticker t(*g, Say("hero", plain(kTen)));
+  // 1.7 s is 102 ticks; a sum of 1/60 steps may land on either side of it.
+  for (int i = 1; i <= 101; ++i) ASSERT_EQ(t.Tick(), StatusRunning) << "tick " << i;
+  EXPECT_TRUE(g->speech.Active);
+  int finished = 101 + t.TicksToFinish(2);
+  EXPECT_GE(finished, 102);
+  EXPECT_LE(finished, 103);
+  EXPECT_FALSE(g->speech.Active);
+}
+
+TEST(Say, EmptyLineLastsOnePointTwo) {
+  auto g = MinimalGame();
+  Ticker t(*g, Say("hero", Text{}));
+  int finished = t.TicksToFinish(100);
+  EXPECT_GE(finished, 72);
+  EXPECT_LE(finished, 73);
+}
+
+TEST(Say, BubbleAndLogInTheCurrentLanguage) {
+  std::string oldLang = Lang;
+  Lang = "hu";
+  auto g = MinimalGame();
+  Ticker t(*g, Say("cat", Text{{"en", "Meow"}, {"hu", "Miaú"}}));
+  t.Tick();
+  Lang = oldLang;
+  EXPECT_TRUE(g->speech.Active);
+  EXPECT_EQ(g->speech.Speaker, "cat");
+  EXPECT_EQ(g->speech.Text, "Miaú");
+  t.Tick();
+  // Logged once, when the line starts.
+  EXPECT_EQ(g->Messages(),
+            (std::vector<LogMessage>{{.Speaker = "cat", .Text = "Miaú", .Kind = LogResponse}}));
+}
+
+TEST(Say, ClickSkipsTheLineInThatTick) {
+  auto g = MinimalGame();
+  Ticker t(*g, Say("hero", plain("A long line that would take a while")));
+  ASSERT_EQ(t.Tick(), StatusRunning);
+  leftPress(*g);
+  EXPECT_EQ(t.Tick(), StatusDone);
+  EXPECT_FALSE(g->Input.LeftClicked());
+  EXPECT_FALSE(g->speech.Active);
+}
+
+TEST(Say, ClickTakenByAnotherReaderDoesNotSkip) {
+  auto g = MinimalGame();
+  Ticker t(*g, Say("hero", plain("Hello")));
+  leftPress(*g);
+  g->Input.ConsumeLeft();
+  EXPECT_EQ(t.Tick(), StatusRunning);
+}
+
+TEST(Say, LogVoiceShowsNoBubbleButIsLogged) {
+  auto g = MinimalGame();
+  g->CharacterManager->Register(Character{.Name = "narrator", .Voice = VoiceLog});
+  Ticker t(*g, Say("narrator", plain("Once upon a time")));
+  while (t.Tick() == StatusRunning) EXPECT_FALSE(g->speech.Active);
+  EXPECT_EQ(g->Messages(),
+            (std::vector<LogMessage>{
+                {.Speaker = "narrator", .Text = "Once upon a time", .Kind = LogResponse}}));
+}
+
+TEST(Say, LogVoiceLeavesAnotherSpeakersBubbleAlone) {
+  auto g = MinimalGame();
+  g->CharacterManager->Register(Character{.Name = "narrator", .Voice = VoiceLog});
+  g->SetSpeech("cat", "Miaú");
+  Ticker t(*g, Say("narrator", plain("Hm")));
+  leftPress(*g);
+  EXPECT_EQ(t.Tick(), StatusDone);
+  EXPECT_TRUE(g->speech.Active);
+  EXPECT_EQ(g->speech.Speaker, "cat");
+}
+
+TEST(Say, EveryStartSpeaksAgain) {
+  auto g = MinimalGame();
+  ActionPtr say = Say("hero", plain("Again"));
+  for (int i = 0; i < 2; ++i) {
+    Ticker t(*g, say);
+    EXPECT_GT(t.TicksToFinish(200), 1);
+  }
+  EXPECT_EQ(g->Messages().size(), 2u);
+}
+
+}  // namespace
+}  // namespace tolvane

@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include "engine/action/builtin.h"
+#include "engine/core/game.h"
+#include "support/game_fixture.h"
+
+namespace tolvane {
+namespace {
+
+TEST(ShowEnd, ShowsTheCardAndHoldsTheSlotUntilRestart) {
+  auto game = testsupport::MinimalGame();
+  testsupport::AddProbe<testsupport::BareProbeWidget>(*game, "probe", nullptr);
+  testsupport::Harness h(std::move(game));
+  h.Start();
+  h.Step(2);
+  Game& g = h.game();
+  const std::string oldLang = Lang;
+  Lang = "hu";
+  g.Do(ShowEnd(Text{{"en", "The end"}, {"hu", "Vége"}}));
+  g.Do(SetFlag("after"));
+  h.Step(600);
+  Lang = oldLang;
+  EXPECT_EQ(g.endCard, "Vége");
+  EXPECT_NE(g.scriptRunner, nullptr);
+  EXPECT_FALSE(g.State.Flag("after"));
+  EXPECT_EQ(g.queue.size(), 1u);
+
+  RunnerPtr held = g.scriptRunner;
+  g.Restart();
+  h.Step(3);
+  EXPECT_NE(g.scriptRunner, held);
+  EXPECT_EQ(g.endCard, "");
+  EXPECT_FALSE(g.State.Flag("after"));  // dropped with the queue
+}
+
+}  // namespace
+}  // namespace tolvane
