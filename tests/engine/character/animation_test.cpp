@@ -1,0 +1,161 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/game_fixture.h"
+
+namespace tolvane {
+namespace {
+
+using testsupport::MinimalGame;
+
+constexpr double kDT = 1.0 / 60.0;
+
+AnimationClip Clip(int frames, double frameTime, bool loop) {
+  AnimationClip c{.FrameTime = frameTime, .Loop = loop};
+  for (int i = 0; i < frames; ++i) c.Frames.push_back(Rectangle{double(i) * 16, 0, 16, 32});
+  return c;
+}
+
+runtimeChar With(std::unordered_map<std::string, AnimationClip> clips) {
+  runtimeChar c;
+  c.def.Name = "hero";
+  c.def.Animations = std::move(clips);
+  return c;
+}
+
+class Animation : public ::testing::Test {
+ protected:
+  std::unique_ptr<Game> g = MinimalGame();
+};
+
+TEST_F(Animation, ClipChoiceFallsBackToTheOtherName) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> clips;
+    bool moving;
+    std::string want;
+  };
+  for (const Case& c : {
+           Case{"standing, both", {"idle", "walk"}, false, "idle"},
+           Case{"walking, both", {"idle", "walk"}, true, "walk"},
+           Case{"standing, walk only", {"walk"}, false, "walk"},
+           Case{"walking, idle only", {"idle"}, true, "idle"},
+           Case{"neither", {"run"}, true, ""},
+       }) {
+    SCOPED_TRACE(c.what);
+    std::unordered_map<std::string, AnimationClip> clips;
+    for (const auto& n : c.clips) clips[n] = Clip(2, 0.1, true);
+    runtimeChar rc = With(clips);
+    rc.moving = c.moving;
+    g->tickAnimation(rc, kDT);
+    EXPECT_EQ(rc.currentClip, c.want);
+    IntRect r;
+    EXPECT_EQ(rc.currentFrameRect(r), !c.want.empty());
+  }
+}
+
+TEST_F(Animation, UnplayableClipsShowNoFrame) {
+  for (AnimationClip clip : {Clip(0, 0.1, true), Clip(2, 0, true), Clip(2, -1, false)}) {
+    runtimeChar rc = With({{"idle", clip}});
+    rc.currentClip = "idle";
+    rc.clipElapsed = 0.05;
+    rc.clipFrame = 1;
+    g->tickAnimation(rc, kDT);
+    EXPECT_EQ(rc.currentClip, "");
+    EXPECT_EQ(rc.clipElapsed, 0);
+    EXPECT_EQ(rc.clipFrame, 0);
+  }
+}
+
+TEST_F(Animation, FrameTimingInSixtiethSteps) {
+  runtimeChar rc = With({{"idle", Clip(3, 0.1, false)}});
+  std::vector<int> frames;
+  for (int i = 0; i < 40; ++i) {
+    g->tickAnimation(rc, kDT);
+    frames.push_back(rc.clipFrame);
+  }
+  // Six steps of 1/60 fall just short of 0.1, so frame 1 comes in the 7th update.
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(frames[i], 0) << "update " << i + 1;
+  for (int i = 6; i < 12; ++i) EXPECT_EQ(frames[i], 1) << "update " << i + 1;
+  for (int i = 12; i < 40; ++i) EXPECT_EQ(frames[i], 2) << "update " << i + 1;
+  EXPECT_LT(rc.clipElapsed, 0.1);
+}
+
+TEST_F(Animation, ShortFramesSkipSeveralAndWrap) {
+  runtimeChar rc = With({{"idle", Clip(3, 0.005, true)}});
+  g->tickAnimation(rc, kDT);  // three whole frames and a bit: 1, 2, then back to 0
+  EXPECT_EQ(rc.clipFrame, 0);
+  EXPECT_NEAR(rc.clipElapsed, kDT - 3 * 0.005, 1e-12);
+  g->tickAnimation(rc, kDT);  // 0.00167 carried + 0.01667: three frames on again
+  EXPECT_EQ(rc.clipFrame, 0);
+  EXPECT_NEAR(rc.clipElapsed, 2 * kDT - 6 * 0.005, 1e-12);
+}
+
+TEST_F(Animation, AbsurdlyShortFramesStillFinish) {
+  // Subtracting such a frame time leaves the elapsed time unchanged; the tick must not hang.
+  runtimeChar rc = With({{"idle", Clip(3, 1e-20, true)}});
+  for (int i = 0; i < 3; ++i) g->tickAnimation(rc, kDT);
+  EXPECT_GE(rc.clipFrame, 0);
+  EXPECT_LT(rc.clipFrame, 3);
+  EXPECT_LT(rc.clipElapsed, 1e-20);
+  runtimeChar once = With({{"idle", Clip(3, 1e-20, false)}});
+  g->tickAnimation(once, kDT);
+  EXPECT_EQ(once.clipFrame, 2);
+}
+
+TEST_F(Animation, StoppingRestartsAtTheFirstIdleFrame) {
+  runtimeChar rc = With({{"idle", Clip(4, 0.05, true)}, {"walk", Clip(4, 0.05, true)}});
+  rc.moving = true;
+  for (int i = 0; i < 8; ++i) g->tickAnimation(rc, kDT);
+  EXPECT_EQ(rc.currentClip, "walk");
+  EXPECT_EQ(rc.clipFrame, 2);
+  rc.moving = false;
+  g->tickAnimation(rc, kDT);
+  EXPECT_EQ(rc.currentClip, "idle");
+  EXPECT_EQ(rc.clipFrame, 0);
+  EXPECT_DOUBLE_EQ(rc.clipElapsed, kDT);
+}
+
+TEST_F(Animation, TickCharactersAnimatesStandingCharacters) {
+  g->chars["hero"] = With({{"idle", Clip(2, 0.05, true)}});
+  for (int i = 0; i < 3; ++i) g->tickCharacters(kDT);
+  EXPECT_EQ(g->chars["hero"].currentClip, "idle");
+  EXPECT_EQ(g->chars["hero"].clipFrame, 1);
+}
+
+TEST(FrameRect, TruncatesAndOrdersCorners) {
+  struct Case {
+    Rectangle frame;
+    IntRect want;
+  };
+  for (const Case& c : {
+           Case{{16, 0, 16, 32}, {16, 0, 32, 32}},
+           Case{{1.9, 2.9, 3.5, 3.5}, {1, 2, 5, 6}},
+           Case{{10, 10, -4, -6}, {6, 4, 10, 10}},
+           Case{{-1.5, -2.5, 1, 1}, {-1, -2, 0, -1}},
+       }) {
+    runtimeChar rc = With({{"idle", AnimationClip{.Frames = {c.frame}, .FrameTime = 1}}});
+    rc.currentClip = "idle";
+    IntRect r;
+    ASSERT_TRUE(rc.currentFrameRect(r));
+    EXPECT_EQ(r, c.want) << c.frame.X << "," << c.frame.Y << " " << c.frame.W << "x" << c.frame.H;
+  }
+}
+
+TEST(FrameRect, NotFoundOutsideTheClip) {
+  runtimeChar rc = With({{"idle", Clip(2, 0.1, true)}});
+  IntRect r;
+  EXPECT_FALSE(rc.currentFrameRect(r));  // no clip playing
+  rc.currentClip = "walk";               // not a clip of this character
+  EXPECT_FALSE(rc.currentFrameRect(r));
+  rc.currentClip = "idle";
+  for (int frame : {-1, 2}) {
+    rc.clipFrame = frame;
+    EXPECT_FALSE(rc.currentFrameRect(r)) << frame;
+  }
+  rc.clipFrame = 1;
+  EXPECT_TRUE(rc.currentFrameRect(r));
+}
+
+}  // namespace
+}  // namespace tolvane

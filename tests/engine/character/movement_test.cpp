@@ -1,0 +1,243 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/action/builtin.h"
+#include "engine/core/engine.h"
+#include "support/game_fixture.h"
+
+namespace tolvane {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using testsupport::MinimalGame;
+
+constexpr double kDT = 1.0 / 60.0;
+
+Polygon Square(double x0) {
+  return PolyRect(x0, 0, 10, 10);
+}
+
+class Movement : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g = MinimalGame();
+    g->CharacterManager->Register(Character{.Name = "hero", .Start = {40, 150}});
+    g->CharacterManager->Register(Character{.Name = "cat", .Speed = 90});
+  }
+
+  // A scene with the given actors (nullopt: no list) and walkboxes (nullopt: the game's).
+  void AddScene(const std::string& name, std::optional<std::vector<SceneActor>> actors,
+                std::optional<std::vector<Polygon>> boxes = std::vector<Polygon>{}) {
+    g->SceneManager->Register(Scene{.Name = name, .Walkboxes = boxes, .Actors = actors});
+  }
+
+  void Enter(const std::string& name) {
+    g->currentScene = name;
+    g->placeActors(name);
+  }
+
+  runtimeChar& C(const std::string& name) { return g->chars.at(name); }
+
+  std::unique_ptr<Game> g;
+};
+
+TEST_F(Movement, PlacementFollowsTheSceneActorList) {
+  g->Player = "hero";
+  AddScene("noList", std::nullopt);
+  AddScene("emptyList", std::vector<SceneActor>{});
+  AddScene("withCat", std::vector<SceneActor>{{"cat", {7, 8}}});
+
+  g->placeActors("emptyList");
+  EXPECT_THAT(g->chars, IsEmpty());
+
+  g->placeActors("noList");
+  ASSERT_EQ(g->chars.size(), 1u);
+  EXPECT_EQ(C("hero").pos, (Point{40, 150}));
+  EXPECT_FALSE(C("hero").moving);
+
+  // Entering another scene keeps the earlier entries.
+  g->placeActors("withCat");
+  ASSERT_EQ(g->chars.size(), 2u);
+  EXPECT_EQ(C("cat").pos, (Point{7, 8}));
+  EXPECT_EQ(C("cat").def.Speed, 90);
+}
+
+TEST_F(Movement, NoActorListAndNoUsablePlayerPlacesNobody) {
+  AddScene("noList", std::nullopt);
+  for (std::string player : {"", "ghost"}) {
+    SCOPED_TRACE(player);
+    g->Player = player;
+    g->placeActors("noList");
+    EXPECT_THAT(g->chars, IsEmpty());
+  }
+}
+
+TEST_F(Movement, PlacingAgainStopsTheWalkAndRefreshesTheRecord) {
+  AddScene("room2", std::vector<SceneActor>{{"cat", {0, 0}}});
+  Enter("room2");
+  g->walkCharacter("cat", {30, 0});
+  g->tickCharacters(kDT);
+  ASSERT_TRUE(C("cat").moving);
+  ASSERT_NE(C("cat").pos, (Point{0, 0}));
+
+  Character changed = g->CharacterManager->MustGet("cat");
+  changed.Speed = 10;
+  g->CharacterManager->Set(changed);
+  g->placeActors("room2");
+  EXPECT_EQ(C("cat").pos, (Point{0, 0}));
+  EXPECT_FALSE(C("cat").moving);
+  EXPECT_EQ(C("cat").def.Speed, 10);
+  // A stopped character stays put; its stale path is not followed.
+  g->tickCharacters(kDT);
+  EXPECT_EQ(C("cat").pos, (Point{0, 0}));
+}
+
+TEST_F(Movement, DefaultSpeedCoversFivePixelsInFiveUpdates) {
+  AddScene("open", std::vector<SceneActor>{{"hero", {0, 0}}});
+  Enter("open");
+  g->walkCharacter("hero", {3, 4});
+  EXPECT_TRUE(g->characterMoving("hero"));
+  EXPECT_THAT(C("hero").path, ElementsAre(Point{3, 4}));
+  EXPECT_EQ(C("hero").target, (Point{3, 4}));
+  for (int i = 1; i <= 4; ++i) {
+    g->tickCharacters(kDT);
+    ASSERT_TRUE(g->characterMoving("hero")) << "update " << i;
+  }
+  EXPECT_NEAR(C("hero").pos.X, 2.4, 1e-12);
+  EXPECT_NEAR(C("hero").pos.Y, 3.2, 1e-12);
+  g->tickCharacters(kDT);
+  EXPECT_FALSE(g->characterMoving("hero"));
+  EXPECT_EQ(C("hero").pos, (Point{3, 4}));
+}
+
+TEST_F(Movement, LandingOnAWaypointDropsTheRestOfTheStep) {
+  // Two squares side by side: the way goes through the middle of their shared edge.
+  AddScene("two", std::vector<SceneActor>{{"cat", {9, 5}}},
+           std::vector<Polygon>{Square(0), Square(10)});
+  Enter("two");
+  g->walkCharacter("cat", {15, 5});
+  ASSERT_THAT(C("cat").path, ElementsAre(Point{10, 5}, Point{15, 5}));
+
+  g->tickCharacters(kDT);  // step 1.5, waypoint 1 away
+  EXPECT_EQ(C("cat").pos, (Point{10, 5}));
+  EXPECT_THAT(C("cat").path, ElementsAre(Point{15, 5}));
+  EXPECT_TRUE(C("cat").moving);
+
+  g->tickCharacters(kDT);
+  EXPECT_DOUBLE_EQ(C("cat").pos.X, 11.5);
+  EXPECT_EQ(C("cat").pos.Y, 5);
+}
+
+TEST_F(Movement, WalkToTheOwnPositionLandsInTheNextUpdate) {
+  AddScene("open", std::vector<SceneActor>{{"hero", {12.5, 80}}});
+  Enter("open");
+  g->walkCharacter("hero", {12.5, 80});
+  EXPECT_THAT(C("hero").path, ElementsAre(Point{12.5, 80}));
+  EXPECT_TRUE(g->characterMoving("hero"));
+  g->tickCharacters(kDT);
+  EXPECT_FALSE(g->characterMoving("hero"));
+  EXPECT_EQ(C("hero").pos, (Point{12.5, 80}));
+  EXPECT_THAT(C("hero").path, IsEmpty());
+}
+
+TEST_F(Movement, AWalkWithoutWaypointsHeadsForItsTarget) {
+  AddScene("open", std::vector<SceneActor>{{"hero", {0, 0}}});
+  Enter("open");
+  // As a save restores it: moving, a target, no waypoints.
+  C("hero").moving = true;
+  C("hero").target = {0, 2};
+  g->tickCharacters(kDT);
+  EXPECT_EQ(C("hero").pos, (Point{0, 1}));
+  g->tickCharacters(kDT);
+  EXPECT_EQ(C("hero").pos, (Point{0, 2}));
+  EXPECT_FALSE(C("hero").moving);
+
+  // Already there: it just stops.
+  C("hero").moving = true;
+  g->tickCharacters(kDT);
+  EXPECT_FALSE(C("hero").moving);
+  EXPECT_EQ(C("hero").pos, (Point{0, 2}));
+}
+
+TEST_F(Movement, WalkingAnUnplacedCharacterIsIgnored) {
+  AddScene("open", std::vector<SceneActor>{});
+  Enter("open");
+  g->walkCharacter("hero", {3, 4});
+  EXPECT_THAT(g->chars, IsEmpty());
+  EXPECT_FALSE(g->characterMoving("hero"));
+}
+
+TEST_F(Movement, TheSceneWalkboxesOrTheGames) {
+  g->Walkboxes = {Square(0)};
+  AddScene("ownNone", std::vector<SceneActor>{{"hero", {5, 5}}}, std::vector<Polygon>{});
+  AddScene("inherits", std::vector<SceneActor>{{"hero", {5, 5}}}, std::nullopt);
+
+  Enter("inherits");
+  g->walkCharacter("hero", {25, 5});
+  EXPECT_EQ(C("hero").target, (Point{10, 5}));  // pulled into the game's square
+
+  Enter("ownNone");
+  g->walkCharacter("hero", {25, 5});
+  EXPECT_EQ(C("hero").target, (Point{25, 5}));
+
+  // Without a current scene there are no walkboxes at all.
+  g->currentScene.clear();
+  g->walkCharacter("hero", {25, 5});
+  EXPECT_EQ(C("hero").target, (Point{25, 5}));
+}
+
+TEST_F(Movement, CharacterInSceneUsesTheActorRule) {
+  g->Player = "hero";
+  AddScene("noList", std::nullopt);
+  AddScene("withCat", std::vector<SceneActor>{{"cat", {1, 1}}});
+  EXPECT_FALSE(g->CharacterInScene("hero"));  // no current scene
+
+  g->currentScene = "noList";
+  EXPECT_TRUE(g->CharacterInScene("hero"));
+  EXPECT_FALSE(g->CharacterInScene("cat"));
+
+  g->currentScene = "withCat";
+  EXPECT_FALSE(g->CharacterInScene("hero"));
+  EXPECT_TRUE(g->CharacterInScene("cat"));
+}
+
+TEST_F(Movement, VoiceAndLabel) {
+  g->CharacterManager->Register(
+      Character{.Name = "narrator", .Label = {{"en", "The Narrator"}}, .Voice = VoiceLog});
+  EXPECT_EQ(g->VoiceOf("narrator"), VoiceLog);
+  EXPECT_EQ(g->VoiceOf("hero"), VoiceBubble);
+  EXPECT_EQ(g->VoiceOf("ghost"), VoiceBubble);
+
+  EXPECT_EQ(g->CharacterLabel("narrator"), (Text{{"en", "The Narrator"}}));
+  EXPECT_EQ(g->CharacterLabel("hero"), plain("hero"));
+  EXPECT_EQ(g->CharacterLabel("ghost").In("hu"), "ghost");
+  EXPECT_EQ(g->CharacterManager->MustGet("hero").DisplayName(), plain("hero"));
+}
+
+// The loop moves characters while a script runs and not during the fade-out.
+TEST(MovementInTheLoop, WalkActionFinishesWhenTheCharacterStops) {
+  auto g = MinimalGame();
+  g->CharacterManager->Register(Character{.Name = "hero"});
+  Scene room = g->SceneManager->MustGet(testsupport::kStartRoom);
+  room.Actors = std::vector<SceneActor>{{"hero", {0, 0}}};
+  room.Walkboxes = std::vector<Polygon>{};
+  g->SceneManager->Set(room);
+  testsupport::Harness h(std::move(g));
+  h.Start();
+  Game& game = h.game();
+  h.Step(1);  // the (empty) world start
+  game.Do(Walk("hero", {0, 3}));
+  h.Step(1);  // started, first tick orders the walk, the characters' step moves 1 px
+  EXPECT_EQ(game.chars.at("hero").pos, (Point{0, 1}));
+  EXPECT_NE(game.scriptRunner, nullptr);
+  h.Step(2);
+  EXPECT_EQ(game.chars.at("hero").pos, (Point{0, 3}));
+  EXPECT_FALSE(game.characterMoving("hero"));
+  EXPECT_NE(game.scriptRunner, nullptr);  // finds it stopped in the next tick
+  h.Step(1);
+  EXPECT_EQ(game.scriptRunner, nullptr);
+}
+
+}  // namespace
+}  // namespace tolvane
