@@ -90,19 +90,19 @@ Character Cat() {
 
 void registerUI(Game& g) {
   auto& w = *g.WidgetManager;
-  w.Register(std::make_shared<TopBar>(TopBar{
+  w.Register(MakeWidget(TopBar{
       .Name = "topbar", .Height = 12, .ScoreVar = "score", .ScoreMax = 100, .TimeVar = "time"}));
-  w.Register(std::make_shared<HotspotDebug>(HotspotDebug{.Name = "hotspot_debug"}));
-  w.Register(std::make_shared<CharacterPanel>(CharacterPanel{
+  w.Register(MakeWidget(HotspotDebug{.Name = "hotspot_debug"}));
+  w.Register(MakeWidget(CharacterPanel{
       .Name = "panel_cat",
       .Bounds = {180, 14, 92, 36},
       .Character = "cat",
       .Title = hu("MACSKA"),
       .Stats = {{hu("Állapot"), "cat.state"}, {hu("Kedv"), "cat.mood"}},
   }));
-  w.Register(std::make_shared<InventoryBar>(InventoryBar{
+  w.Register(MakeWidget(InventoryBar{
       .Name = "inventory", .Origin = {4, 188}, .Slots = 8, .Cols = 8, .SlotSize = 10, .Gap = 1}));
-  w.Register(std::make_shared<RadialVerbs>(RadialVerbs{
+  w.Register(MakeWidget(RadialVerbs{
       .Name = "verbs",
       .Trigger = MouseButtonRight,
       .Radius = 36,
@@ -110,17 +110,18 @@ void registerUI(Game& g) {
       .Labels =
           {{"look", hu("Néz")}, {"use", hu("Tedd")}, {"talk", hu("Szól")}, {"take", hu("Vedd")}},
   }));
-  w.Register(std::make_shared<SpeechBubble>(SpeechBubble{
+  w.Register(MakeWidget(SpeechBubble{
       .Name = "speech", .MaxWidth = 200, .Padding = 3, .OffsetY = 4, .FallbackY = 18}));
-  w.Register(std::make_shared<DialogBox>(DialogBox{
+  w.Register(MakeWidget(DialogBox{
       .Name = "dialog", .Bounds = {0, 90, double(g.Width), 56}, .LineHeight = 12, .Padding = 6}));
-  w.Register(std::make_shared<EndCard>(EndCard{.Name = "endcard"}));
-  w.Register(std::make_shared<Cursor>(Cursor{.Name = "cursor"}));
+  w.Register(MakeWidget(EndCard{.Name = "endcard"}));
+  w.Register(MakeWidget(Cursor{.Name = "cursor"}));
   w.Register(std::make_shared<GameChat>(Chat()));
-  w.Register(std::make_shared<KeyBinding>(KeyBinding{
-      .Name = "save_key", .Key = Key::F5, .Do = Seq(SaveSlot(1), Flash(hu("Mentve (F5).")))}));
-  w.Register(std::make_shared<KeyBinding>(
-      KeyBinding{.Name = "load_key", .Key = Key::F9, .Do = LoadSlot(1)}));
+  w.Register(MakeWidget(KeyBinding{.Name = "save_key",
+                                   .Key = tolvane::Key::F5,
+                                   .Do = Seq(SaveSlot(1), Flash(hu("Mentve (F5).")))}));
+  w.Register(
+      MakeWidget(KeyBinding{.Name = "load_key", .Key = tolvane::Key::F9, .Do = LoadSlot(1)}));
 }
 
 std::unique_ptr<Game> Build() {

@@ -96,8 +96,9 @@ Result<PlayScript> ParsePlayScript(const std::string& text) {
     } else if (event == "key") {
       std::string name;
       words >> name;
-      Key k = KeyFromName(name.c_str());
-      if (name.empty() || k == Key::Unknown) return lineError(lineNo, "unknown key " + Quote(name));
+      tolvane::Key k = KeyFromName(name.c_str());
+      if (name.empty() || k == tolvane::Key::Unknown)
+        return lineError(lineNo, "unknown key " + Quote(name));
       fi.Keys.push_back(k);
     } else if (event == "type") {
       auto pos = line.find("type");
