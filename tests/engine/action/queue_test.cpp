@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "engine/action/queue.h"
+#include "engine/core/game.h"
+#include "tests/support/game_fixture.h"
+
+namespace tolvane {
+namespace {
+
+using namespace testsupport;
+
+TEST(Queue, DoIgnoresAnAbsentAction) {
+  auto g = New(Game{});
+  g->Do(nullptr);
+  g->queueAction(nullptr, "x");
+  EXPECT_TRUE(g->queue.empty());
+  auto a = Custom(nullptr);
+  g->Do(a);
+  g->queueAction(a, "again");
+  EXPECT_EQ(g->queue.size(), 2u);
+}
+
+TEST(Queue, PumpStartsTheOldestWhenTheSlotIsFree) {
+  auto trace = NewTrace();
+  auto g = MinimalGame();
+  auto first = TraceAction(trace, "first");
+  auto second = TraceAction(trace, "second");
+  g->Do(first);
+  g->Do(second);
+  g->pumpQueue();
+  ASSERT_TRUE(g->scriptRunner);
+  ASSERT_TRUE(g->scriptCtx);
+  EXPECT_EQ(g->queue.size(), 1u);
+  EXPECT_EQ(g->queue.front(), second);
+  EXPECT_FALSE(g->scriptCtx->Scene);  // no current scene yet
+  auto held = g->scriptRunner;
+  g->pumpQueue();  // occupied: nothing moves
+  EXPECT_EQ(g->scriptRunner, held);
+  EXPECT_EQ(g->queue.size(), 1u);
+  EXPECT_TRUE(trace->empty());  // started, not ticked
+}
+
+TEST(Queue, RunningActionSeesTheCurrentScene) {
+  auto g = MinimalGame();
+  g->AssetManager->Register(Asset{.Name = "hall", .Path = "tolvane-fixture-missing/hall.png"});
+  g->SceneManager->Register(Scene{.Name = "hall", .Actors = std::vector<SceneActor>{}});
+  AddProbe(*g, "ui", nullptr);
+  std::vector<std::string> seen;
+  bool extrasSeen = false;
+  int ticks = 0;
+  g->Do(Custom([&](Ctx& ctx) {
+    ++ticks;
+    if (ticks == 1) ctx.Game->changeScene("hall");
+    if (ticks == 2) {
+      // Changed in the registry while running: the next tick sees the change.
+      auto hall = ctx.Game->SceneManager->MustGet("hall");
+      hall.Title = plain("Hall");
+      ctx.Game->SceneManager->Set(hall);
+    }
+    seen.push_back(ctx.Scene ? ctx.Scene->Name + "/" + ctx.Scene->Title.String() : "none");
+    extrasSeen = extrasSeen || ctx.Hotspot || ctx.Item;
+    EXPECT_EQ(ctx.DT, 1.0 / 60.0);
+    return ticks < 3 ? StatusRunning : StatusDone;
+  }));
+  Harness h(std::move(g));
+  h.Start();
+  h.Step(20);
+  EXPECT_EQ(seen, (std::vector<std::string>{"room/", "hall/", "hall/Hall"}));
+  EXPECT_FALSE(extrasSeen);
+}
+
+}  // namespace
+}  // namespace tolvane
