@@ -1,0 +1,58 @@
+# tolvane_embed(<target> NAME <ident> DIR <dir> [FILES f1 f2 ...] [PREFIX <prefix>])
+#
+# Makes the static library <target> defining
+#   const tolvane::EmbeddedTree& tolvane::embedded::<ident>();
+# whose files are DIR/f1, DIR/f2, ... (every file under DIR when FILES is not given), each at the
+# path PREFIX + its slash-separated path relative to DIR. The source is regenerated whenever one of
+# the files changes; with no FILES, adding or removing a file re-runs the configure step.
+
+set(_TOLVANE_EMBED_GEN_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../platform/tools/embed_gen.cpp)
+
+function(tolvane_embed target)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "NAME;DIR;PREFIX" "FILES")
+  if(NOT ARG_NAME OR NOT ARG_DIR)
+    message(FATAL_ERROR "tolvane_embed(${target}): NAME and DIR are required")
+  endif()
+  if(NOT ARG_NAME MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
+    message(FATAL_ERROR "tolvane_embed(${target}): NAME must be a C++ identifier")
+  endif()
+  get_filename_component(dir "${ARG_DIR}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+
+  if(NOT TARGET tolvane_embed_gen)
+    add_executable(tolvane_embed_gen ${_TOLVANE_EMBED_GEN_SOURCE})
+    set_target_properties(tolvane_embed_gen PROPERTIES CXX_STANDARD 20 CXX_STANDARD_REQUIRED ON)
+  endif()
+
+  if(ARG_FILES)
+    set(rels ${ARG_FILES})
+  else()
+    file(GLOB_RECURSE rels LIST_DIRECTORIES false CONFIGURE_DEPENDS RELATIVE "${dir}" "${dir}/*")
+  endif()
+  list(SORT rels)
+
+  set(list_text "")
+  set(deps "")
+  foreach(rel IN LISTS rels)
+    set(abs "${dir}/${rel}")
+    if(NOT EXISTS "${abs}")
+      message(FATAL_ERROR "tolvane_embed(${target}): ${abs} does not exist")
+    endif()
+    string(APPEND list_text "${ARG_PREFIX}${rel}\n${abs}\n")
+    list(APPEND deps "${abs}")
+  endforeach()
+
+  set(gen_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_embed")
+  set(list_file "${gen_dir}/files.txt")
+  set(out "${gen_dir}/${ARG_NAME}.cpp")
+  # Rewritten only when the list changes, so an unchanged tree does not rebuild.
+  file(CONFIGURE OUTPUT "${list_file}" CONTENT "${list_text}" @ONLY)
+
+  add_custom_command(
+    OUTPUT "${out}"
+    COMMAND tolvane_embed_gen "${out}" "${ARG_NAME}" "${list_file}"
+    DEPENDS tolvane_embed_gen "${list_file}" ${deps}
+    COMMENT "Embedding ${ARG_NAME} (${dir})"
+    VERBATIM)
+  add_library(${target} STATIC "${out}")
+  target_link_libraries(${target} PUBLIC tolvane::platform)
+endfunction()

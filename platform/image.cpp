@@ -1,0 +1,436 @@
+#include "platform/image.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace tolvane {
+
+static_assert(std::endian::native == std::endian::little,
+              "pixels are packed as little-endian 32-bit words");
+
+namespace {
+
+constexpr uint32_t kLanes = 0x00ff00ffu;
+
+uint32_t pack(Color c) {
+  return uint32_t(c.R) | uint32_t(c.G) << 8 | uint32_t(c.B) << 16 | uint32_t(c.A) << 24;
+}
+Color unpack(uint32_t p) {
+  return Color{uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16), uint8_t(p >> 24)};
+}
+
+// div255 on two 16-bit lanes at once; exact for lane values up to 255 * 255.
+uint32_t div255Lanes(uint32_t v) {
+  v += 0x00800080u;
+  return ((v + ((v >> 8) & kLanes)) >> 8) & kLanes;
+}
+
+// Every channel times k / 255 (k <= 255), rounded like div255.
+uint32_t scalePixel(uint32_t p, uint32_t k) {
+  return div255Lanes((p & kLanes) * k) | div255Lanes(((p >> 8) & kLanes) * k) << 8;
+}
+
+// Source-over of s onto d, saturating each channel at 255.
+uint32_t over(uint32_t s, uint32_t d) {
+  const uint32_t inv = 255 - (s >> 24);
+  uint32_t rb = div255Lanes((d & kLanes) * inv) + (s & kLanes);
+  uint32_t ga = div255Lanes(((d >> 8) & kLanes) * inv) + ((s >> 8) & kLanes);
+  rb = (rb | ((rb & 0x01000100u) >> 8) * 0xff) & kLanes;
+  ga = (ga | ((ga & 0x01000100u) >> 8) * 0xff) & kLanes;
+  return rb | ga << 8;
+}
+
+void fillRow(uint32_t* d, int n, uint32_t v) {
+  std::fill_n(d, n, v);
+}
+
+// Source-over of one constant colour across a run of pixels. Written over bytes with 16-bit
+// intermediates so that the compiler turns it into vector code.
+void blendConstRow(uint32_t* row, int n, uint32_t s) {
+  const uint32_t a = s >> 24;
+  if (a == 255) {
+    fillRow(row, n, s);
+    return;
+  }
+  if (s == 0) return;
+  const uint16_t inv = static_cast<uint16_t>(255 - a);
+  uint8_t pat[16];
+  for (int j = 0; j < 16; j++) pat[j] = static_cast<uint8_t>(s >> (8 * (j & 3)));
+  uint8_t* d = reinterpret_cast<uint8_t*>(row);
+  const int bytes = n * 4;
+  int i = 0;
+  for (; i + 16 <= bytes; i += 16) {
+    for (int j = 0; j < 16; j++) {
+      uint16_t x = static_cast<uint16_t>(d[i + j] * inv + 128);
+      x = static_cast<uint16_t>((x + (x >> 8)) >> 8);
+      const uint16_t v = static_cast<uint16_t>(pat[j] + x);
+      d[i + j] = static_cast<uint8_t>(v > 255 ? 255 : v);
+    }
+  }
+  for (int p = i / 4; p < n; p++) row[p] = over(s, row[p]);
+}
+
+// Clamps a coordinate range to [0, n] before converting to int, so huge values cannot overflow.
+int clampIndex(double v, int n) {
+  if (!(v > 0)) return 0;
+  if (v >= n) return n;
+  return static_cast<int>(v);
+}
+
+// The sample offsets of a pixel: its centre, or the 4 points of the 4x4 supersampling grid.
+constexpr double kSamples[4] = {0.125, 0.375, 0.625, 0.875};
+
+// Number of a pixel's samples s (along one axis) with lo <= s < hi.
+int axisCount(int i, double lo, double hi, bool aa) {
+  if (!aa) {
+    double s = i + 0.5;
+    return s >= lo && s < hi ? 1 : 0;
+  }
+  int n = 0;
+  for (double o : kSamples) {
+    double s = i + o;
+    if (s >= lo && s < hi) n++;
+  }
+  return n;
+}
+
+uint32_t coverageColor(uint32_t c, int n, int full) {
+  if (n >= full) return c;
+  const uint32_t k = static_cast<uint32_t>((n * 255 + full / 2) / full);
+  return scalePixel(c, k);
+}
+
+bool finite(std::initializer_list<double> vs) {
+  for (double v : vs) {
+    if (!std::isfinite(v)) return false;
+  }
+  return true;
+}
+
+// The quantised colour-scale factor of one channel.
+uint32_t scaleFactor(float f) {
+  if (!(f > 0)) return 0;
+  double q = std::round(static_cast<double>(f) * 255.0);
+  return q >= 65025.0 ? 65025u : static_cast<uint32_t>(q);
+}
+
+uint32_t scaleChannel(uint32_t c, uint32_t q) {
+  uint32_t v = (c * q + 127) / 255;
+  return v > 255 ? 255 : v;
+}
+
+}  // namespace
+
+Image::Image(int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  buf_ = std::make_shared<std::vector<uint32_t>>(static_cast<size_t>(width) * height, 0u);
+  stride_ = width;
+  w_ = width;
+  h_ = height;
+}
+
+Color Image::At(int x, int y) const {
+  if (x < 0 || y < 0 || x >= w_ || y >= h_) return Color{};
+  return unpack(*px(x, y));
+}
+
+void Image::Set(int x, int y, Color c) {
+  if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
+  *px(x, y) = pack(c);
+}
+
+Image Image::Sub(int x, int y, int w, int h) const {
+  Image v;
+  v.buf_ = buf_;
+  v.stride_ = stride_;
+  const int64_t x0 = std::max<int64_t>(0, x), y0 = std::max<int64_t>(0, y);
+  const int64_t x1 = std::min<int64_t>(w_, int64_t(x) + w),
+                y1 = std::min<int64_t>(h_, int64_t(y) + h);
+  v.ox_ = ox_ + static_cast<int>(std::min<int64_t>(x0, w_));
+  v.oy_ = oy_ + static_cast<int>(std::min<int64_t>(y0, h_));
+  if (x1 > x0 && y1 > y0) {
+    v.w_ = static_cast<int>(x1 - x0);
+    v.h_ = static_cast<int>(y1 - y0);
+  }
+  return v;
+}
+
+Image Image::Clone() const {
+  Image c(w_, h_);
+  for (int y = 0; y < h_; y++) std::memcpy(c.px(0, y), px(0, y), size_t(w_) * 4);
+  return c;
+}
+
+uint8_t* Image::Row(int y) {
+  if (Empty() || y < 0 || y >= h_) return nullptr;
+  return reinterpret_cast<uint8_t*>(px(0, y));
+}
+
+const uint8_t* Image::Row(int y) const {
+  if (Empty() || y < 0 || y >= h_) return nullptr;
+  return reinterpret_cast<const uint8_t*>(px(0, y));
+}
+
+void Image::Fill(Color c) {
+  if (Empty()) return;
+  const uint32_t v = pack(c);
+  if (stride_ == w_) {
+    fillRow(px(0, 0), w_ * h_, v);
+    return;
+  }
+  for (int y = 0; y < h_; y++) fillRow(px(0, y), w_, v);
+}
+
+// Paints pixels x0 .. x0+n-1 of row y, each with the colour scaled by its coverage cov[i] of
+// `full` samples; runs of equal coverage are painted together.
+void Image::paintCoverageRow(int y, int x0, int n, const uint8_t* cov, int full, Color c) {
+  const uint32_t pc = pack(c);
+  int i = 0;
+  while (i < n) {
+    int j = i + 1;
+    while (j < n && cov[j] == cov[i]) j++;
+    if (cov[i] > 0) blendConstRow(px(x0 + i, y), j - i, coverageColor(pc, cov[i], full));
+    i = j;
+  }
+}
+
+namespace {
+
+// Pixels covered by an axis-aligned rectangle, or by a rectangle minus an inner one; coverage is
+// separable, so it is counted per column and per row.
+struct AxisCov {
+  int lo = 0, hi = 0;  // pixel range with any coverage, clipped
+  std::vector<uint8_t> n;
+};
+
+AxisCov axisCoverage(double lo, double hi, int size, bool aa) {
+  AxisCov a;
+  a.lo = clampIndex(std::floor(lo), size);
+  a.hi = clampIndex(std::ceil(hi) + 1, size);
+  if (a.hi < a.lo) a.hi = a.lo;
+  a.n.resize(static_cast<size_t>(a.hi - a.lo));
+  for (int i = a.lo; i < a.hi; i++) a.n[i - a.lo] = static_cast<uint8_t>(axisCount(i, lo, hi, aa));
+  return a;
+}
+
+int at(const AxisCov& a, int i) {
+  return i >= a.lo && i < a.hi ? a.n[i - a.lo] : 0;
+}
+
+}  // namespace
+
+void Image::FillRect(double x, double y, double w, double h, Color c, bool aa) {
+  if (Empty() || !finite({x, y, w, h}) || !(w > 0) || !(h > 0)) return;
+  if (c == Color{}) return;
+  const AxisCov cx = axisCoverage(x, x + w, w_, aa), cy = axisCoverage(y, y + h, h_, aa);
+  const int full = aa ? 16 : 1;
+  std::vector<uint8_t> row(cx.n.size());
+  for (int j = cy.lo; j < cy.hi; j++) {
+    const int ny = at(cy, j);
+    if (ny == 0) continue;
+    for (size_t i = 0; i < row.size(); i++) row[i] = static_cast<uint8_t>(cx.n[i] * ny);
+    paintCoverageRow(j, cx.lo, static_cast<int>(row.size()), row.data(), full, c);
+  }
+}
+
+void Image::StrokeRect(double x, double y, double w, double h, double width, Color c, bool aa) {
+  if (Empty() || !finite({x, y, w, h, width}) || !(w > 0) || !(h > 0) || !(width > 0)) return;
+  if (2 * width >= w || 2 * width >= h) {
+    FillRect(x, y, w, h, c, aa);
+    return;
+  }
+  if (c == Color{}) return;
+  // Samples inside the outer rectangle but not the inner one: inner ⊂ outer, so counts subtract.
+  const AxisCov ox = axisCoverage(x, x + w, w_, aa), oy = axisCoverage(y, y + h, h_, aa);
+  const AxisCov ix = axisCoverage(x + width, x + w - width, w_, aa);
+  const AxisCov iy = axisCoverage(y + width, y + h - width, h_, aa);
+  const int full = aa ? 16 : 1;
+  std::vector<uint8_t> row(ox.n.size());
+  for (int j = oy.lo; j < oy.hi; j++) {
+    const int ny = at(oy, j), iny = at(iy, j);
+    if (ny == 0) continue;
+    for (int i = ox.lo; i < ox.hi; i++) {
+      row[i - ox.lo] = static_cast<uint8_t>(ox.n[i - ox.lo] * ny - at(ix, i) * iny);
+    }
+    paintCoverageRow(j, ox.lo, static_cast<int>(row.size()), row.data(), full, c);
+  }
+}
+
+void Image::StrokeLine(double x0, double y0, double x1, double y1, double width, Color c, bool aa) {
+  if (Empty() || !finite({x0, y0, x1, y1, width}) || !(width > 0)) return;
+  if (x0 == x1 && y0 == y1) return;
+  if (y0 == y1) {
+    FillRect(std::min(x0, x1), y0 - width / 2, std::abs(x1 - x0), width, c, aa);
+    return;
+  }
+  if (x0 == x1) {
+    FillRect(x0 - width / 2, std::min(y0, y1), width, std::abs(y1 - y0), c, aa);
+    return;
+  }
+  if (c == Color{}) return;
+  if (x1 < x0) {
+    std::swap(x0, x1);
+    std::swap(y0, y1);
+  }
+  const double len = std::hypot(x1 - x0, y1 - y0);
+  const double dx = (x1 - x0) / len, dy = (y1 - y0) / len;
+  const double half = width / 2;
+  // Bounding box of the four corners.
+  const double nx = -dy * half, ny = dx * half;
+  const double minX = std::min({x0 + nx, x0 - nx, x1 + nx, x1 - nx});
+  const double maxX = std::max({x0 + nx, x0 - nx, x1 + nx, x1 - nx});
+  const double minY = std::min({y0 + ny, y0 - ny, y1 + ny, y1 - ny});
+  const double maxY = std::max({y0 + ny, y0 - ny, y1 + ny, y1 - ny});
+  const int i0 = clampIndex(std::floor(minX), w_), i1 = clampIndex(std::ceil(maxX) + 1, w_);
+  const int j0 = clampIndex(std::floor(minY), h_), j1 = clampIndex(std::ceil(maxY) + 1, h_);
+  if (i1 <= i0 || j1 <= j0) return;
+  auto inside = [&](double px, double py) {
+    const double t = (px - x0) * dx + (py - y0) * dy;
+    const double n = (py - y0) * dx - (px - x0) * dy;
+    return t >= 0 && t < len && n >= -half && n < half;
+  };
+  const int full = aa ? 16 : 1;
+  std::vector<uint8_t> row(static_cast<size_t>(i1 - i0));
+  for (int j = j0; j < j1; j++) {
+    for (int i = i0; i < i1; i++) {
+      int n = 0;
+      if (!aa) {
+        n = inside(i + 0.5, j + 0.5) ? 1 : 0;
+      } else {
+        for (double oy : kSamples) {
+          for (double ox : kSamples) n += inside(i + ox, j + oy) ? 1 : 0;
+        }
+      }
+      row[i - i0] = static_cast<uint8_t>(n);
+    }
+    paintCoverageRow(j, i0, i1 - i0, row.data(), full, c);
+  }
+}
+
+void Image::FillCircle(double cx, double cy, double r, Color c, bool aa) {
+  if (Empty() || !finite({cx, cy, r}) || !(r > 0) || c == Color{}) return;
+  const double r2 = r * r;
+  const int i0 = clampIndex(std::floor(cx - r), w_), i1 = clampIndex(std::ceil(cx + r) + 1, w_);
+  const int j0 = clampIndex(std::floor(cy - r), h_), j1 = clampIndex(std::ceil(cy + r) + 1, h_);
+  if (i1 <= i0 || j1 <= j0) return;
+  const int full = aa ? 16 : 1;
+  std::vector<uint8_t> row(static_cast<size_t>(i1 - i0));
+  for (int j = j0; j < j1; j++) {
+    for (int i = i0; i < i1; i++) {
+      int n = 0;
+      if (!aa) {
+        const double dx = i + 0.5 - cx, dy = j + 0.5 - cy;
+        n = dx * dx + dy * dy < r2 ? 1 : 0;
+      } else {
+        // The disc is convex: a pixel whose corners are all inside is covered, one whose
+        // nearest point is outside is not; only the pixels in between are sampled.
+        const double fx = std::max(std::abs(i - cx), std::abs(i + 1 - cx));
+        const double fy = std::max(std::abs(j - cy), std::abs(j + 1 - cy));
+        const double nx = std::clamp(cx, double(i), double(i + 1)) - cx;
+        const double ny = std::clamp(cy, double(j), double(j + 1)) - cy;
+        if (fx * fx + fy * fy < r2) {
+          n = 16;
+        } else if (nx * nx + ny * ny >= r2) {
+          n = 0;
+        } else {
+          for (double oy : kSamples) {
+            const double dy = j + oy - cy;
+            for (double ox : kSamples) {
+              const double dx = i + ox - cx;
+              n += dx * dx + dy * dy < r2 ? 1 : 0;
+            }
+          }
+        }
+      }
+      row[i - i0] = static_cast<uint8_t>(n);
+    }
+    paintCoverageRow(j, i0, i1 - i0, row.data(), full, c);
+  }
+}
+
+namespace {
+
+// For one axis of DrawImage: the destination range [lo, hi) whose pixel centres map inside the
+// source, and the source index of each.
+struct AxisMap {
+  int lo = 0, hi = 0;
+  std::vector<int>* idx;
+};
+
+void mapAxis(double t, double s, int srcN, int dstN, AxisMap& m) {
+  const double a = t, b = t + srcN * s;
+  const int i0 = clampIndex(std::floor(std::min(a, b) - 0.5) - 1, dstN);
+  const int i1 = clampIndex(std::ceil(std::max(a, b) - 0.5) + 2, dstN);
+  m.idx->clear();
+  m.lo = m.hi = i0;
+  for (int i = i0; i < i1; i++) {
+    // The tolerance keeps points that lie exactly on a cell boundary (such as 12.5 / (200 / 816)
+    // = 51) in the cell they start, whatever the rounding of the scale.
+    const double u = (i + 0.5 - t) / s + 1e-7;
+    if (!(u >= 0 && u < srcN)) {
+      if (!m.idx->empty()) break;  // past the mapped range, which is contiguous
+      m.lo = m.hi = i + 1;
+      continue;
+    }
+    m.idx->push_back(std::min(static_cast<int>(u), srcN - 1));
+    m.hi = i + 1;
+  }
+}
+
+}  // namespace
+
+void Image::DrawImage(const Image& src, const Geo& geo, const ColorScale& scale) {
+  if (Empty() || src.Empty()) return;
+  if (!finite({geo.ScaleX, geo.ScaleY, geo.TX, geo.TY}) || geo.ScaleX == 0 || geo.ScaleY == 0) {
+    return;
+  }
+  thread_local std::vector<int> colIdx, rowIdx;
+  AxisMap cols{0, 0, &colIdx}, rows{0, 0, &rowIdx};
+  mapAxis(geo.TX, geo.ScaleX, src.w_, w_, cols);
+  if (cols.hi <= cols.lo) return;
+  mapAxis(geo.TY, geo.ScaleY, src.h_, h_, rows);
+  if (rows.hi <= rows.lo) return;
+
+  const int n = cols.hi - cols.lo;
+  const uint32_t qr = scaleFactor(scale.R), qg = scaleFactor(scale.G), qb = scaleFactor(scale.B),
+                 qa = scaleFactor(scale.A);
+  const bool plain = qr == 255 && qg == 255 && qb == 255 && qa == 255;
+  const bool contiguous = colIdx.back() - colIdx.front() == n - 1 && geo.ScaleX > 0;
+
+  for (int j = rows.lo; j < rows.hi; j++) {
+    const uint32_t* srow = src.px(0, rowIdx[j - rows.lo]);
+    uint32_t* d = px(cols.lo, j);
+    if (plain && contiguous) {
+      const uint32_t* sp = srow + colIdx.front();
+      for (int k = 0; k < n; k++) {
+        const uint32_t s = sp[k];
+        if ((s >> 24) == 255) {
+          d[k] = s;
+        } else if (s != 0) {
+          d[k] = over(s, d[k]);
+        }
+      }
+    } else if (plain) {
+      for (int k = 0; k < n; k++) {
+        const uint32_t s = srow[colIdx[k]];
+        if ((s >> 24) == 255) {
+          d[k] = s;
+        } else if (s != 0) {
+          d[k] = over(s, d[k]);
+        }
+      }
+    } else {
+      for (int k = 0; k < n; k++) {
+        uint32_t s = srow[colIdx[k]];
+        if (s == 0) continue;
+        s = scaleChannel(s & 0xff, qr) | scaleChannel((s >> 8) & 0xff, qg) << 8 |
+            scaleChannel((s >> 16) & 0xff, qb) << 16 | scaleChannel(s >> 24, qa) << 24;
+        d[k] = (s >> 24) == 255 ? s : over(s, d[k]);
+      }
+    }
+  }
+}
+
+}  // namespace tolvane

@@ -1,0 +1,21 @@
+// Decoding pictures (PNG, JPEG; recognised by content) and writing PNG files.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/image.h"
+
+namespace tolvane {
+
+// Decodes PNG or JPEG bytes into a premultiplied RGBA image.
+Result<Image> DecodePicture(std::span<const uint8_t> bytes);
+// Encodes an image as PNG (un-premultiplying the colour).
+Result<std::vector<uint8_t>> EncodePng(const Image& img);
+std::optional<Error> WritePng(const Image& img, const std::string& path);
+
+}  // namespace tolvane

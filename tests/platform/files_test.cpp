@@ -1,0 +1,152 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace tolvane {
+#ifdef TOLVANE_HAVE_TEST_TREE
+namespace embedded {
+const EmbeddedTree& platformTestTree();
+}
+#endif
+
+namespace {
+
+std::string data(const std::string& rel) {
+  return std::string(TOLVANE_TEST_DATA) + "/" + rel;
+}
+
+std::vector<uint8_t> bytes(std::string_view s) {
+  return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    char tmpl[] = "/tmp/tolvane-files-XXXXXX";
+    path_ = mkdtemp(tmpl);
+  }
+  ~TempDir() { std::system(("rm -rf " + path_).c_str()); }
+  const std::string& path() const { return path_; }
+  std::vector<std::string> entries() const {
+    std::vector<std::string> out;
+    DIR* d = opendir(path_.c_str());
+    while (dirent* e = readdir(d)) {
+      std::string n = e->d_name;
+      if (n != "." && n != "..") out.push_back(n);
+    }
+    closedir(d);
+    return out;
+  }
+
+ private:
+  std::string path_;
+};
+
+TEST(FilesTest, DiskTreeReadsRelativeToItsRoot) {
+  DiskTree tree(std::string(TOLVANE_TEST_DATA) + "/platform");
+  auto r = tree.Open("tree/a.txt");
+  ASSERT_TRUE(r.ok()) << r.error().Text();
+  EXPECT_EQ(*r, bytes("hello tree\n"));
+  auto miss = tree.Open("tree/none.txt");
+  ASSERT_FALSE(miss.ok());
+  EXPECT_NE(miss.error().Text().find("none.txt"), std::string::npos);
+  EXPECT_FALSE(tree.Open("tree").ok());  // a directory is not a file
+}
+
+TEST(FilesTest, EmbeddedTreeOnlyKnowsItsOwnFiles) {
+  static const uint8_t png[] = {1, 2, 3};
+  static const EmbeddedFile files[] = {{"assets/bg/bedroom.png", png}};
+  EmbeddedTree tree{files};
+  auto r = tree.Open("assets/bg/bedroom.png");
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(*r, (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_TRUE(tree.Open("./assets//bg/bedroom.png").ok());
+  // Present on disk, absent from the tree: still a miss.
+  const std::string onDisk = "tests/data/platform/pic.png";
+  ASSERT_TRUE(ReadFile(std::string(TOLVANE_SOURCE_DIR) + "/" + onDisk).ok());
+  ASSERT_EQ(chdir(TOLVANE_SOURCE_DIR), 0);
+  EXPECT_FALSE(tree.Open(onDisk).ok());
+  EXPECT_FALSE(tree.Open("assets/bg/kitchen.png").ok());
+}
+
+#ifdef TOLVANE_HAVE_TEST_TREE
+TEST(FilesTest, GeneratedTreeHoldsTheFolderUnderItsPrefix) {
+  const EmbeddedTree& tree = embedded::platformTestTree();
+  ASSERT_EQ(tree.Files().size(), 2u);
+  EXPECT_EQ(tree.Files()[0].Path, "fixture/a.txt");
+  EXPECT_EQ(tree.Files()[1].Path, "fixture/sub/b.bin");
+  auto a = tree.Open("fixture/a.txt");
+  ASSERT_TRUE(a.ok());
+  EXPECT_EQ(*a, bytes("hello tree\n"));
+  auto b = tree.Open("fixture/sub/b.bin");
+  ASSERT_TRUE(b.ok());
+  EXPECT_EQ(*b, (std::vector<uint8_t>{0, 1, 2, 0xff, '"', '?', '\\'}));
+  EXPECT_FALSE(tree.Open("a.txt").ok());
+  EXPECT_FALSE(tree.Open(data("platform/tree/a.txt")).ok());
+}
+#endif
+
+TEST(FilesTest, WriteFileAtomicReplacesWholeFilesWithTheirMode) {
+  TempDir dir;
+  const std::string path = dir.path() + "/slot1.json";
+  ASSERT_FALSE(WriteFileAtomic(path, bytes("first version"), 0644).has_value());
+  ASSERT_FALSE(WriteFileAtomic(path, bytes("v2"), 0600).has_value());
+  auto r = ReadFile(path);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(*r, bytes("v2"));
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"slot1.json"});  // no temporary left
+  ASSERT_FALSE(WriteFileAtomic(path, {}, 0644).has_value());
+  EXPECT_TRUE(ReadFile(path)->empty());
+
+  auto err = WriteFileAtomic(dir.path() + "/missing/slot.json", bytes("x"), 0644);
+  ASSERT_TRUE(err.has_value());
+  EXPECT_NE(err->Text().find("missing/slot.json"), std::string::npos);
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"slot1.json"});
+}
+
+TEST(FilesTest, MakeDirsCreatesParents) {
+  TempDir dir;
+  const std::string deep = dir.path() + "/saves/a/b";
+  ASSERT_FALSE(MakeDirs(deep, 0755).has_value());
+  struct stat st {};
+  ASSERT_EQ(stat(deep.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_FALSE(MakeDirs(deep, 0755).has_value());  // already there
+  ASSERT_FALSE(WriteFileAtomic(dir.path() + "/file", bytes("x"), 0644).has_value());
+  EXPECT_TRUE(MakeDirs(dir.path() + "/file", 0755).has_value());
+  EXPECT_TRUE(MakeDirs(dir.path() + "/file/sub", 0755).has_value());
+}
+
+TEST(FilesTest, JoinAndCleanPaths) {
+  struct Case {
+    std::string a, b, want;
+  } joins[] = {
+      {"saves", "slot1.json", "saves/slot1.json"},
+      {"saves/", "/slot1.json", "saves/slot1.json"},
+      {"", "slot1.json", "slot1.json"},
+      {"saves", "", "saves"},
+      {"a/b", "../c", "a/c"},
+      {"/", "x", "/x"},
+      {"", "", ""},
+  };
+  for (const Case& c : joins) EXPECT_EQ(JoinPath(c.a, c.b), c.want) << c.a << " + " << c.b;
+  struct Clean {
+    std::string in, want;
+  } cleans[] = {
+      {"", "."},        {".", "."},        {"./a//b/", "a/b"}, {"a/./b/../c", "a/c"},
+      {"../a", "../a"}, {"a/../..", ".."}, {"/../a", "/a"},    {"//a", "/a"},
+  };
+  for (const Clean& c : cleans) EXPECT_EQ(CleanPath(c.in), c.want) << c.in;
+}
+
+}  // namespace
+}  // namespace tolvane
