@@ -171,9 +171,12 @@ std::optional<Error> valueJSON(const Value& v, int level, ojson& out) {
     case 2:
       out = static_cast<int64_t>(std::get<long long>(v));
       return std::nullopt;
-    case 3:
-      out = std::get<double>(v);
+    case 3: {
+      double d = std::get<double>(v);
+      if (!std::isfinite(d)) return Error("unsupported value: " + ShortestFloat(d));
+      out = d;
       return std::nullopt;
+    }
     case 4:
       out = std::get<std::string>(v);
       return std::nullopt;
