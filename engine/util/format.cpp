@@ -57,7 +57,10 @@ std::string fixedForm(const decimalDigits& d) {
 // d1[.d2...]e<sign><exp>, the exponent with at least minExpDigits digits.
 std::string expForm(const decimalDigits& d, int minExpDigits) {
   std::string out(1, d.digits[0]);
-  if (d.digits.size() > 1) out += "." + d.digits.substr(1);
+  if (d.digits.size() > 1) {
+    out += '.';
+    out.append(d.digits, 1, std::string::npos);
+  }
   int exp = d.point - 1;
   out += exp < 0 ? "e-" : "e+";
   std::string e = std::to_string(std::abs(exp));
@@ -150,7 +153,9 @@ std::string format(std::string_view f, const std::vector<FmtArg>& args,
       default:
         out += "%!";
         out += verb;
-        out += "(" + defaultForm(a) + ")";
+        out += '(';
+        out += defaultForm(a);
+        out += ')';
         break;
     }
   }
