@@ -27,7 +27,7 @@ struct Character {
   Text Label;
   std::string Sprite;
   std::unordered_map<std::string, AnimationClip> Animations;  // "walk", "idle"
-  double Speed = 0;                                          // <= 0 means 60 px/s
+  double Speed = 0;                                           // <= 0 means 60 px/s
   std::optional<Color> SpeechColor;
   tolvane::Voice Voice = VoiceBubble;
   Point Start;
