@@ -239,9 +239,9 @@ TEST(ValidateTest, WhatIsNotChecked) {
 }
 
 TEST(ValidateTest, StartThemeUnregistered) {
-  Game spec;
-  spec.StartTheme = "sötét";
-  auto g = MinimalGame(std::move(spec));
+  Game cfg;
+  cfg.StartTheme = "sötét";
+  auto g = MinimalGame(std::move(cfg));
   auto err = g->Validate();
   ASSERT_TRUE(err.has_value());
   EXPECT_EQ(err->Text(), "tolvane: no active theme (got \"sötét\")");
