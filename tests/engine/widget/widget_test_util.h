@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "engine/core/game.h"
@@ -11,6 +12,16 @@
 #include "engine/widget/def.h"
 #include "platform/image.h"
 #include "support/game_fixture.h"
+
+namespace tolvane {
+
+// Readable failure messages for geometry.
+inline void PrintTo(const Rectangle& r, std::ostream* os) {
+  *os << "(" << r.X << ", " << r.Y << ", " << r.W << ", " << r.H << ")";
+}
+inline void PrintTo(const Point& p, std::ostream* os) { *os << "(" << p.X << ", " << p.Y << ")"; }
+
+}  // namespace tolvane
 
 namespace tolvane::widgettest {
 
