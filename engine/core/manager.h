@@ -40,6 +40,9 @@ struct stored<Widget> {
 };
 }  // namespace detail
 
+// Content errors (an empty or duplicate name, a fatal lookup of an unknown one) are programming
+// errors of the game: they go through Fatal, which writes one dated line with the message and
+// exits with status 1. Nothing catches them; tests check them with death tests.
 template <class T>
 class Manager {
  public:

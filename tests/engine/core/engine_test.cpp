@@ -310,6 +310,37 @@ TEST(Stages, WorldStartComesBeforeTheStartStagesEntry) {
   EXPECT_EQ(*trace, (std::vector<std::string>{"room enter", "intro", "outro", "stage enter"}));
 }
 
+TEST(Stages, TriggersAndSceneClicksBelongToWorldStages) {
+  auto trace = NewTrace();
+  int evals = 0;
+  auto g = MinimalGame();
+  g->StageManager->Register(Stage{.Name = "menu"});
+  auto room = g->SceneManager->MustGet(kStartRoom);
+  room.Triggers.push_back(Trigger{.Name = "t", .When = When([&](Ctx&) {
+                                                 ++evals;
+                                                 return false;
+                                               })});
+  room.Hotspots.push_back(Hotspot{
+      .Name = "box", .Area = Rectangle{0, 0, 320, 200}, .OnLook = TraceAction(trace, "look box")});
+  g->SceneManager->Set(room);
+  auto ui = AddProbe(*g, "ui", nullptr);
+  Harness h(std::move(g));
+  h.Start();
+  h.Update(LeftClickAt(50, 50));
+  h.Update();
+  EXPECT_EQ(evals, 1);  // the second update runs the queued handler instead
+  EXPECT_EQ(*trace, std::vector<std::string>{"look box"});
+
+  h.game().GoToStage("menu");
+  trace->clear();
+  h.Update(LeftClickAt(50, 50));
+  h.Step(3);
+  // Widgets still tick; the scene neither evaluates triggers nor takes clicks.
+  EXPECT_EQ(evals, 1);
+  EXPECT_TRUE(trace->empty());
+  EXPECT_EQ(ui->ticks, 1 + 4);
+}
+
 TEST(StartWorld, ReplacesTheWorldButKeepsTheLogAndTheQueue) {
   auto g = MinimalGame(Game{.Flags = {"f"}});
   AddProbe(*g, "ui", nullptr);
@@ -406,6 +437,12 @@ TEST(Draw, BackgroundsByStageKind) {
   const Image& world = h.Draw();
   const Image& room = game.loaded->image(*game.AssetManager, kRoomAsset);
   EXPECT_EQ(world.At(123, 45), room.At(123 * room.Width() / 320, 45 * room.Height() / 200));
+
+  // A scene without a Background draws the asset named like the scene.
+  game.SceneManager->Register(Scene{.Name = "hall"});
+  game.currentScene = "hall";
+  h.Draw();
+  EXPECT_EQ(game.loaded->images.count("hall"), 1u);
 }
 
 TEST(Draw, StretchesAPictureToTheWholeScreen) {
