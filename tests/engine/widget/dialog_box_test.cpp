@@ -51,7 +51,9 @@ void Tick(Game& g, DialogBox& box, const FrameInput& in) {
   box.Tick(ctx);
 }
 
-DialogBox DefaultBox() { return DialogBox{.Name = "dialog"}; }
+DialogBox DefaultBox() {
+  return DialogBox{.Name = "dialog"};
+}
 
 TEST(DialogBox, DefaultBoxPositionsForLines) {
   auto g = WithDialog({{"cat", plain(std::string(50, 'a') + " " + std::string(50, 'b') + " " +
@@ -214,8 +216,8 @@ TEST(DialogBox, HiddenChoicesTakeNoRow) {
 }
 
 TEST(DialogBox, PickUsesTheLastDrawnRowsAndTheCurrentOffer) {
-  auto g = WithDialog({}, {Choice("A", {SetFlag("a")}, Not(Flag("hide a"))),
-                           Choice("B", {SetFlag("b")})});
+  auto g = WithDialog(
+      {}, {Choice("A", {SetFlag("a")}, Not(Flag("hide a"))), Choice("B", {SetFlag("b")})});
   g->startDialog("chat");
   DialogBox box = DefaultBox();
   DrawAlone(*g, box);

@@ -19,8 +19,8 @@ using widgettest::Painted;
 using widgettest::SameImage;
 
 SpeechBubble Defaults() {
-  return SpeechBubble{.Name = "speech", .MaxWidth = 200, .Padding = 3, .OffsetY = 4,
-                      .FallbackY = 14};
+  return SpeechBubble{
+      .Name = "speech", .MaxWidth = 200, .Padding = 3, .OffsetY = 4, .FallbackY = 14};
 }
 
 void Place(Game& g, const std::string& name, Point pos, double h = 40,
@@ -51,8 +51,12 @@ TEST(SpeechBubble, GeometryCases) {
       {"default height counts as 56", {160, 150}, 0, 14, "Hello", {142, 68, 36, 22}},
       // Three lines; the widest, "into two hundred pixels of bubble", is 33 code points.
       {"wraps and grows upward", {160, 150}, 40, 14, longLine, {58, 52, 204, 54}},
-      {"wide box pushed past the left edge", {160, 150}, 40, 14,
-       std::string(60, 'x'), {-48, 84, 366, 22}},
+      {"wide box pushed past the left edge",
+       {160, 150},
+       40,
+       14,
+       std::string(60, 'x'),
+       {-48, 84, 366, 22}},
   };
   for (const Case& c : cases) {
     auto g = MinimalGame();

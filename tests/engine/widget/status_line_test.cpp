@@ -45,10 +45,11 @@ TEST(StatusLine, FlashIsClearedByThe121stTick) {
 TEST(StatusLine, FlashHidesTheHoverHintUntilItEnds) {
   LangScope en("en");
   auto g = MinimalGame();
-  g->SceneManager->Set(Scene{.Name = "room",
-                             .Background = "room",
-                             .Hotspots = {Hotspot{.Name = "door", .Area = Rectangle{0, 0, 100, 100}}},
-                             .Actors = std::vector<SceneActor>{}});
+  g->SceneManager->Set(
+      Scene{.Name = "room",
+            .Background = "room",
+            .Hotspots = {Hotspot{.Name = "door", .Area = Rectangle{0, 0, 100, 100}}},
+            .Actors = std::vector<SceneActor>{}});
   auto line = MakeWidget(StatusLine{.Name = "status", .Y = 142, .Align = AlignLeft});
   g->WidgetManager->Register(line);
   Harness h(std::move(g));
@@ -74,12 +75,12 @@ TEST(StatusLine, PlacementForEachAlignment) {
     int screenWidth;
     int x;
   };
-  const std::vector<Case> cases = {{AlignCenter, 0, 151}, {AlignRight, 0, 300}, {AlignLeft, 0, 2},
-                                   {7, 0, 151},           {-1, 0, 151},         {AlignRight, 100, 80},
-                                   {AlignCenter, 101, 41}};
+  const std::vector<Case> cases = {
+      {AlignCenter, 0, 151}, {AlignRight, 0, 300},  {AlignLeft, 0, 2},     {7, 0, 151},
+      {-1, 0, 151},          {AlignRight, 100, 80}, {AlignCenter, 101, 41}};
   for (const Case& k : cases) {
-    StatusLine line{.Name = "s", .Y = 20, .Align = tolvane::Align(k.align),
-                    .ScreenWidth = k.screenWidth};
+    StatusLine line{
+        .Name = "s", .Y = 20, .Align = tolvane::Align(k.align), .ScreenWidth = k.screenWidth};
     const Image expected = Painted(*g, [&](Image& img) { g->DrawText(img, "abc", k.x, 20, c); });
     EXPECT_TRUE(SameImage(DrawAlone(*g, line), expected)) << k.align << " " << k.screenWidth;
   }
@@ -114,8 +115,7 @@ TEST(Cursor, ItemPictureCentredOrCrosshair) {
 
   EXPECT_TRUE(SameImage(DrawAlone(*g, cursor), crosshair));
   g->Inventory.Select("key");
-  const Image picture =
-      Painted(*g, [&](Image& img) { img.DrawImage(pic, Geo{2, 0.5, 92, 52}); });
+  const Image picture = Painted(*g, [&](Image& img) { img.DrawImage(pic, Geo{2, 0.5, 92, 52}); });
   EXPECT_TRUE(SameImage(DrawAlone(*g, cursor), picture));
   // A 16 x 16 square centred on the pointer.
   EXPECT_EQ(picture.At(92, 52), (Color{0, 200, 0, 255}));
@@ -152,11 +152,12 @@ TEST(EndCard, TextCentredOverTheFill) {
 TEST(EndCard, SwallowsClicksOnlyWhileShowing) {
   LangScope en("en");
   auto g = MinimalGame();
-  g->SceneManager->Set(Scene{.Name = "room",
-                             .Background = "room",
-                             .Hotspots = {Hotspot{.Name = "door", .Area = Rectangle{0, 0, 100, 100},
-                                                  .OnLook = SetFlag("looked")}},
-                             .Actors = std::vector<SceneActor>{}});
+  g->SceneManager->Set(
+      Scene{.Name = "room",
+            .Background = "room",
+            .Hotspots = {Hotspot{
+                .Name = "door", .Area = Rectangle{0, 0, 100, 100}, .OnLook = SetFlag("looked")}},
+            .Actors = std::vector<SceneActor>{}});
   g->WidgetManager->Register(MakeWidget(EndCard{.Name = "endcard"}));
   Harness h(std::move(g));
   h.Start();
