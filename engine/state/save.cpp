@@ -714,7 +714,8 @@ std::string Game::slotPath(int slot) const {
 }
 
 std::optional<Error> Game::Save(int slot) {
-  if (auto err = MakeDirs(saveDir(*this), 0755)) return Errorf("tolvane: save mkdir: %w", {*err});
+  if (auto err = MakeDirs(CleanPath(saveDir(*this)), 0755))
+    return Errorf("tolvane: save mkdir: %w", {*err});
   auto text = encodeSave(buildSave(*this));
   if (!text) return Errorf("tolvane: save marshal: %w", {text.error()});
   // Through a temporary file and a rename: a crash mid-save leaves the old slot, never a torn one.

@@ -51,6 +51,7 @@ bool WaitFor(const std::function<bool()>& done) {
 class Audio : public ::testing::Test {
  protected:
   void SetUp() override {
+    // music.OGG: the upper-case extension still selects the Ogg Vorbis decoder.
     for (Asset a : {
              Asset{"mus/ogg", Data("music.OGG"), AssetAudio},
              Asset{"mus/mp3", Data("tune.mp3"), AssetAudio},

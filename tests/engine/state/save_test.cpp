@@ -12,6 +12,7 @@
 #include <limits>
 #include <sstream>
 
+#include "engine/action/builtin.h"
 #include "engine/core/game.h"
 #include "engine/core/validate.h"
 #include "support/game_fixture.h"
@@ -64,6 +65,10 @@ class SaveTest : public ::testing::Test {
     g->CharacterManager->Register(Character{.Name = "player", .Start = {10, 150}});
     g->CharacterManager->Register(Character{.Name = "cat", .W = 30, .H = 20});
     g->CharacterManager->Register(Character{.Name = "dog"});
+    // Pictures and music whose files do not exist: placeholders and silence.
+    g->AssetManager->Register(Asset{"bedroom", "tolvane-missing/bedroom.png", AssetImage});
+    g->AssetManager->Register(Asset{"kitchen", "tolvane-missing/kitchen.png", AssetImage});
+    g->AssetManager->Register(Asset{"mus/kitchen", "tolvane-missing/kitchen.ogg", AssetAudio});
     g->SceneManager->Register(Scene{.Name = "bedroom"});
     g->SceneManager->Register(Scene{
         .Name = "kitchen",
@@ -268,7 +273,7 @@ TEST_F(SaveTest, LoadResetsTheMomentButNotTheLog) {
   ASSERT_EQ(g->triggerStates.size(), 1u);
   EXPECT_FALSE(g->triggerStates["hint"].fired);
   EXPECT_FALSE(g->triggerStates["hint"].lastTrue);
-  // The scene's music is asked for (the asset is not registered: silence).
+  // The scene's music is asked for (its file is missing: silence).
   EXPECT_EQ(g->Audio.musicName, "mus/kitchen");
 }
 
@@ -566,6 +571,35 @@ TEST_F(SaveTest, InterruptedSaveLeavesTheOldSlot) {
   ASSERT_EQ(g->Load(1), std::nullopt);
   EXPECT_TRUE(g->State.Flag("key_taken"));
   EXPECT_FALSE(g->State.Flag("newer"));
+}
+
+TEST_F(SaveTest, SaveAndLoadActionsThroughTheFrameLoop) {
+  testsupport::Harness h(std::move(g));
+  h.Start();
+  Game& game = h.game();
+  ASSERT_TRUE(game.Started());
+  h.Step(2);  // the world start sequence runs and frees the slot
+  game.State.SetFlag("before");
+  game.Do(SaveSlot(1));
+  h.Step(2);
+  ASSERT_TRUE(fs::exists(game.slotPath(1)));
+
+  game.State.SetFlag("after");
+  game.started = false;
+  game.Do(LoadSlot(1));
+  h.Step(3);
+  EXPECT_TRUE(game.State.Flag("before"));
+  EXPECT_FALSE(game.State.Flag("after"));
+  EXPECT_TRUE(game.Started());
+
+  // A failed load is a debug line; the game goes on as it was.
+  testsupport::DebugLogScope on;
+  testsupport::StderrCapture cap;
+  game.LoadLater(7);
+  h.Step(1);
+  const std::string out = cap.Text();
+  EXPECT_NE(out.find("[tolvane] load slot 7: tolvane: load read: "), std::string::npos) << out;
+  EXPECT_TRUE(game.State.Flag("before"));
 }
 
 TEST(RFC3339, FormatsAndParses) {
