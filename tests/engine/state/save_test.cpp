@@ -526,19 +526,23 @@ TEST_F(SaveTest, SaveErrorsNameTheirStep) {
   EXPECT_EQ(err->Text().rfind("tolvane: save write: ", 0), 0u) << err->Text();
 }
 
-TEST_F(SaveTest, VariablesNestedTooDeepAreRefusedWhenSaving) {
-  Value v = 1;
-  for (int i = 0; i < maxSaveDepth; ++i) v = ValueList{v};
-  g->State.SetVar("deep", v);
-  auto err = g->Save(1);
-  ASSERT_TRUE(err.has_value());
-  EXPECT_EQ(err->Text().rfind("tolvane: save marshal: ", 0), 0u) << err->Text();
-  // Just inside the limit saves and loads.
-  v = 1;
-  for (int i = 0; i < maxSaveDepth - 4; ++i) v = ValueList{v};
-  g->State.SetVar("deep", v);
+TEST_F(SaveTest, WriterAndReaderShareTheNestingLimit) {
+  // The document, "state" and "vars" take three levels; n lists around a number add n more.
+  auto nested = [](int n) {
+    Value v = 1;
+    for (int i = 0; i < n; ++i) v = ValueList{v};
+    return v;
+  };
+  g->State.SetVar("deep", nested(maxSaveDepth - 3));
   ASSERT_EQ(g->Save(1), std::nullopt);
-  EXPECT_EQ(g->Load(1), std::nullopt);
+  auto err = g->Load(1);
+  EXPECT_EQ(err, std::nullopt) << err->Text();
+  EXPECT_EQ(std::get<ValueList>(g->State.Var("deep")).size(), 1u);
+
+  g->State.SetVar("deep", nested(maxSaveDepth - 2));
+  err = g->Save(1);
+  ASSERT_TRUE(err.has_value());
+  EXPECT_EQ(err->Text().rfind("tolvane: save marshal: variable \"deep\": ", 0), 0u) << err->Text();
 }
 
 TEST_F(SaveTest, InterruptedSaveLeavesTheOldSlot) {
