@@ -1,0 +1,382 @@
+#include "engine/widget/verb_radial.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "engine/action/builtin.h"
+#include "engine/condition/conditions.h"
+#include "engine/core/game.h"
+#include "engine/widget/charpanel.h"
+#include "engine/widget/dialog_box.h"
+#include "engine/widget/inventory_bar.h"
+#include "engine/widget/topbar.h"
+#include "engine/widget/verb_bar.h"
+#include "engine/widget/widget_test_util.h"
+#include "support/game_fixture.h"
+
+namespace tolvane {
+namespace {
+
+using testsupport::Harness;
+using testsupport::LeftClickAt;
+using testsupport::MinimalGame;
+using testsupport::MouseAt;
+using testsupport::RightClickAt;
+using widgettest::Blank;
+using widgettest::DrawAlone;
+using widgettest::LangScope;
+using widgettest::Painted;
+using widgettest::SameImage;
+using widgettest::Ui;
+
+// One update's input, then a tick of the menu alone.
+void Tick(Game& g, RadialVerbs& menu, const FrameInput& in) {
+  g.Input.poll(in);
+  UICtx ctx = Ui(g);
+  menu.Tick(ctx);
+}
+
+RadialVerbs OpenAt(Point c, double radius = 40) {
+  RadialVerbs m{.Name = "verbs", .Trigger = MouseButtonRight, .Radius = radius};
+  m.visible = true;
+  m.center = c;
+  return m;
+}
+
+TEST(RadialVerbs, HitTestTable) {
+  auto g = MinimalGame();
+  struct Case {
+    Point p;
+    int idx;
+  };
+  const std::vector<Case> cases = {
+      {{120, 110}, 0},   // look, lower right
+      {{100, 140}, 1},   // exactly 90 degrees: the following sector, use
+      {{60, 100}, 2},    // talk
+      {{100, 60}, 3},    // take
+      {{140, 100}, 0},   // exactly 0 degrees
+      {{105, 100}, -1},  // dead centre (5 < 10)
+      {{160, 100}, -1},  // beyond the ring (60 > 56)
+      {{110, 100}, 0},   // 10: on the inner limit, inside
+      {{156, 100}, 0},   // 56: on the outer limit, inside
+      {{100, 44}, 3},   {{99.999, 44.5}, 2},
+  };
+  RadialVerbs m = OpenAt({100, 100});
+  for (const Case& c : cases) EXPECT_EQ(m.hitTest(*g, c.p), c.idx) << c.p.X << "," << c.p.Y;
+}
+
+TEST(RadialVerbs, LeftClicksOnTheOpenMenuPickOrClose) {
+  auto g = MinimalGame();
+  const std::vector<std::pair<Point, std::string>> cases = {
+      {{120, 110}, "look"}, {{100, 140}, "use"}, {{60, 100}, "talk"},
+      {{100, 60}, "take"},  {{105, 100}, ""},    {{160, 100}, ""}};
+  for (const auto& [p, verb] : cases) {
+    RadialVerbs m = OpenAt({100, 100});
+    g->SetSelectedVerb("none");
+    Tick(*g, m, LeftClickAt(static_cast<int>(p.X), static_cast<int>(p.Y)));
+    EXPECT_FALSE(m.visible);
+    EXPECT_FALSE(g->Input.LeftClicked()) << "every left click on the open menu is taken";
+    EXPECT_EQ(g->SelectedVerb(), verb.empty() ? "none" : verb) << p.X << "," << p.Y;
+  }
+}
+
+TEST(RadialVerbs, RightClickClosesTheOpenMenuWithoutPicking) {
+  auto g = MinimalGame();
+  RadialVerbs m = OpenAt({100, 100});
+  m.pendingHotspot = Hotspot{.Name = "cat", .OnLook = SetFlag("looked")};
+  g->SetSelectedVerb("use");
+  FrameInput both = RightClickAt(120, 110);
+  both.LeftPressed = true;
+  Tick(*g, m, both);
+  EXPECT_FALSE(m.visible);
+  EXPECT_FALSE(m.pendingHotspot.has_value());
+  EXPECT_FALSE(g->Input.RightClicked());
+  EXPECT_TRUE(g->Input.LeftClicked());
+  EXPECT_EQ(g->SelectedVerb(), "use");
+  EXPECT_TRUE(g->queue.empty());
+}
+
+TEST(RadialVerbs, OpenMenuWaitsWithoutAClick) {
+  auto g = MinimalGame();
+  RadialVerbs m = OpenAt({100, 100});
+  Tick(*g, m, MouseAt(120, 110));
+  EXPECT_TRUE(m.visible);
+}
+
+TEST(RadialVerbs, RadiusZeroBecomesFortyAtTheFirstTick) {
+  auto g = MinimalGame();
+  RadialVerbs m{.Name = "verbs", .Trigger = MouseButtonRight};
+  EXPECT_EQ(m.Radius, 0);
+  Tick(*g, m, MouseAt(0, 0));
+  EXPECT_EQ(m.Radius, 40);
+  RadialVerbs negative{.Name = "verbs", .Radius = -3};
+  Tick(*g, negative, MouseAt(0, 0));
+  EXPECT_EQ(negative.Radius, 40);
+}
+
+TEST(RadialVerbs, LabelsAndHaloForLook) {
+  auto g = MinimalGame();
+  g->SetSelectedVerb("look");
+  RadialVerbs m = OpenAt({100, 100});
+  m.Labels = {{"look", plain("Look")},
+              {"use", plain("Use!")},
+              {"talk", plain("Talk")},
+              {"take", plain("Take")}};
+  g->Input.poll(MouseAt(60, 100));  // hovering talk
+  const Theme th = g->Theme();
+  const double pi = std::numbers::pi;
+  const Image expected = Painted(*g, [&](Image& img) {
+    img.FillCircle(100, 100, 40, Color{0, 0, 0, 0xaa}, true);
+    const std::vector<std::string> labels = {"Look", "Use!", "Talk", "Take"};
+    for (int i = 0; i < 4; ++i) {
+      const double a = (i + 0.5) * 2 * pi / 4;
+      const double lx = 100 + std::cos(a) * 0.62 * 40, ly = 100 + std::sin(a) * 0.62 * 40;
+      if (i == 0) img.FillCircle(lx, ly + 4, 11.2, *th.VerbButtonSelectedBG, true);
+      if (i == 2) img.FillCircle(lx, ly + 4, 11.2, *th.VerbButtonBG, true);
+      g->DrawText(img, labels[i], static_cast<int>(lx) - 12, static_cast<int>(ly) - 7,
+                  th.VerbButtonText);
+    }
+    img.FillCircle(100, 100, 2.5, *th.CursorColor, true);
+  });
+  EXPECT_TRUE(SameImage(DrawAlone(*g, m), expected));
+  // The look anchor: 24.8 pixels out at 45 degrees; the label starts at (105, 110).
+  const double lx = 100 + std::cos(pi / 4) * 24.8;
+  EXPECT_NEAR(lx, 117.54, 0.01);
+  EXPECT_EQ(static_cast<int>(lx) - 12, 105);
+  EXPECT_EQ(static_cast<int>(lx) - 7, 110);
+}
+
+TEST(RadialVerbs, ClosedMenuDrawsNothing) {
+  auto g = MinimalGame();
+  RadialVerbs m{.Name = "verbs", .Radius = 40};
+  EXPECT_TRUE(Blank(DrawAlone(*g, m)));
+}
+
+TEST(RadialVerbs, EmptyVerbRegistryOpensButDrawsAndPicksNothing) {
+  auto g = MinimalGame();
+  g->VerbManager->items.clear();
+  g->VerbManager->order.clear();
+  RadialVerbs m{.Name = "verbs", .Trigger = MouseButtonRight, .Radius = 40};
+  Tick(*g, m, RightClickAt(100, 100));
+  EXPECT_TRUE(m.visible);
+  EXPECT_EQ(m.hitTest(*g, {120, 110}), -1);
+  // Without verbs there is nothing to draw, not even the backdrop.
+  EXPECT_TRUE(Blank(DrawAlone(*g, m)));
+}
+
+TEST(RadialVerbs, LabelFor) {
+  LangScope hu("hu");
+  auto g = MinimalGame();
+  RadialVerbs m{.Name = "verbs", .Labels = {{"look", Text{{"hu", "Néz"}}}}};
+  EXPECT_EQ(m.labelFor(*g, "look"), "Néz");
+  EXPECT_EQ(m.labelFor(*g, "take"), "Vedd fel");
+  EXPECT_EQ(m.labelFor(*g, "dance"), "dance");
+}
+
+TEST(RadialVerbs, CoveredArea) {
+  RadialVerbs m{.Name = "verbs", .Radius = 40};
+  EXPECT_FALSE(m.BlocksClickAt({0, 0}));
+  m.visible = true;
+  m.center = {100, 100};
+  EXPECT_TRUE(m.BlocksClickAt({156, 100}));  // the circle edge is included
+  EXPECT_FALSE(m.BlocksClickAt({156.01, 100}));
+  RadialVerbs fixed{.Name = "v", .Radius = 10, .AlwaysVisible = true, .Center = {50, 50}};
+  EXPECT_TRUE(fixed.BlocksClickAt({64, 50}));
+  EXPECT_FALSE(fixed.BlocksClickAt({64.5, 50}));
+}
+
+// A scene with a cat hotspot at (100..160, 80..120) and an empty floor elsewhere.
+std::unique_ptr<Game> CatRoom() {
+  auto g = MinimalGame();
+  g->SceneManager->Set(Scene{.Name = "room",
+                             .Background = "room",
+                             .Hotspots = {Hotspot{.Name = "cat",
+                                                  .Area = Rectangle{100, 80, 60, 40},
+                                                  .Label = plain("cat"),
+                                                  .OnLook = SetFlag("looked"),
+                                                  .OnTalk = SetFlag("talked")}},
+                             .Actors = std::vector<SceneActor>{}});
+  return g;
+}
+
+std::shared_ptr<WidgetOf<RadialVerbs>> HotspotMenu() {
+  return MakeWidget(
+      RadialVerbs{.Name = "verbs", .Trigger = MouseButtonRight, .Radius = 36, .HotspotOnly = true});
+}
+
+TEST(RadialVerbs, HotspotOnlyOpensOverAHotspotAndLeavesTheFloorToTheScene) {
+  auto g = CatRoom();
+  auto menu = HotspotMenu();
+  g->WidgetManager->Register(menu);
+  Harness h(std::move(g));
+  h.Start();
+  h.Step(2);
+  h.game().SetSelectedVerb("use");
+  h.Update(RightClickAt(20, 40));  // floor
+  EXPECT_FALSE(menu->visible);
+  EXPECT_EQ(h.game().SelectedVerb(), "look");  // the scene's right click
+  h.game().SetSelectedVerb("use");
+  h.Update(RightClickAt(120, 100));  // the cat
+  EXPECT_TRUE(menu->visible);
+  EXPECT_EQ(menu->center, (Point{120, 100}));
+  ASSERT_TRUE(menu->pendingHotspot.has_value());
+  EXPECT_EQ(menu->pendingHotspot->Name, "cat");
+  EXPECT_EQ(h.game().SelectedVerb(), "use");  // the scene did not see the click
+}
+
+TEST(RadialVerbs, PickOnTalkInvokesTalkOnThePendingHotspotInTheSameUpdate) {
+  LangScope en("en");
+  auto g = CatRoom();
+  auto menu = HotspotMenu();
+  g->WidgetManager->Register(menu);
+  Harness h(std::move(g));
+  h.Start();
+  h.Step(2);
+  h.Update(RightClickAt(120, 100));
+  ASSERT_TRUE(menu->visible);
+  // Talk is the upper-left sector.
+  h.Update(LeftClickAt(100, 90));
+  EXPECT_FALSE(menu->visible);
+  EXPECT_EQ(h.game().SelectedVerb(), "talk");
+  ASSERT_EQ(h.game().queue.size(), 1u);
+  ASSERT_FALSE(h.game().Messages().empty());
+  EXPECT_EQ(h.game().Messages().back().Text, "> Talk to cat");
+  h.Step(2);
+  EXPECT_TRUE(h.game().State.Flag("talked"));
+}
+
+TEST(RadialVerbs, WithoutHotspotOnlyAPickOnlySelects) {
+  auto g = CatRoom();
+  auto menu = MakeWidget(RadialVerbs{.Name = "verbs", .Trigger = MouseButtonRight, .Radius = 36});
+  g->WidgetManager->Register(menu);
+  Harness h(std::move(g));
+  h.Start();
+  h.Step(2);
+  h.Update(RightClickAt(120, 100));
+  ASSERT_TRUE(menu->visible);
+  EXPECT_FALSE(menu->pendingHotspot.has_value());
+  h.Update(LeftClickAt(100, 90));
+  EXPECT_EQ(h.game().SelectedVerb(), "talk");
+  EXPECT_TRUE(h.game().queue.empty());
+}
+
+struct BlockCase {
+  std::string name;
+  Point p;
+  bool opens;
+};
+
+TEST(RadialVerbs, DoesNotOpenOverCoveringWidgets) {
+  auto g = MinimalGame();
+  g->CharacterManager->Register(Character{.Name = "cat"});
+  g->CharacterManager->Register(Character{.Name = "dog"});
+  g->SceneManager->Set(Scene{
+      .Name = "room", .Background = "room", .Actors = std::vector<SceneActor>{{"cat", {50, 50}}}});
+  g->DialogManager->Register(Dialog{.Name = "chat", .Nodes = {DialogNode{.Name = "start"}}});
+  auto& m = *g->WidgetManager;
+  m.Register(MakeWidget(TopBar{.Name = "topbar"}));
+  m.Register(
+      MakeWidget(VerbBar{.Name = "verbbar", .Origin = {4, 152}, .Cols = 2, .Button = {60, 14}}));
+  m.Register(MakeWidget(InventoryBar{
+      .Name = "inventory", .Origin = {132, 152}, .Slots = 8, .SlotSize = 22, .Gap = 2}));
+  m.Register(MakeWidget(
+      CharacterPanel{.Name = "cat_panel", .Bounds = {180, 14, 92, 36}, .Character = "cat"}));
+  m.Register(MakeWidget(
+      CharacterPanel{.Name = "dog_panel", .Bounds = {10, 20, 50, 30}, .Character = "dog"}));
+  m.Register(MakeWidget(CharacterPanel{.Name = "hidden_panel",
+                                       .When = Flag("never"),
+                                       .Bounds = {100, 60, 40, 20},
+                                       .Character = "cat"}));
+  m.Register(MakeWidget(DialogBox{.Name = "dialog", .Bounds = {0, 90, 320, 56}}));
+  auto menu = MakeWidget(RadialVerbs{.Name = "verbs", .Trigger = MouseButtonRight, .Radius = 36});
+  m.Register(menu);
+  Harness h(std::move(g));
+  h.Start();
+  h.Step(2);
+
+  const std::vector<BlockCase> closedDialog = {
+      {"top bar", {200, 11}, false},
+      {"below the top bar", {200, 12}, true},
+      {"verb bar", {70, 170}, false},
+      {"inventory bar", {200, 160}, false},
+      {"panel of a character in the scene", {190, 30}, false},
+      {"panel of a character elsewhere", {20, 30}, true},
+      {"hidden panel", {110, 70}, true},
+      {"dialog box without a dialog", {200, 120}, true},
+  };
+  for (const BlockCase& c : closedDialog) {
+    menu->visible = false;
+    h.Update(RightClickAt(static_cast<int>(c.p.X), static_cast<int>(c.p.Y)));
+    EXPECT_EQ(menu->visible, c.opens) << c.name;
+  }
+  // With a dialog open its box covers its area; the menu ticks first and stays closed.
+  menu->visible = false;
+  h.game().startDialog("chat");
+  h.Update(RightClickAt(200, 120));
+  EXPECT_FALSE(menu->visible);
+  UICtx ctx = Ui(h.game());
+  EXPECT_TRUE(menu->blockedAt(ctx, {200, 120}));
+  EXPECT_FALSE(menu->blockedAt(ctx, {200, 60}));
+}
+
+TEST(RadialVerbs, AlwaysVisibleSelectsAndLeavesOtherClicksToTheScene) {
+  auto g = CatRoom();
+  auto menu = MakeWidget(RadialVerbs{.Name = "verbs",
+                                     .Trigger = MouseButtonRight,
+                                     .Radius = 20,
+                                     .AlwaysVisible = true,
+                                     .Center = {280, 160}});
+  g->WidgetManager->Register(menu);
+  Harness h(std::move(g));
+  h.Start();
+  h.Step(2);
+  EXPECT_TRUE(menu->visible);
+  EXPECT_EQ(menu->center, (Point{280, 160}));
+  // Talk sector (upper left of the centre).
+  h.Update(LeftClickAt(270, 150));
+  EXPECT_EQ(h.game().SelectedVerb(), "talk");
+  EXPECT_TRUE(h.game().queue.empty());
+  // Outside the ring: the scene applies the selected verb.
+  h.Update(LeftClickAt(120, 100));
+  EXPECT_EQ(h.game().queue.size(), 1u);
+  h.Step(2);
+  EXPECT_TRUE(h.game().State.Flag("talked"));
+  // The trigger does nothing to it.
+  h.Update(RightClickAt(280, 160));
+  EXPECT_TRUE(menu->visible);
+  EXPECT_FALSE(Blank(h.Draw()));
+}
+
+TEST(RadialVerbs, LeftTriggerOpensAndPicksWithTheLeftButton) {
+  auto g = CatRoom();
+  auto menu = MakeWidget(
+      RadialVerbs{.Name = "verbs", .Trigger = MouseButtonLeft, .Radius = 36, .HotspotOnly = true});
+  g->WidgetManager->Register(menu);
+  Harness h(std::move(g));
+  h.Start();
+  h.Step(2);
+  h.Update(LeftClickAt(120, 100));
+  ASSERT_TRUE(menu->visible);
+  EXPECT_TRUE(h.game().queue.empty());  // the opening click is not also a scene click
+  h.Update(RightClickAt(120, 100));     // the right button is the scene's
+  EXPECT_TRUE(menu->visible);
+  h.Update(LeftClickAt(100, 90));  // talk
+  EXPECT_FALSE(menu->visible);
+  EXPECT_EQ(h.game().SelectedVerb(), "talk");
+  EXPECT_EQ(h.game().queue.size(), 1u);
+  // Open again and click the dead centre: closes without picking.
+  h.Step(2);
+  h.Update(LeftClickAt(120, 100));
+  ASSERT_TRUE(menu->visible);
+  h.Update(LeftClickAt(121, 101));
+  EXPECT_FALSE(menu->visible);
+  EXPECT_EQ(h.game().SelectedVerb(), "talk");
+  EXPECT_TRUE(h.game().queue.empty());
+}
+
+}  // namespace
+}  // namespace tolvane
