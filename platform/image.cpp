@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace tolvane {
 
 static_assert(std::endian::native == std::endian::little,
@@ -42,12 +46,72 @@ uint32_t over(uint32_t s, uint32_t d) {
   return rb | ga << 8;
 }
 
+#if defined(__x86_64__)
+// Initialised before main; the processor model must be read first at that stage.
+const bool hasAvx2 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+
+__attribute__((target("avx2"))) void fillAvx2(uint32_t* d, int n, uint32_t v) {
+  const __m256i pat = _mm256_set1_epi32(static_cast<int>(v));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), pat);
+  for (; i < n; i++) d[i] = v;
+}
+#endif
+
 void fillRow(uint32_t* d, int n, uint32_t v) {
+#if defined(__x86_64__)
+  if (hasAvx2) {
+    fillAvx2(d, n, v);
+    return;
+  }
+#endif
   std::fill_n(d, n, v);
 }
 
-// Source-over of one constant colour across a run of pixels. Written over bytes with 16-bit
-// intermediates so that the compiler turns it into vector code.
+// Source-over of one constant, translucent colour across whole groups of pixels. With 16-bit
+// lanes x = d * inv + 128, ((x * 257) >> 16) equals div255(d * inv) exactly, and the narrowing
+// pack saturates at 255.
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) int blendConstAvx2(uint8_t* d, int bytes, uint32_t s,
+                                                   uint16_t inv) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i src = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(s)), zero);
+  const __m256i vinv = _mm256_set1_epi16(static_cast<short>(inv));
+  const __m256i half = _mm256_set1_epi16(128), m257 = _mm256_set1_epi16(257);
+  int i = 0;
+  for (; i + 32 <= bytes; i += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(v, zero), vinv), half);
+    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(v, zero), vinv), half);
+    lo = _mm256_add_epi16(_mm256_mulhi_epu16(lo, m257), src);
+    hi = _mm256_add_epi16(_mm256_mulhi_epu16(hi, m257), src);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(lo, hi));
+  }
+  return i;
+}
+
+int blendConstSse2(uint8_t* d, int bytes, uint32_t s, uint16_t inv) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i src = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(s)), zero);
+  const __m128i vinv = _mm_set1_epi16(static_cast<short>(inv));
+  const __m128i half = _mm_set1_epi16(128), m257 = _mm_set1_epi16(257);
+  int i = 0;
+  for (; i + 16 <= bytes; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), vinv), half);
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), vinv), half);
+    lo = _mm_add_epi16(_mm_mulhi_epu16(lo, m257), src);
+    hi = _mm_add_epi16(_mm_mulhi_epu16(hi, m257), src);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+  }
+  return i;
+}
+
+#endif
+
 void blendConstRow(uint32_t* row, int n, uint32_t s) {
   const uint32_t a = s >> 24;
   if (a == 255) {
@@ -55,21 +119,13 @@ void blendConstRow(uint32_t* row, int n, uint32_t s) {
     return;
   }
   if (s == 0) return;
-  const uint16_t inv = static_cast<uint16_t>(255 - a);
-  uint8_t pat[16];
-  for (int j = 0; j < 16; j++) pat[j] = static_cast<uint8_t>(s >> (8 * (j & 3)));
+  int done = 0;
+#if defined(__x86_64__)
   uint8_t* d = reinterpret_cast<uint8_t*>(row);
-  const int bytes = n * 4;
-  int i = 0;
-  for (; i + 16 <= bytes; i += 16) {
-    for (int j = 0; j < 16; j++) {
-      uint16_t x = static_cast<uint16_t>(d[i + j] * inv + 128);
-      x = static_cast<uint16_t>((x + (x >> 8)) >> 8);
-      const uint16_t v = static_cast<uint16_t>(pat[j] + x);
-      d[i + j] = static_cast<uint8_t>(v > 255 ? 255 : v);
-    }
-  }
-  for (int p = i / 4; p < n; p++) row[p] = over(s, row[p]);
+  const uint16_t inv = static_cast<uint16_t>(255 - a);
+  done = (hasAvx2 ? blendConstAvx2(d, n * 4, s, inv) : blendConstSse2(d, n * 4, s, inv)) / 4;
+#endif
+  for (int p = done; p < n; p++) row[p] = over(s, row[p]);
 }
 
 // Clamps a coordinate range to [0, n] before converting to int, so huge values cannot overflow.
@@ -225,13 +281,31 @@ void Image::FillRect(double x, double y, double w, double h, Color c, bool aa) {
   if (Empty() || !finite({x, y, w, h}) || !(w > 0) || !(h > 0)) return;
   if (c == Color{}) return;
   const AxisCov cx = axisCoverage(x, x + w, w_, aa), cy = axisCoverage(y, y + h, h_, aa);
+  // Columns of equal coverage, found once: a partial edge, the inside, the other edge.
+  struct Run {
+    int x, n, cov;
+  };
+  std::vector<Run> runs;
+  for (int i = 0, n = static_cast<int>(cx.n.size()); i < n;) {
+    int j = i + 1;
+    while (j < n && cx.n[j] == cx.n[i]) j++;
+    if (cx.n[i] > 0) runs.push_back({cx.lo + i, j - i, cx.n[i]});
+    i = j;
+  }
+  const uint32_t pc = pack(c);
   const int full = aa ? 16 : 1;
-  std::vector<uint8_t> row(cx.n.size());
   for (int j = cy.lo; j < cy.hi; j++) {
     const int ny = at(cy, j);
     if (ny == 0) continue;
-    for (size_t i = 0; i < row.size(); i++) row[i] = static_cast<uint8_t>(cx.n[i] * ny);
-    paintCoverageRow(j, cx.lo, static_cast<int>(row.size()), row.data(), full, c);
+    // Whole rows of a contiguous image fully covered: one run over all of them.
+    if (runs.size() == 1 && runs[0].n == w_ && stride_ == w_ && runs[0].cov * ny == full) {
+      int k = j + 1;
+      while (k < cy.hi && at(cy, k) * runs[0].cov == full) k++;
+      blendConstRow(px(0, j), w_ * (k - j), pc);
+      j = k - 1;
+      continue;
+    }
+    for (const Run& r : runs) blendConstRow(px(r.x, j), r.n, coverageColor(pc, r.cov * ny, full));
   }
 }
 
@@ -381,6 +455,76 @@ void mapAxis(double t, double s, int srcN, int dstN, AxisMap& m) {
 
 }  // namespace
 
+#if defined(__x86_64__)
+// Eight source pixels: consecutive ones, or picked through idx (eight plain loads beat the
+// gather instruction on the processors we run on). Only the first `count` are read.
+template <bool Gather>
+__attribute__((target("avx2"))) inline __m256i loadSource(const uint32_t* sp, const int* idx,
+                                                          int count, __m256i mask) {
+  if constexpr (Gather) {
+    if (count == 8) {
+      return _mm256_setr_epi32(int(sp[idx[0]]), int(sp[idx[1]]), int(sp[idx[2]]), int(sp[idx[3]]),
+                               int(sp[idx[4]]), int(sp[idx[5]]), int(sp[idx[6]]), int(sp[idx[7]]));
+    }
+    alignas(32) uint32_t tmp[8] = {};
+    for (int i = 0; i < count; i++) tmp[i] = sp[idx[i]];
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(tmp));
+  } else {
+    if (count == 8) return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp));
+    return _mm256_maskload_epi32(reinterpret_cast<const int*>(sp), mask);
+  }
+}
+
+// One destination row of DrawImage, eight pixels at a time (the last group masked): source
+// pixels are colour-scaled when Scale is set and composited with the same rounding as over():
+// with 16-bit lanes, ((x + 128) * 257) >> 16 is div255(x), and the pack saturates at 255.
+template <bool Gather, bool Scale>
+__attribute__((target("avx2"))) void drawRowAvx2(uint32_t* d, const uint32_t* sp, const int* idx,
+                                                 int n, const uint32_t* q) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+  const __m256i half = _mm256_set1_epi16(128), m257 = _mm256_set1_epi16(257);
+  const __m256i full = _mm256_set1_epi16(255);
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256i qv = zero;
+  if constexpr (Scale) {
+    qv = _mm256_set1_epi64x(static_cast<long long>(uint64_t(q[0]) | uint64_t(q[1]) << 16 |
+                                                   uint64_t(q[2]) << 32 | uint64_t(q[3]) << 48));
+  }
+  for (int k = 0; k < n; k += 8) {
+    const int count = std::min(8, n - k);
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), lanes);
+    const __m256i sv = Gather ? loadSource<true>(sp, idx + k, count, mask)
+                              : loadSource<false>(sp + k, nullptr, count, mask);
+    if (_mm256_testz_si256(sv, sv)) continue;  // all transparent
+    int* dp = reinterpret_cast<int*>(d + k);
+    __m256i slo = _mm256_unpacklo_epi8(sv, zero), shi = _mm256_unpackhi_epi8(sv, zero);
+    if constexpr (Scale) {
+      slo = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(slo, qv), half), m257);
+      shi = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(shi, qv), half), m257);
+    } else if (count == 8 &&
+               _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(sv, alpha), alpha)) == -1) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), sv);  // all opaque
+      continue;
+    }
+    const __m256i dv = count == 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp))
+                                  : _mm256_maskload_epi32(dp, mask);
+    const __m256i alo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xff), 0xff);
+    const __m256i ahi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xff), 0xff);
+    __m256i lo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), _mm256_sub_epi16(full, alo));
+    __m256i hi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), _mm256_sub_epi16(full, ahi));
+    lo = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(lo, half), m257), slo);
+    hi = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(hi, half), m257), shi);
+    const __m256i out = _mm256_packus_epi16(lo, hi);
+    if (count == 8) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), out);
+    } else {
+      _mm256_maskstore_epi32(dp, mask, out);
+    }
+  }
+}
+#endif
+
 void Image::DrawImage(const Image& src, const Geo& geo, const ColorScale& scale) {
   if (Empty() || src.Empty()) return;
   if (!finite({geo.ScaleX, geo.ScaleY, geo.TX, geo.TY}) || geo.ScaleX == 0 || geo.ScaleY == 0) {
@@ -394,25 +538,29 @@ void Image::DrawImage(const Image& src, const Geo& geo, const ColorScale& scale)
   if (rows.hi <= rows.lo) return;
 
   const int n = cols.hi - cols.lo;
-  const uint32_t qr = scaleFactor(scale.R), qg = scaleFactor(scale.G), qb = scaleFactor(scale.B),
-                 qa = scaleFactor(scale.A);
-  const bool plain = qr == 255 && qg == 255 && qb == 255 && qa == 255;
+  const uint32_t q[4] = {scaleFactor(scale.R), scaleFactor(scale.G), scaleFactor(scale.B),
+                         scaleFactor(scale.A)};
+  const bool plain = q[0] == 255 && q[1] == 255 && q[2] == 255 && q[3] == 255;
   const bool contiguous = colIdx.back() - colIdx.front() == n - 1 && geo.ScaleX > 0;
 
   for (int j = rows.lo; j < rows.hi; j++) {
     const uint32_t* srow = src.px(0, rowIdx[j - rows.lo]);
     uint32_t* d = px(cols.lo, j);
-    if (plain && contiguous) {
+#if defined(__x86_64__)
+    // The vector path handles factors up to 1; brighter scales take the scalar one.
+    if (hasAvx2 && std::max({q[0], q[1], q[2], q[3]}) <= 255) {
       const uint32_t* sp = srow + colIdx.front();
-      for (int k = 0; k < n; k++) {
-        const uint32_t s = sp[k];
-        if ((s >> 24) == 255) {
-          d[k] = s;
-        } else if (s != 0) {
-          d[k] = over(s, d[k]);
-        }
+      if (contiguous) {
+        plain ? drawRowAvx2<false, false>(d, sp, nullptr, n, q)
+              : drawRowAvx2<false, true>(d, sp, nullptr, n, q);
+      } else {
+        plain ? drawRowAvx2<true, false>(d, srow, colIdx.data(), n, q)
+              : drawRowAvx2<true, true>(d, srow, colIdx.data(), n, q);
       }
-    } else if (plain) {
+      continue;
+    }
+#endif
+    if (plain) {
       for (int k = 0; k < n; k++) {
         const uint32_t s = srow[colIdx[k]];
         if ((s >> 24) == 255) {
@@ -425,8 +573,8 @@ void Image::DrawImage(const Image& src, const Geo& geo, const ColorScale& scale)
       for (int k = 0; k < n; k++) {
         uint32_t s = srow[colIdx[k]];
         if (s == 0) continue;
-        s = scaleChannel(s & 0xff, qr) | scaleChannel((s >> 8) & 0xff, qg) << 8 |
-            scaleChannel((s >> 16) & 0xff, qb) << 16 | scaleChannel(s >> 24, qa) << 24;
+        s = scaleChannel(s & 0xff, q[0]) | scaleChannel((s >> 8) & 0xff, q[1]) << 8 |
+            scaleChannel((s >> 16) & 0xff, q[2]) << 16 | scaleChannel(s >> 24, q[3]) << 24;
         d[k] = (s >> 24) == 255 ? s : over(s, d[k]);
       }
     }

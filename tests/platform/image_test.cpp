@@ -78,6 +78,40 @@ TEST(ImageTest, CompositingMatchesTheRuleOnEveryPath) {
   }
 }
 
+// The same for images of varied pixels: plain, colour-scaled and picked through a scale.
+TEST(ImageTest, ImageCompositingMatchesTheRuleOnEveryPath) {
+  const int n = 67;
+  Image dst0(n, 1), src(n, 1), wide(2 * n, 1);
+  for (int x = 0; x < n; x++) {
+    dst0.Set(x, 0,
+             Color{uint8_t(x * 37), uint8_t(255 - x * 11), uint8_t(x * 91), uint8_t(x * 53 + 7)});
+    // Transparent, opaque and translucent pixels, some brighter than their alpha.
+    const uint8_t a = x % 5 == 0 ? 0 : x % 5 == 1 ? 255 : uint8_t(x * 29);
+    const Color c{uint8_t(x * 13), uint8_t(x * 7 + 100), uint8_t(255 - x), a};
+    src.Set(x, 0, x % 5 == 0 ? Color{} : c);
+    wide.Set(2 * x + 1, 0, src.At(x, 0));
+    wide.Set(2 * x, 0, Color{255, 0, 0, 255});  // never picked
+  }
+  const ColorScale k{0.5f, 0.25f, 1.0f, 0.75f};
+  auto scaled = [&](Color c) {
+    auto ch = [](int v, float f) { return uint8_t((v * int(std::lround(f * 255)) + 127) / 255); };
+    return Color{ch(c.R, k.R), ch(c.G, k.G), ch(c.B, k.B), ch(c.A, k.A)};
+  };
+  Image plain = dst0.Clone(), scaledDst = dst0.Clone(), picked = dst0.Clone(),
+        pickedScaled = dst0.Clone();
+  plain.DrawImage(src, Geo{});
+  scaledDst.DrawImage(src, Geo{}, k);
+  picked.DrawImage(wide, Geo{0.5, 1, 0, 0});
+  pickedScaled.DrawImage(wide, Geo{0.5, 1, 0, 0}, k);
+  for (int x = 0; x < n; x++) {
+    const Color d = dst0.At(x, 0), s = src.At(x, 0);
+    ASSERT_EQ(plain.At(x, 0), refOver(s, d)) << x;
+    ASSERT_EQ(scaledDst.At(x, 0), refOver(scaled(s), d)) << x;
+    ASSERT_EQ(picked.At(x, 0), refOver(s, d)) << x;
+    ASSERT_EQ(pickedScaled.At(x, 0), refOver(scaled(s), d)) << x;
+  }
+}
+
 TEST(ImageTest, BrighterThanAlphaSaturates) {
   Image img(2, 1);
   img.Set(0, 0, C(0x000000ff));
