@@ -168,7 +168,7 @@ bool finite(std::initializer_list<double> vs) {
 // The quantised colour-scale factor of one channel.
 uint32_t scaleFactor(float f) {
   if (!(f > 0)) return 0;
-  double q = std::round(static_cast<double>(f) * 255.0);
+  const double q = static_cast<double>(f) * 255.0 + 0.5;  // rounds, f being positive
   return q >= 65025.0 ? 65025u : static_cast<uint32_t>(q);
 }
 
@@ -442,7 +442,7 @@ void mapAxis(double t, double s, int srcN, int dstN, AxisMap& m) {
   for (int i = i0; i < i1; i++) {
     // The tolerance keeps points that lie exactly on a cell boundary (such as 12.5 / (200 / 816)
     // = 51) in the cell they start, whatever the rounding of the scale.
-    const double u = (i + 0.5 - t) / s + 1e-7;
+    const double u = (s == 1 ? i + 0.5 - t : (i + 0.5 - t) / s) + 1e-7;  // x / 1 is exact
     if (!(u >= 0 && u < srcN)) {
       if (!m.idx->empty()) break;  // past the mapped range, which is contiguous
       m.lo = m.hi = i + 1;
@@ -456,73 +456,148 @@ void mapAxis(double t, double s, int srcN, int dstN, AxisMap& m) {
 }  // namespace
 
 #if defined(__x86_64__)
-// Eight source pixels: consecutive ones, or picked through idx (eight plain loads beat the
-// gather instruction on the processors we run on). Only the first `count` are read.
-template <bool Gather>
-__attribute__((target("avx2"))) inline __m256i loadSource(const uint32_t* sp, const int* idx,
-                                                          int count, __m256i mask) {
+// Constants of the vector row loops below.
+struct RowConsts {
+  __m256i zero, alpha, half, m257, full, qv;
+};
+
+__attribute__((target("avx2"), always_inline)) inline RowConsts rowConsts(const uint32_t* q) {
+  RowConsts c;
+  c.zero = _mm256_setzero_si256();
+  c.alpha = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+  c.half = _mm256_set1_epi16(128);
+  c.m257 = _mm256_set1_epi16(257);
+  c.full = _mm256_set1_epi16(255);
+  c.qv = _mm256_set1_epi64x(static_cast<long long>(uint64_t(q[0]) | uint64_t(q[1]) << 16 |
+                                                   uint64_t(q[2]) << 32 | uint64_t(q[3]) << 48));
+  return c;
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i tailMask(int count) {
+  return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+// Eight source pixels (the first `count` when Tail), consecutive from sp or picked from the row
+// sp through idx; eight plain loads beat the gather instruction on the processors we run on.
+template <bool Gather, bool Tail>
+__attribute__((target("avx2"), always_inline)) inline __m256i loadGroup(const uint32_t* sp,
+                                                                        const int* idx, int count,
+                                                                        __m256i mask) {
   if constexpr (Gather) {
-    if (count == 8) {
+    if constexpr (Tail) {
+      alignas(32) uint32_t tmp[8] = {};
+      for (int i = 0; i < count; i++) tmp[i] = sp[idx[i]];
+      return _mm256_load_si256(reinterpret_cast<const __m256i*>(tmp));
+    } else {
       return _mm256_setr_epi32(int(sp[idx[0]]), int(sp[idx[1]]), int(sp[idx[2]]), int(sp[idx[3]]),
                                int(sp[idx[4]]), int(sp[idx[5]]), int(sp[idx[6]]), int(sp[idx[7]]));
     }
-    alignas(32) uint32_t tmp[8] = {};
-    for (int i = 0; i < count; i++) tmp[i] = sp[idx[i]];
-    return _mm256_load_si256(reinterpret_cast<const __m256i*>(tmp));
-  } else {
-    if (count == 8) return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp));
+  } else if constexpr (Tail) {
     return _mm256_maskload_epi32(reinterpret_cast<const int*>(sp), mask);
+  } else {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp));
   }
 }
 
-// One destination row of DrawImage, eight pixels at a time (the last group masked): source
-// pixels are colour-scaled when Scale is set and composited with the same rounding as over():
-// with 16-bit lanes, ((x + 128) * 257) >> 16 is div255(x), and the pack saturates at 255.
+// Eight destination pixels (the first `count` when Tail) get the source pixels sv, colour-scaled
+// when Scale is set, composited with the same rounding as over(): with 16-bit lanes,
+// ((x + 128) * 257) >> 16 is div255(x), and the pack saturates at 255.
+template <bool Scale, bool Tail>
+__attribute__((target("avx2"), always_inline)) inline void blendGroup(uint32_t* d, __m256i sv,
+                                                                      __m256i mask,
+                                                                      const RowConsts& c) {
+  if constexpr (!Scale && !Tail) {
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(sv, c.alpha), c.alpha)) == -1) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), sv);  // all opaque, the common case
+      return;
+    }
+  }
+  if (_mm256_testz_si256(sv, sv)) return;  // all transparent
+  int* dp = reinterpret_cast<int*>(d);
+  __m256i slo = _mm256_unpacklo_epi8(sv, c.zero), shi = _mm256_unpackhi_epi8(sv, c.zero);
+  if constexpr (Scale) {
+    slo = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(slo, c.qv), c.half), c.m257);
+    shi = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(shi, c.qv), c.half), c.m257);
+  }
+  const __m256i dv = Tail ? _mm256_maskload_epi32(dp, mask)
+                          : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
+  const __m256i alo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xff), 0xff);
+  const __m256i ahi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xff), 0xff);
+  __m256i lo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, c.zero), _mm256_sub_epi16(c.full, alo));
+  __m256i hi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, c.zero), _mm256_sub_epi16(c.full, ahi));
+  lo = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(lo, c.half), c.m257), slo);
+  hi = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(hi, c.half), c.m257), shi);
+  const __m256i out = _mm256_packus_epi16(lo, hi);
+  if constexpr (Tail) {
+    _mm256_maskstore_epi32(dp, mask, out);
+  } else {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), out);
+  }
+}
+
+// One destination row of DrawImage: sp is the row's first source pixel, or with Gather the
+// source row that idx picks from.
 template <bool Gather, bool Scale>
 __attribute__((target("avx2"))) void drawRowAvx2(uint32_t* d, const uint32_t* sp, const int* idx,
                                                  int n, const uint32_t* q) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xff000000u));
-  const __m256i half = _mm256_set1_epi16(128), m257 = _mm256_set1_epi16(257);
-  const __m256i full = _mm256_set1_epi16(255);
-  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  __m256i qv = zero;
-  if constexpr (Scale) {
-    qv = _mm256_set1_epi64x(static_cast<long long>(uint64_t(q[0]) | uint64_t(q[1]) << 16 |
-                                                   uint64_t(q[2]) << 32 | uint64_t(q[3]) << 48));
+  const RowConsts c = rowConsts(q);
+  int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const __m256i sv = Gather ? loadGroup<true, false>(sp, idx + k, 8, c.zero)
+                              : loadGroup<false, false>(sp + k, nullptr, 8, c.zero);
+    blendGroup<Scale, false>(d + k, sv, c.zero, c);
   }
-  for (int k = 0; k < n; k += 8) {
-    const int count = std::min(8, n - k);
-    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), lanes);
-    const __m256i sv = Gather ? loadSource<true>(sp, idx + k, count, mask)
-                              : loadSource<false>(sp + k, nullptr, count, mask);
-    if (_mm256_testz_si256(sv, sv)) continue;  // all transparent
-    int* dp = reinterpret_cast<int*>(d + k);
-    __m256i slo = _mm256_unpacklo_epi8(sv, zero), shi = _mm256_unpackhi_epi8(sv, zero);
-    if constexpr (Scale) {
-      slo = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(slo, qv), half), m257);
-      shi = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(shi, qv), half), m257);
-    } else if (count == 8 &&
-               _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(sv, alpha), alpha)) == -1) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), sv);  // all opaque
-      continue;
-    }
-    const __m256i dv = count == 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp))
-                                  : _mm256_maskload_epi32(dp, mask);
-    const __m256i alo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xff), 0xff);
-    const __m256i ahi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xff), 0xff);
-    __m256i lo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), _mm256_sub_epi16(full, alo));
-    __m256i hi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), _mm256_sub_epi16(full, ahi));
-    lo = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(lo, half), m257), slo);
-    hi = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(hi, half), m257), shi);
-    const __m256i out = _mm256_packus_epi16(lo, hi);
-    if (count == 8) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), out);
-    } else {
-      _mm256_maskstore_epi32(dp, mask, out);
-    }
+  if (k < n) {
+    const __m256i mask = tailMask(n - k);
+    const __m256i sv = Gather ? loadGroup<true, true>(sp, idx + k, n - k, mask)
+                              : loadGroup<false, true>(sp + k, nullptr, n - k, mask);
+    blendGroup<Scale, true>(d + k, sv, mask, c);
   }
 }
+
+// A scaled row with AVX-512: when the eight source pixels of a group lie within 32 consecutive
+// ones (downscaling by up to about 4), two wide loads and one permute pick them. The next source
+// row is prefetched meanwhile, since a downscaled row touches every cache line of its source row.
+// (GCC 12's headers trip its own uninitialised-value warning in the 512-to-256-bit casts.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+template <bool Scale>
+__attribute__((target("avx2,avx512f,avx512vl"))) void drawRowPermute(uint32_t* d,
+                                                                     const uint32_t* srow,
+                                                                     const int* idx, int n,
+                                                                     int srcW, const char* next,
+                                                                     const uint32_t* q) {
+  const RowConsts c = rowConsts(q);
+  int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const int base = idx[k];
+    __m256i sv;
+    if (idx[k + 7] - base < 32 && base + 32 <= srcW) {
+      if (next) {
+        _mm_prefetch(next + size_t(base) * 4, _MM_HINT_T0);
+        _mm_prefetch(next + size_t(base) * 4 + 64, _MM_HINT_T0);
+      }
+      const __m256i rel = _mm256_sub_epi32(
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(idx + k)), _mm256_set1_epi32(base));
+      const __m512i a = _mm512_loadu_si512(srow + base), b = _mm512_loadu_si512(srow + base + 16);
+      sv = _mm512_castsi512_si256(_mm512_permutex2var_epi32(a, _mm512_castsi256_si512(rel), b));
+    } else {
+      sv = loadGroup<true, false>(srow, idx + k, 8, c.zero);
+    }
+    blendGroup<Scale, false>(d + k, sv, c.zero, c);
+  }
+  if (k < n) {
+    const __m256i mask = tailMask(n - k);
+    blendGroup<Scale, true>(d + k, loadGroup<true, true>(srow, idx + k, n - k, mask), mask, c);
+  }
+}
+
+#pragma GCC diagnostic pop
+
+const bool hasAvx512 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+}();
 #endif
 
 void Image::DrawImage(const Image& src, const Geo& geo, const ColorScale& scale) {
@@ -553,6 +628,12 @@ void Image::DrawImage(const Image& src, const Geo& geo, const ColorScale& scale)
       if (contiguous) {
         plain ? drawRowAvx2<false, false>(d, sp, nullptr, n, q)
               : drawRowAvx2<false, true>(d, sp, nullptr, n, q);
+      } else if (hasAvx512) {
+        const char* next = j + 1 < rows.hi
+                               ? reinterpret_cast<const char*>(src.px(0, rowIdx[j + 1 - rows.lo]))
+                               : nullptr;
+        plain ? drawRowPermute<false>(d, srow, colIdx.data(), n, src.w_, next, q)
+              : drawRowPermute<true>(d, srow, colIdx.data(), n, src.w_, next, q);
       } else {
         plain ? drawRowAvx2<true, false>(d, srow, colIdx.data(), n, q)
               : drawRowAvx2<true, true>(d, srow, colIdx.data(), n, q);
