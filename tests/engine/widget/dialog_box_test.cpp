@@ -139,8 +139,11 @@ TEST(DialogBox, TheClickEndingTheLastLineDoesNotPick) {
                       {Choice("Pick", {SetFlag("picked")})});
   g->startDialog("chat");
   DialogBox box = DefaultBox();
+  // Rows left over from some earlier frame never count while lines are shown.
+  g->dialog->ChoiceHits = {{6, 144, 308, 13}};
   Tick(*g, box, LeftClickAt(100, 150));
   EXPECT_EQ(g->dialog->LineIdx, 1);
+  EXPECT_TRUE(g->queue.empty());
   // Where the choice will appear: the click only ends the lines.
   Tick(*g, box, LeftClickAt(100, 150));
   EXPECT_EQ(g->dialog->LineIdx, -1);
