@@ -19,7 +19,9 @@ namespace tolvane {
 inline void PrintTo(const Rectangle& r, std::ostream* os) {
   *os << "(" << r.X << ", " << r.Y << ", " << r.W << ", " << r.H << ")";
 }
-inline void PrintTo(const Point& p, std::ostream* os) { *os << "(" << p.X << ", " << p.Y << ")"; }
+inline void PrintTo(const Point& p, std::ostream* os) {
+  *os << "(" << p.X << ", " << p.Y << ")";
+}
 
 }  // namespace tolvane
 
