@@ -51,6 +51,8 @@ Result<PlayScript> ParsePlayScript(const std::string& text) {
   std::istringstream in(text);
   std::string raw;
   int lineNo = 0, prevTick = 0;
+  // Where the pointer is after the lines read so far: a tick with only keys or typing keeps it.
+  int curX = 0, curY = 0;
   while (std::getline(in, raw)) {
     ++lineNo;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
@@ -75,7 +77,9 @@ Result<PlayScript> ParsePlayScript(const std::string& text) {
                                    std::to_string(prevTick) + ")");
     }
     prevTick = tick;
-    FrameInput& fi = s.inputs[tick];
+    auto [slot, fresh] = s.inputs.try_emplace(tick);
+    FrameInput& fi = slot->second;
+    if (fresh) fi.MouseX = curX, fi.MouseY = curY;
     auto readXY = [&](int& x, int& y) -> std::optional<Error> {
       std::string xs, ys;
       if (!(words >> xs >> ys)) return lineError(lineNo, "expected X Y");
@@ -85,6 +89,7 @@ Result<PlayScript> ParsePlayScript(const std::string& text) {
     };
     if (event == "move") {
       if (auto e = readXY(fi.MouseX, fi.MouseY)) return *e;
+      curX = fi.MouseX, curY = fi.MouseY;
     } else if (event == "click") {
       std::string button;
       words >> button;
@@ -92,6 +97,7 @@ Result<PlayScript> ParsePlayScript(const std::string& text) {
         return lineError(lineNo, "click needs left or right, got " + Quote(button));
       }
       if (auto e = readXY(fi.MouseX, fi.MouseY)) return *e;
+      curX = fi.MouseX, curY = fi.MouseY;
       (button == "left" ? fi.LeftPressed : fi.RightPressed) = true;
     } else if (event == "key") {
       std::string name;
@@ -104,6 +110,7 @@ Result<PlayScript> ParsePlayScript(const std::string& text) {
       auto pos = line.find("type");
       std::string rest = pos + 5 <= line.size() ? line.substr(pos + 5) : "";
       for (char32_t c : DecodeUtf8(rest)) fi.Typed.push_back(c);
+      s.lastTick = std::max(s.lastTick, tick);
       continue;
     } else {
       return lineError(lineNo, "unknown event " + Quote(event));
@@ -182,16 +189,38 @@ std::string StateJson(const Game& g) {
   return j.dump(2) + "\n";
 }
 
+namespace {
+
+std::optional<Error> writeOutputs(const PlayResult& r, const std::string& dir) {
+  if (auto err = MakeDirs(dir, 0755)) return *err;
+  for (const auto& [tick, img] : r.frames) {
+    if (auto err = WritePng(img, JoinPath(dir, "frame-" + std::to_string(tick) + ".png")))
+      return *err;
+  }
+  auto write = [&](const std::string& name, const std::string& text) {
+    return WriteFileAtomic(
+        JoinPath(dir, name),
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0644);
+  };
+  if (auto err = write("log.txt", LogText(*r.game))) return *err;
+  if (auto err = write("state.json", StateJson(*r.game))) return *err;
+  return std::nullopt;
+}
+
+}  // namespace
+
 Result<PlayResult> Play(const PlayScript& script, const PlayOptions& opt) {
   PlayResult r;
   r.game = Build();
   Game& g = *r.game;
+  if (!opt.saveDir.empty()) g.SaveDir = opt.saveDir;
   if (auto err = prepareRun(g)) return *err;
   engine e(g);
   Image screen(g.Width, g.Height);
   FrameInput carry;
   int limit = opt.until > 0 ? opt.until : opt.maxTicks;
   bool ended = false;
+  std::optional<Error> failure;
   for (int tick = 1; tick <= limit; ++tick) {
     FrameInput in;
     auto it = script.inputs.find(tick);
@@ -206,34 +235,26 @@ Result<PlayResult> Play(const PlayScript& script, const PlayOptions& opt) {
     r.ticks = tick;
     if (res) {
       if (res->Is(ErrTermination)) break;
-      return *res;
+      failure = *res;
+      break;
     }
+    // A fresh frame each time, as the headless backend does, so nothing carries over.
+    screen.Fill(Color{});
     e.Draw(screen);
-    if (opt.frames.count(tick))
-      r.frames[tick] = Image(screen.Width(), screen.Height()), r.frames[tick].DrawImage(screen, {});
+    if (opt.frames.count(tick)) r.frames[tick] = screen.Clone();
+    if (opt.afterTick) opt.afterTick(tick, g, screen);
     if (opt.until == 0 && !g.endCard.empty()) {
       ended = true;
       break;
     }
   }
-  if (opt.until == 0 && !ended) {
-    return Error("no end card after " + std::to_string(limit) + " ticks");
+  if (!failure && opt.until == 0 && !ended) {
+    failure = Error("no end card after " + std::to_string(r.ticks) + " ticks");
   }
   if (!opt.outDir.empty()) {
-    if (auto err = MakeDirs(opt.outDir, 0755)) return *err;
-    for (const auto& [tick, img] : r.frames) {
-      if (auto err = WritePng(img, JoinPath(opt.outDir, "frame-" + std::to_string(tick) + ".png")))
-        return *err;
-    }
-    auto write = [&](const std::string& name, const std::string& text) {
-      return WriteFileAtomic(
-          JoinPath(opt.outDir, name),
-          std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
-          0644);
-    };
-    if (auto err = write("log.txt", LogText(g))) return *err;
-    if (auto err = write("state.json", StateJson(g))) return *err;
+    if (auto err = writeOutputs(r, opt.outDir)) return *err;
   }
+  if (failure) return *failure;
   return r;
 }
 

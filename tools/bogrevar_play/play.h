@@ -6,6 +6,7 @@
 // characters, the rest of the line after one space).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,6 +31,9 @@ struct PlayOptions {
   std::set<int> frames;  // ticks whose frame is kept
   std::string outDir;    // empty: write nothing
   int maxTicks = 60 * 60 * 10;
+  std::string saveDir;  // empty: the game's default ("saves" in the working directory)
+  // Called after every update and its draw, with the tick and the frame just drawn.
+  std::function<void(int tick, tolvane::Game& g, const tolvane::Image& frame)> afterTick;
 };
 
 struct PlayResult {
@@ -39,7 +43,8 @@ struct PlayResult {
 };
 
 // Runs the real game (Build) with the embedded pictures; writes DIR/frame-<tick>.png,
-// DIR/log.txt and DIR/state.json when outDir is set.
+// DIR/log.txt and DIR/state.json when outDir is set, also when the run fails (no end card, an
+// engine error), so a failed run can be looked at.
 tolvane::Result<PlayResult> Play(const PlayScript& script, const PlayOptions& opt);
 
 // The message log, one line per message: kind, speaker, text separated by tabs.

@@ -1,0 +1,133 @@
+// Helpers for the demo's tests: the process set-up the program does, the committed scripts and
+// pictures under tests/data/demo, temporary directories and pixel look-ups.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/tolvane.h"
+#include "platform/files.h"
+#include "platform/picture.h"
+#include "tools/bogrevar_play/play.h"
+
+namespace bogrevar::demotest {
+
+inline const std::string kData = std::string(TOLVANE_TEST_DATA) + "/demo";
+
+// What the program does before it builds the game: the embedded pictures, Hungarian, the font.
+inline void EnsureDemoProcess() {
+  static bool done = false;
+  if (done) return;
+  InitDemoProcess();
+  done = true;
+}
+
+inline std::string ReadText(const std::string& path) {
+  auto bytes = tolvane::ReadFile(path);
+  if (!bytes) {
+    ADD_FAILURE() << "read " << path << ": " << bytes.error().Text();
+    return {};
+  }
+  return std::string(bytes->begin(), bytes->end());
+}
+
+// A committed play script from tests/data/demo, parsed.
+inline PlayScript LoadScript(const std::string& name) {
+  auto s = ParsePlayScript(ReadText(kData + "/" + name));
+  if (!s) {
+    ADD_FAILURE() << name << ": " << s.error().Text();
+    return {};
+  }
+  return *s;
+}
+
+// A fresh directory under the system's temporary directory, removed with the object.
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "bogrevar-test-XXXXXX").string();
+    if (mkdtemp(tmpl.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    path_ = tmpl;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The smallest box holding every pixel of exactly colour c inside r; empty when there is none.
+struct PixelBox {
+  int X0 = 0, Y0 = 0, X1 = -1, Y1 = -1;  // inclusive
+  bool Empty() const { return X1 < X0; }
+};
+
+inline PixelBox ColorBox(const tolvane::Image& img, tolvane::Color c, int x, int y, int w, int h) {
+  PixelBox b;
+  bool any = false;
+  for (int yy = y; yy < y + h; ++yy) {
+    for (int xx = x; xx < x + w; ++xx) {
+      if (!(img.At(xx, yy) == c)) continue;
+      if (!any) {
+        b = {xx, yy, xx, yy};
+        any = true;
+      }
+      b.X0 = std::min(b.X0, xx), b.Y0 = std::min(b.Y0, yy);
+      b.X1 = std::max(b.X1, xx), b.Y1 = std::max(b.Y1, yy);
+    }
+  }
+  return b;
+}
+
+inline PixelBox ColorBox(const tolvane::Image& img, tolvane::Color c) {
+  return ColorBox(img, c, 0, 0, img.Width(), img.Height());
+}
+
+// Compares a frame exactly with tests/data/demo/golden/<name>.png. With TOLVANE_UPDATE_GOLDEN=1
+// in the environment the frame is written there instead (look at it before committing it). On a
+// mismatch the frame is written next to the test's working directory as <name>.actual.png.
+inline void ExpectGolden(const tolvane::Image& frame, const std::string& name) {
+  const std::string path = kData + "/golden/" + name + ".png";
+  if (const char* u = std::getenv("TOLVANE_UPDATE_GOLDEN"); u && std::string(u) == "1") {
+    ASSERT_FALSE(tolvane::MakeDirs(kData + "/golden", 0755));
+    auto err = tolvane::WritePng(frame, path);
+    ASSERT_FALSE(err) << err->Text();
+    return;
+  }
+  auto bytes = tolvane::ReadFile(path);
+  ASSERT_TRUE(bytes) << path << ": " << bytes.error().Text()
+                     << " (regenerate with TOLVANE_UPDATE_GOLDEN=1)";
+  auto want = tolvane::DecodePicture(*bytes);
+  ASSERT_TRUE(want) << path << ": " << want.error().Text();
+  ASSERT_EQ(want->Width(), frame.Width());
+  ASSERT_EQ(want->Height(), frame.Height());
+  int diff = 0, firstX = -1, firstY = -1;
+  for (int y = 0; y < frame.Height(); ++y) {
+    for (int x = 0; x < frame.Width(); ++x) {
+      if (want->At(x, y) == frame.At(x, y)) continue;
+      if (diff++ == 0) firstX = x, firstY = y;
+    }
+  }
+  if (diff > 0) {
+    const std::string actual = name + ".actual.png";
+    (void)tolvane::WritePng(frame, actual);
+    ADD_FAILURE() << name << ": " << diff << " pixels differ from " << path << ", the first at ("
+                  << firstX << ", " << firstY << "): want " << want->At(firstX, firstY).Hex()
+                  << ", got " << frame.At(firstX, firstY).Hex() << "; this frame is in "
+                  << std::filesystem::absolute(actual).string()
+                  << " (regenerate with TOLVANE_UPDATE_GOLDEN=1 when the change is meant)";
+  }
+}
+
+}  // namespace bogrevar::demotest
