@@ -1,0 +1,236 @@
+#!/usr/bin/env bash
+# The real Bögrevár program in a window of a virtual X server: the window is 1280 x 800 and titled
+# "Bögrevár"; a right click on the nightstand opens the radial menu, a left click on "Vedd" (take)
+# picks the key, and a screenshot shows it in the first inventory slot; closing the window ends
+# the program with status 0. Without a display it writes one dated error line and exits 1.
+#
+#   tests/smoke/demo_clicks.sh [BUILD_DIR]      (default: build)
+#
+# Needs Xvfb, xdotool, xprop/xwininfo/xdpyinfo (x11-utils), ImageMagick and python3; when run as
+# root it installs the missing ones with apt-get. Screenshots and the program's output stay in
+# $DEMO_CLICKS_OUT (default: a fresh temporary directory, printed at the end).
+set -uo pipefail
+
+BUILD_DIR=${1:-build}
+BIN="$BUILD_DIR/demo/bogrevar"
+OUT=${DEMO_CLICKS_OUT:-$(mktemp -d "${TMPDIR:-/tmp}/demo-clicks-XXXXXX")}
+mkdir -p "$OUT"
+PASSED=0
+FAILED=0
+
+pass() { PASSED=$((PASSED + 1)); echo "ok: $*"; }
+fail() { FAILED=$((FAILED + 1)); echo "FAIL: $*"; }
+finish() {
+  echo "screenshots and logs: $OUT"
+  echo "demo_clicks: $PASSED passed, $FAILED failed"
+  [ "$FAILED" -eq 0 ]
+  exit $?
+}
+
+if [ ! -x "$BIN" ]; then
+  fail "no program at $BIN (build it first)"
+  finish
+fi
+
+need_install=()
+command -v Xvfb >/dev/null || need_install+=(xvfb)
+command -v xdotool >/dev/null || need_install+=(xdotool)
+command -v xprop >/dev/null && command -v xdpyinfo >/dev/null || need_install+=(x11-utils)
+command -v import >/dev/null && [ -x /usr/bin/convert ] || need_install+=(imagemagick)
+[ -x /usr/bin/python3 ] || need_install+=(python3)
+if [ ${#need_install[@]} -gt 0 ]; then
+  if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
+    echo "installing ${need_install[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get install -y -qq --no-install-recommends "${need_install[@]}" >"$OUT/apt.log" 2>&1 ||
+      { apt-get update -qq >>"$OUT/apt.log" 2>&1 &&
+        apt-get install -y -qq --no-install-recommends "${need_install[@]}" >>"$OUT/apt.log" 2>&1; } ||
+      { fail "could not install ${need_install[*]} (see $OUT/apt.log)"; finish; }
+  else
+    fail "missing tools: ${need_install[*]}"
+    finish
+  fi
+fi
+# ImageMagick's own convert, not a stand-in earlier on the PATH.
+CONVERT=/usr/bin/convert
+
+# Without a display: one line "YYYY/MM/DD hh:mm:ss <error>" on standard error and status 1.
+env -u DISPLAY SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$BIN" >"$OUT/nodisplay.out" \
+  2>"$OUT/nodisplay.err"
+status=$?
+lines=$(wc -l <"$OUT/nodisplay.err")
+if [ "$status" -eq 1 ] && [ "$lines" -eq 1 ] &&
+  grep -Eq '^[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} .+' "$OUT/nodisplay.err"; then
+  pass "without a display: status 1 and one dated line: $(cat "$OUT/nodisplay.err")"
+else
+  fail "without a display: status $status, $lines lines on standard error: $(cat "$OUT/nodisplay.err")"
+fi
+
+# A free display number.
+DISP=""
+for n in $(seq 91 140); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+    DISP=":$n"
+    break
+  fi
+done
+if [ -z "$DISP" ]; then
+  fail "no free X display number"
+  finish
+fi
+
+XVFB_PID=""
+GAME_PID=""
+cleanup() {
+  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+Xvfb "$DISP" -screen 0 1600x1000x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
+XVFB_PID=$!
+export DISPLAY=$DISP
+for _ in $(seq 1 100); do
+  xdpyinfo >/dev/null 2>&1 && break
+  sleep 0.1
+done
+if ! xdpyinfo >/dev/null 2>&1; then
+  fail "Xvfb did not start on $DISP (see $OUT/xvfb.log)"
+  finish
+fi
+
+SDL_AUDIODRIVER=dummy "$BIN" >"$OUT/game.out" 2>"$OUT/game.err" &
+GAME_PID=$!
+
+WID=""
+for _ in $(seq 1 150); do
+  WID=$(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null | head -1)
+  [ -n "$WID" ] && break
+  sleep 0.1
+done
+if [ -z "$WID" ]; then
+  fail "no window appeared (see $OUT/game.err)"
+  finish
+fi
+
+geom=$(xwininfo -id "$WID")
+width=$(awk '/Width:/ {print $2}' <<<"$geom")
+height=$(awk '/Height:/ {print $2}' <<<"$geom")
+if [ "$width" = 1280 ] && [ "$height" = 800 ]; then
+  pass "window 1280 x 800"
+else
+  fail "window ${width} x ${height}, want 1280 x 800"
+fi
+title=$(xprop -id "$WID" _NET_WM_NAME)
+if [ "$title" = '_NET_WM_NAME(UTF8_STRING) = "Bögrevár"' ]; then
+  pass "window title Bögrevár"
+else
+  fail "window title: $title"
+fi
+
+# The colour of logical pixel (x, y) of a screenshot (the screen is shown at 4 x).
+pixel() {
+  "$CONVERT" "$1" -crop "1x1+$(($2 * 4 + 2))+$(($3 * 4 + 2))" -depth 8 txt:- |
+    tail -1 | grep -Eo '#[0-9A-Fa-f]{6}' | head -1
+}
+shot() { import -window "$WID" "$OUT/$1.png"; }
+
+# The intro (two lines and a walk, about 6 seconds) must be over: the menu does not open during it.
+sleep 8
+shot before
+slot_before=$(pixel "$OUT/before.png" 9 193)
+if [ "$slot_before" = "#2D2019" ]; then
+  pass "first inventory slot empty before: $slot_before"
+else
+  fail "first inventory slot before: $slot_before, want the empty slot colour #2D2019"
+fi
+
+# Right click on the nightstand, logical (132, 105).
+xdotool mousemove --window "$WID" 528 420
+sleep 0.2
+xdotool click 3
+sleep 0.6
+shot menu
+# Inside the ring, right of its centre and clear of the labels: darkened by the menu's disc.
+menu_px=$(pixel "$OUT/menu.png" 157 105)
+before_px=$(pixel "$OUT/before.png" 157 105)
+if [ -n "$menu_px" ] && [ "$menu_px" != "$before_px" ]; then
+  pass "radial menu open over the nightstand ($before_px -> $menu_px)"
+else
+  fail "radial menu not shown: pixel $before_px -> $menu_px"
+fi
+
+# Left click on "Vedd", the upper right sector: logical centre + (18, -18).
+xdotool mousemove --window "$WID" 600 348
+sleep 0.2
+xdotool click 1
+# The player walks to the nightstand (under a second) before the key is given.
+sleep 2.5
+shot after
+slot_after=$(pixel "$OUT/after.png" 9 193)
+if [ "$slot_after" = "#B46E32" ]; then
+  pass "the key in the first inventory slot: $slot_after"
+else
+  fail "first inventory slot after the take: $slot_after, want the item marker #B46E32"
+fi
+
+# Close the window as a window manager would: WM_DELETE_WINDOW to the window.
+/usr/bin/python3 - "$WID" <<'EOF'
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                         ctypes.c_void_p]
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("l", ctypes.c_long * 5)]
+
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+d = x.XOpenDisplay(None)
+if not d:
+    sys.exit("cannot open the display")
+ev = XEvent()
+ev.xclient.type = 33  # ClientMessage
+ev.xclient.window = int(sys.argv[1])
+ev.xclient.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+ev.xclient.format = 32
+ev.xclient.l[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+ev.xclient.l[1] = 0  # CurrentTime
+if not x.XSendEvent(d, int(sys.argv[1]), 0, 0, ctypes.byref(ev)):
+    sys.exit("XSendEvent failed")
+x.XFlush(d)
+x.XCloseDisplay(d)
+EOF
+
+status=""
+for _ in $(seq 1 100); do
+  if ! kill -0 "$GAME_PID" 2>/dev/null; then
+    wait "$GAME_PID"
+    status=$?
+    break
+  fi
+  sleep 0.1
+done
+GAME_PID_DONE=$GAME_PID
+GAME_PID=""
+if [ "$status" = 0 ]; then
+  pass "closing the window ends the program with status 0"
+elif [ -z "$status" ]; then
+  fail "the program did not end within 10 s of closing its window"
+  kill "$GAME_PID_DONE" 2>/dev/null
+else
+  fail "the program exited with status $status after the window closed (see $OUT/game.err)"
+fi
+
+finish
