@@ -136,8 +136,9 @@ pixel() {
 }
 shot() { import -window "$WID" "$OUT/$1.png"; }
 
-# The intro (two lines and a walk, about 6 seconds) must be over: the menu does not open during it.
-sleep 8
+# The intro (two lines and a walk, about 6 seconds) plays first; while it runs the menu does not
+# open, so the right click is repeated until the menu shows.
+sleep 6
 shot before
 slot_before=$(pixel "$OUT/before.png" 9 193)
 if [ "$slot_before" = "#2D2019" ]; then
@@ -146,29 +147,38 @@ else
   fail "first inventory slot before: $slot_before, want the empty slot colour #2D2019"
 fi
 
-# Right click on the nightstand, logical (132, 105).
-xdotool mousemove --window "$WID" 528 420
-sleep 0.2
-xdotool click 3
-sleep 0.6
-shot menu
-# Inside the ring, right of its centre and clear of the labels: darkened by the menu's disc.
-menu_px=$(pixel "$OUT/menu.png" 157 105)
-before_px=$(pixel "$OUT/before.png" 157 105)
+# Right click on the nightstand, logical (132, 105). Inside the ring, left of its centre (the bed,
+# away from the labels and the player's path), the menu's disc darkens the picture.
+before_px=$(pixel "$OUT/before.png" 107 105)
+menu_px=$before_px
+for _ in $(seq 1 20); do
+  xdotool mousemove --window "$WID" 528 420
+  sleep 0.2
+  xdotool click 3
+  sleep 0.6
+  shot menu
+  menu_px=$(pixel "$OUT/menu.png" 107 105)
+  [ -n "$menu_px" ] && [ "$menu_px" != "$before_px" ] && break
+  sleep 0.5
+done
 if [ -n "$menu_px" ] && [ "$menu_px" != "$before_px" ]; then
   pass "radial menu open over the nightstand ($before_px -> $menu_px)"
 else
   fail "radial menu not shown: pixel $before_px -> $menu_px"
 fi
 
-# Left click on "Vedd", the upper right sector: logical centre + (18, -18).
+# Left click on "Vedd", the upper right sector: logical centre + (18, -18). The player walks to
+# the nightstand (under a second) before the key is given.
 xdotool mousemove --window "$WID" 600 348
 sleep 0.2
 xdotool click 1
-# The player walks to the nightstand (under a second) before the key is given.
-sleep 2.5
-shot after
-slot_after=$(pixel "$OUT/after.png" 9 193)
+slot_after=""
+for _ in $(seq 1 20); do
+  sleep 0.5
+  shot after
+  slot_after=$(pixel "$OUT/after.png" 9 193)
+  [ "$slot_after" = "#B46E32" ] && break
+done
 if [ "$slot_after" = "#B46E32" ]; then
   pass "the key in the first inventory slot: $slot_after"
 else
