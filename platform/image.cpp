@@ -629,9 +629,9 @@ void Image::DrawImage(const Image& src, const Geo& geo, const ColorScale& scale)
         plain ? drawRowAvx2<false, false>(d, sp, nullptr, n, q)
               : drawRowAvx2<false, true>(d, sp, nullptr, n, q);
       } else if (hasAvx512) {
-        const char* next = j + 1 < rows.hi
-                               ? reinterpret_cast<const char*>(src.px(0, rowIdx[j + 1 - rows.lo]))
-                               : nullptr;
+        const int ahead = std::min(j + 2, rows.hi - 1);  // two rows ahead covers L3 latency
+        const char* next =
+            ahead > j ? reinterpret_cast<const char*>(src.px(0, rowIdx[ahead - rows.lo])) : nullptr;
         plain ? drawRowPermute<false>(d, srow, colIdx.data(), n, src.w_, next, q)
               : drawRowPermute<true>(d, srow, colIdx.data(), n, src.w_, next, q);
       } else {
