@@ -6,7 +6,7 @@
 #
 #   tests/smoke/demo_clicks.sh [BUILD_DIR]      (default: build)
 #
-# Needs Xvfb, xdotool, xprop/xwininfo/xdpyinfo (x11-utils), ImageMagick and python3; when run as
+# Needs Xvfb, xdotool, xprop/xwininfo/xdpyinfo (x11-utils), ImageMagick and a C compiler with libX11; when run as
 # root it installs the missing ones with apt-get. Screenshots and the program's output stay in
 # $DEMO_CLICKS_OUT (default: a fresh temporary directory, printed at the end).
 set -uo pipefail
@@ -37,7 +37,7 @@ command -v Xvfb >/dev/null || need_install+=(xvfb)
 command -v xdotool >/dev/null || need_install+=(xdotool)
 command -v xprop >/dev/null && command -v xdpyinfo >/dev/null || need_install+=(x11-utils)
 command -v import >/dev/null && [ -x /usr/bin/convert ] || need_install+=(imagemagick)
-[ -x /usr/bin/python3 ] || need_install+=(python3)
+command -v cc >/dev/null || need_install+=(gcc)
 if [ ${#need_install[@]} -gt 0 ]; then
   if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
     echo "installing ${need_install[*]}"
@@ -51,6 +51,9 @@ if [ ${#need_install[@]} -gt 0 ]; then
     finish
   fi
 fi
+# The close button of a window manager.
+cc -O1 -o "$OUT/close_window" "$(dirname "$0")/close_window.c" -lX11 ||
+  { fail "could not build close_window"; finish; }
 # ImageMagick's own convert, not a stand-in earlier on the PATH.
 CONVERT=/usr/bin/convert
 
@@ -185,43 +188,8 @@ else
   fail "first inventory slot after the take: $slot_after, want the item marker #B46E32"
 fi
 
-# Close the window as a window manager would: WM_DELETE_WINDOW to the window.
-/usr/bin/python3 - "$WID" <<'EOF'
-import ctypes, sys
-x = ctypes.CDLL("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XInternAtom.restype = ctypes.c_ulong
-x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                         ctypes.c_void_p]
-x.XFlush.argtypes = [ctypes.c_void_p]
-x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-
-class ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
-                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
-                ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("l", ctypes.c_long * 5)]
-
-class XEvent(ctypes.Union):
-    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
-
-d = x.XOpenDisplay(None)
-if not d:
-    sys.exit("cannot open the display")
-ev = XEvent()
-ev.xclient.type = 33  # ClientMessage
-ev.xclient.window = int(sys.argv[1])
-ev.xclient.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
-ev.xclient.format = 32
-ev.xclient.l[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
-ev.xclient.l[1] = 0  # CurrentTime
-if not x.XSendEvent(d, int(sys.argv[1]), 0, 0, ctypes.byref(ev)):
-    sys.exit("XSendEvent failed")
-x.XFlush(d)
-x.XCloseDisplay(d)
-EOF
+# Close the window as a window manager would: WM_DELETE_WINDOW to the window (Xvfb has none).
+"$OUT/close_window" "$WID" || fail "could not send the close request"
 
 status=""
 for _ in $(seq 1 100); do
