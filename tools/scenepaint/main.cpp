@@ -223,7 +223,9 @@ void paintKitchen(Canvas& c) {
 
   // Open doorway at the left (0, 40, 22, 90): a dim hallway beyond.
   c.rect(0, 36, 26, 96, woodDark);
-  c.vgrad(0, 40, 22, 92, rgb(70, 56, 50), rgb(110, 86, 70));
+  c.vgrad(0, 40, 22, 70, rgb(96, 78, 66), rgb(132, 106, 84));
+  c.rect(0, 110, 22, 22, rgb(92, 62, 40));  // the hallway's floor
+  for (int y = 114; y < 132; y += 5) c.rect(0, y, 22, 1, rgb(72, 48, 32));
   c.rect(0, 40, 22, 2, rgb(50, 40, 36));
   c.frame(-1, 36, 27, 96, ink);
   c.rect(22, 40, 4, 92, woodLight);
@@ -233,7 +235,7 @@ void paintKitchen(Canvas& c) {
   Color counterTop = rgb(204, 190, 170);
   c.box(28, 110, 210, 6, counterTop, ink);
   c.box(30, 115, 206, 17, wood, ink);
-  for (int x = 30; x < 236; x += 41) c.box(x + 2, 117, 37, 13, woodLight, woodDark);
+  for (int x = 30; x + 41 <= 236; x += 41) c.box(x + 2, 117, 37, 13, woodLight, woodDark);
 
   // Wall cupboard (30, 40, 80, 80) above the counter.
   c.box(30, 40, 80, 56, wood, ink);
@@ -271,21 +273,24 @@ void paintKitchen(Canvas& c) {
   // Steam curls.
   c.px(178, 72, cream), c.px(179, 70, cream), c.px(178, 68, cream), c.px(180, 66, cream);
 
-  // Clock and calendar on the right-hand wall.
-  c.disc(262, 40, 11, woodDark);
-  c.disc(262, 40, 9, cream);
-  c.ring(262, 40, 11, ink);
+  // Clock and calendar on the right-hand wall, below the cat's panel.
+  const double cx = 262, cy = 80;
+  c.disc(cx, cy, 11, woodDark);
+  c.disc(cx, cy, 9, cream);
+  c.ring(cx, cy, 11, ink);
   for (int k = 0; k < 12; ++k) {
     double a = k * M_PI / 6;
-    c.px(int(262 + 7.2 * std::cos(a)), int(40 + 7.2 * std::sin(a)), ink);
+    c.px(int(cx + 7.2 * std::cos(a)), int(cy + 7.2 * std::sin(a)), ink);
   }
-  c.line(262, 40, 262, 34, ink), c.line(262, 40, 266, 42, ink);
-  c.box(284, 30, 26, 34, cream, ink);
-  c.rect(285, 31, 24, 7, rgb(190, 60, 50));
+  c.line(int(cx), int(cy), int(cx), int(cy) - 6, ink),
+      c.line(int(cx), int(cy), int(cx) + 4, int(cy) + 2, ink);
+  const int kx = 284, ky = 68;
+  c.box(kx, ky, 26, 34, cream, ink);
+  c.rect(kx + 1, ky + 1, 24, 7, rgb(190, 60, 50));
   for (int r = 0; r < 4; ++r)
-    for (int k = 0; k < 5; ++k) c.rect(287 + k * 4, 41 + r * 5, 2, 2, shade(cream, 0.6));
-  c.frame(298, 51, 5, 5, rgb(190, 60, 50));  // today is circled
-  c.px(297, 28, ink);
+    for (int k = 0; k < 5; ++k) c.rect(kx + 3 + k * 4, ky + 11 + r * 5, 2, 2, shade(cream, 0.6));
+  c.frame(kx + 14, ky + 21, 5, 5, rgb(190, 60, 50));  // today is circled
+  c.px(kx + 13, ky - 2, ink);
 
   // The cat's bowl in the corner.
   c.box(244, 146, 14, 5, rgb(90, 130, 190), ink);
