@@ -83,7 +83,10 @@ std::optional<Error> WriteFileAtomic(const std::string& path, std::span<const ui
     p += n;
     left -= static_cast<size_t>(n);
   }
-  if (::fchmod(fd, static_cast<mode_t>(mode & 07777)) != 0) return fail("chmod", errno);
+  // mkstemp makes the file 0600; give it the asked-for bits as a plain create would, umask applied.
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  if (::fchmod(fd, static_cast<mode_t>(mode & 07777 & ~mask)) != 0) return fail("chmod", errno);
   if (::fsync(fd) != 0) return fail("sync", errno);
   if (::close(fd) != 0) {
     int err = errno;
