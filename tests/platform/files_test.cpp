@@ -113,6 +113,18 @@ TEST(FilesTest, WriteFileAtomicReplacesWholeFilesWithTheirMode) {
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"slot1.json"});
 }
 
+TEST(FilesTest, WriteFileAtomicAppliesTheUmask) {
+  TempDir dir;
+  const std::string path = dir.path() + "/slot2.json";
+  mode_t old = umask(077);
+  auto err = WriteFileAtomic(path, bytes("private"), 0644);
+  umask(old);
+  ASSERT_FALSE(err.has_value());
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
 TEST(FilesTest, MakeDirsCreatesParents) {
   TempDir dir;
   const std::string deep = dir.path() + "/saves/a/b";
