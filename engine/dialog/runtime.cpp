@@ -19,7 +19,7 @@ std::vector<int> offeredChoices(Game& g, const DialogNode& node) {
       Ctx ctx = g.makeCtx();
       if (!c.Show->Eval(ctx)) continue;
     }
-    if (c.Once && g.State.Talked(choiceKey(node, i)) > 0) continue;
+    if (c.Once && g.State.Talked(choiceKey(node, i)) != 0) continue;
     out.push_back(i);
   }
   return out;

@@ -173,6 +173,16 @@ TEST(DialogChoices, ShowAndOnceDecideWhatIsOffered) {
   EXPECT_THAT(offeredChoices(*g, node), ElementsAre(0, 1, 2, 3));
 }
 
+TEST(DialogChoices, OnceIsOfferedOnlyWhileItsCounterIsZero) {
+  auto g = MinimalGame();
+  const DialogNode node{.Name = "start", .Choices = {DialogChoice{.Once = true}}};
+  // A loaded save may hold any integer, a hand-edited negative one included.
+  for (int count : {0, 1, 3, -1}) {
+    g->State.talked["start:0"] = count;
+    EXPECT_EQ(offeredChoices(*g, node).size(), count == 0 ? 1u : 0u) << count;
+  }
+}
+
 // --- The choice hand-over ---------------------------------------------------------------------
 
 TEST(ChoiceHandOver, NullChoiceQueuesNothing) {
