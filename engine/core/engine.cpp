@@ -28,15 +28,21 @@ std::optional<Error> engine::Update(const FrameInput& in) {
 
   if (game.scriptRunner) {
     game.tickAwakeWidgets(frameDT);
-    // Held locally: the runner must outlive its own tick whatever the tick does to the slot.
+    // Runner and context are held locally: both must outlive the tick whatever it does to the slot
+    // (a tick that loads a save stops the running script under it).
     RunnerPtr runner = game.scriptRunner;
     if (runner && game.scriptCtx) {
-      Ctx& ctx = *game.scriptCtx;
+      Ctx ctx = std::move(*game.scriptCtx);
       ctx.DT = frameDT;
       if (!game.currentScene.empty()) ctx.Scene = game.SceneManager->MustGet(game.currentScene);
-      if (runner->Tick(ctx) != StatusRunning && game.scriptRunner == runner) {
-        game.scriptRunner.reset();
-        game.scriptCtx.reset();
+      Status st = runner->Tick(ctx);
+      if (game.scriptRunner == runner) {
+        if (st == StatusRunning) {
+          game.scriptCtx = std::move(ctx);
+        } else {
+          game.scriptRunner.reset();
+          game.scriptCtx.reset();
+        }
       }
     }
     if (!world) return std::nullopt;

@@ -151,6 +151,36 @@ TEST(Update, OneUpdateAtLeastBetweenTwoQueuedActions) {
   EXPECT_FALSE(h.game().scriptRunner);
 }
 
+TEST(Update, AnActionThatLoadsASaveKeepsItsContextForTheRestOfItsTick) {
+  auto dir = std::filesystem::path(::testing::TempDir()) / "tolvane-spine-tickload";
+  std::filesystem::remove_all(dir);
+  auto g = MinimalGame(Game{.SaveDir = dir.string()});
+  AddProbe(*g, "ui", nullptr);
+  Harness h(std::move(g));
+  h.Start();
+  Game& game = h.game();
+  ASSERT_FALSE(game.Save(1));
+  int calls = 0;
+  std::string seen;
+  double dt = 0;
+  game.Do(Custom([&](Ctx& ctx) {
+    ++calls;
+    // Loading stops the running script, context included, in the middle of this tick.
+    EXPECT_FALSE(ctx.Game->Load(1));
+    seen = ctx.Scene ? ctx.Scene->Name : "none";
+    dt = ctx.DT;
+    return StatusRunning;
+  }));
+  h.Step(3);
+  EXPECT_EQ(seen, kStartRoom);
+  EXPECT_EQ(dt, 1.0 / 60.0);
+  // Stopped: not ticked again, and the slot stays free.
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(game.scriptRunner);
+  EXPECT_FALSE(game.scriptCtx);
+  std::filesystem::remove_all(dir);
+}
+
 // A world with an opening sequence, a config flag and a never-ending running action with one
 // more queued behind it.
 struct BusyWorld {
