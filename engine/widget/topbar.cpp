@@ -62,8 +62,7 @@ std::string TopBar::leftText(const Game& g) const {
 }
 
 std::string TopBar::scoreText(const Game& g) const {
-  std::string label = ScoreLabel.String();
-  if (label.empty()) label = tolvane::ScoreLabel.String();
+  const std::string label = (ScoreLabel.Empty() ? tolvane::ScoreLabel : ScoreLabel).String();
   const std::string v = valueForm(g.State.Var(ScoreVar));
   if (ScoreMax < 1) return Sprintf("%s: %v", {label, v});
   return Sprintf("%s: %v/%d", {label, v, ScoreMax});

@@ -102,6 +102,9 @@ TEST(TopBar, ScoreWithAndWithoutMaximum) {
   LangScope en("en");
   bar.ScoreLabel = Text{};
   EXPECT_EQ(bar.scoreText(*g), "Score: 12");
+  // Only a label without translations falls back; one that reads empty here is used as it is.
+  bar.ScoreLabel = Text{{"en", ""}, {"hu", "Pont"}};
+  EXPECT_EQ(bar.scoreText(*g), ": 12");
 }
 
 TEST(TopBar, TimeOnTheRight) {
