@@ -23,24 +23,21 @@ void leftPress(Game& g) {
   g.Input.poll(in);
 }
 
-TEST(Say, LastsOnePointTwoPlusAHundredthPerCodePoint) {
+TEST(Say, LastsOnePointTwoPlusATwentiethPerCodePoint) {
   auto g = MinimalGame();
   Ticker t(*g, Say("hero", plain(kTen)));
-  // 1.7 s is 102 ticks; a sum of 1/60 steps may land on either side of it.
-  for (int i = 1; i <= 101; ++i) ASSERT_EQ(t.Tick(), StatusRunning) << "tick " << i;
+  // 1.7 s: after 102 additions of 1/60 the sum is still just below it, so the line ends on the
+  // 103rd tick, as a counted 102 ticks would not.
+  for (int i = 1; i <= 102; ++i) ASSERT_EQ(t.Tick(), StatusRunning) << "tick " << i;
   EXPECT_TRUE(g->speech.Active);
-  int finished = 101 + t.TicksToFinish(2);
-  EXPECT_GE(finished, 102);
-  EXPECT_LE(finished, 103);
+  EXPECT_EQ(t.Tick(), StatusDone);
   EXPECT_FALSE(g->speech.Active);
 }
 
 TEST(Say, EmptyLineLastsOnePointTwo) {
   auto g = MinimalGame();
   Ticker t(*g, Say("hero", Text{}));
-  int finished = t.TicksToFinish(100);
-  EXPECT_GE(finished, 72);
-  EXPECT_LE(finished, 73);
+  EXPECT_EQ(t.TicksToFinish(100), 72);
 }
 
 TEST(Say, BubbleAndLogInTheCurrentLanguage) {
