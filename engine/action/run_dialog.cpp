@@ -14,8 +14,8 @@ class runDialogAction final : public Action, public std::enable_shared_from_this
 };
 
 // A picked choice is queued while this runner holds the script slot, so on its own it would never
-// start, and the EndDialog inside it could never close the dialog. The runner therefore takes a
-// choice waiting at the front of the queue and runs it itself, from the tick it is picked (the
+// start, and the EndDialog inside it could never close the dialog. The runner therefore takes the
+// oldest pending choice out of the queue and runs it itself, from the tick it is picked (the
 // dialog box ticks before the slot), so GotoNode and EndDialog act while the dialog is shown.
 // It finishes only with no choice in progress and the dialog closed.
 class runDialogRunner final : public Runner {
