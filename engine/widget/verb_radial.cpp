@@ -29,13 +29,13 @@ void RadialVerbs::consumeTrigger(Game& g) const {
 
 void RadialVerbs::close() {
   visible = false;
-  pendingHotspot.reset();
+  pendingHotspot = nullptr;
 }
 
 void RadialVerbs::pick(Game& g, int idx) {
   const std::string verb = g.VerbManager->order[idx];
   g.SetSelectedVerb(verb);
-  if (pendingHotspot) g.InvokeVerb(&*pendingHotspot, verb);
+  if (pendingHotspot) g.InvokeVerb(pendingHotspot, verb);
 }
 
 void RadialVerbs::Tick(UICtx& ctx) {
@@ -71,18 +71,17 @@ void RadialVerbs::Tick(UICtx& ctx) {
 
   if (!triggerPressed(g)) return;
   const Point p = g.Input.Point();
-  std::optional<Hotspot> pending;
+  const Hotspot* pending = nullptr;
   if (HotspotOnly) {
-    const Hotspot* h = g.HotspotAt(p);
+    pending = g.HotspotAt(p);
     // Off every hotspot the press belongs to the scene.
-    if (!h) return;
-    pending = *h;
+    if (!pending) return;
   }
   if (blockedAt(ctx, p)) return;
   consumeTrigger(g);
   center = p;
   visible = true;
-  pendingHotspot = std::move(pending);
+  pendingHotspot = pending;
 }
 
 int RadialVerbs::hitTest(const Game& g, Point p) const {

@@ -37,8 +37,9 @@ struct RadialVerbs {
 
   bool visible = false;
   Point center;
-  // The hotspot the menu opened over (a copy: the scene's hotspot list may be rebuilt while open).
-  std::optional<Hotspot> pendingHotspot;
+  // The hotspot the menu opened over: an entry of the scene's hotspot list, which is built once
+  // per run and never moved, so the reference stays valid (and the same) across updates.
+  const Hotspot* pendingHotspot = nullptr;
 
   void Tick(UICtx& ctx);
   void Draw(Image& dst, UICtx& ctx);

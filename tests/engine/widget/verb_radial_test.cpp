@@ -87,13 +87,14 @@ TEST(RadialVerbs, LeftClicksOnTheOpenMenuPickOrClose) {
 TEST(RadialVerbs, RightClickClosesTheOpenMenuWithoutPicking) {
   auto g = MinimalGame();
   RadialVerbs m = OpenAt({100, 100});
-  m.pendingHotspot = Hotspot{.Name = "cat", .OnLook = SetFlag("looked")};
+  const Hotspot cat{.Name = "cat", .OnLook = SetFlag("looked")};
+  m.pendingHotspot = &cat;
   g->SetSelectedVerb("use");
   FrameInput both = RightClickAt(120, 110);
   both.LeftPressed = true;
   Tick(*g, m, both);
   EXPECT_FALSE(m.visible);
-  EXPECT_FALSE(m.pendingHotspot.has_value());
+  EXPECT_EQ(m.pendingHotspot, nullptr);
   EXPECT_FALSE(g->Input.RightClicked());
   EXPECT_TRUE(g->Input.LeftClicked());
   EXPECT_EQ(g->SelectedVerb(), "use");
@@ -223,8 +224,10 @@ TEST(RadialVerbs, HotspotOnlyOpensOverAHotspotAndLeavesTheFloorToTheScene) {
   h.Update(RightClickAt(120, 100));  // the cat
   EXPECT_TRUE(menu->visible);
   EXPECT_EQ(menu->center, (Point{120, 100}));
-  ASSERT_TRUE(menu->pendingHotspot.has_value());
+  ASSERT_NE(menu->pendingHotspot, nullptr);
   EXPECT_EQ(menu->pendingHotspot->Name, "cat");
+  // The very entry of the scene's hotspot list, which outlives the menu's use of it.
+  EXPECT_EQ(menu->pendingHotspot, h.game().HotspotAt({120, 100}));
   EXPECT_EQ(h.game().SelectedVerb(), "use");  // the scene did not see the click
 }
 
@@ -258,7 +261,7 @@ TEST(RadialVerbs, WithoutHotspotOnlyAPickOnlySelects) {
   h.Step(2);
   h.Update(RightClickAt(120, 100));
   ASSERT_TRUE(menu->visible);
-  EXPECT_FALSE(menu->pendingHotspot.has_value());
+  EXPECT_EQ(menu->pendingHotspot, nullptr);
   h.Update(LeftClickAt(100, 90));
   EXPECT_EQ(h.game().SelectedVerb(), "talk");
   EXPECT_TRUE(h.game().queue.empty());
