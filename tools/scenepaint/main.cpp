@@ -304,11 +304,16 @@ void paintPlayer(Canvas& c) {
   Color pj = rgb(92, 132, 196), pjStripe = rgb(236, 236, 244), pjDark = rgb(62, 96, 150);
   auto o = [&](int x, int y, int w, int h) { c.rect(x, y, w, h, ink); };
 
-  // Hair: an untidy mop with spikes.
-  o(8, 1, 12, 8);
-  c.rect(9, 2, 10, 6, hair);
-  c.px(7, 3, ink), c.px(20, 2, ink), c.px(11, 0, ink), c.px(16, 0, ink), c.px(21, 4, ink);
-  c.px(12, 1, hairLight), c.px(15, 2, hairLight), c.px(17, 3, hairLight), c.px(10, 4, hairLight);
+  // Hair: an untidy, slept-on mop with tufts sticking out every way.
+  o(8, 2, 12, 7);
+  c.rect(9, 3, 10, 5, hair);
+  const int tufts[][2] = {{7, 2},  {8, 1},  {10, 0}, {11, 1}, {13, 1}, {15, 0}, {16, 1},
+                          {18, 1}, {19, 2}, {20, 3}, {21, 5}, {6, 5},  {7, 4}};
+  for (const auto& t : tufts) c.px(t[0], t[1], ink);
+  c.rect(9, 2, 2, 1, hair), c.rect(12, 2, 2, 1, hair), c.rect(15, 1, 1, 2, hair);
+  c.rect(17, 2, 2, 1, hair), c.px(19, 3, hair), c.px(20, 4, hair), c.px(7, 5, hair);
+  c.px(11, 3, hairLight), c.px(14, 3, hairLight), c.px(16, 4, hairLight), c.px(10, 5, hairLight),
+      c.px(18, 5, hairLight);
   // Face.
   o(8, 6, 12, 11);
   c.rect(9, 7, 10, 9, skin);
