@@ -47,11 +47,18 @@ uint32_t over(uint32_t s, uint32_t d) {
 }
 
 #if defined(__x86_64__)
-// Initialised before main; the processor model must be read first at that stage.
-const bool hasAvx2 = [] {
+// What the processor offers, read before main (the processor model must be read first at that
+// stage), and the vector paths in use, which tests may narrow to compare the paths.
+const bool cpuAvx2 = [] {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") != 0;
 }();
+const bool cpuAvx512 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+}();
+bool hasAvx2 = cpuAvx2;
+bool hasAvx512 = cpuAvx2 && cpuAvx512;
 
 __attribute__((target("avx2"))) void fillAvx2(uint32_t* d, int n, uint32_t v) {
   const __m256i pat = _mm256_set1_epi32(static_cast<int>(v));
@@ -572,7 +579,8 @@ __attribute__((target("avx2,avx512f,avx512vl"))) void drawRowPermute(uint32_t* d
   for (; k + 8 <= n; k += 8) {
     const int base = idx[k];
     __m256i sv;
-    if (idx[k + 7] - base < 32 && base + 32 <= srcW) {
+    // Indices run downwards in a mirrored draw; only an ascending window fits the permute.
+    if (idx[k + 7] >= base && idx[k + 7] - base < 32 && base + 32 <= srcW) {
       if (next) {
         _mm_prefetch(next + size_t(base) * 4, _MM_HINT_T0);
         _mm_prefetch(next + size_t(base) * 4 + 64, _MM_HINT_T0);
@@ -594,10 +602,6 @@ __attribute__((target("avx2,avx512f,avx512vl"))) void drawRowPermute(uint32_t* d
 
 #pragma GCC diagnostic pop
 
-const bool hasAvx512 = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
-}();
 #endif
 
 void Image::DrawImage(const Image& src, const Geo& geo, const ColorScale& scale) {
@@ -660,6 +664,23 @@ void Image::DrawImage(const Image& src, const Geo& geo, const ColorScale& scale)
       }
     }
   }
+}
+
+int SimdLevelAvailable() {
+#if defined(__x86_64__)
+  return cpuAvx2 ? (cpuAvx512 ? 2 : 1) : 0;
+#else
+  return 0;
+#endif
+}
+
+int SetSimdLevel(int level) {
+  level = std::clamp(level, 0, SimdLevelAvailable());
+#if defined(__x86_64__)
+  hasAvx2 = level >= 1;
+  hasAvx512 = level >= 2;
+#endif
+  return level;
 }
 
 }  // namespace tolvane

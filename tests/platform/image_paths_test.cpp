@@ -1,0 +1,84 @@
+// The drawing operations take vector paths where the processor has them; every path must paint
+// exactly the pixels of the plain one, or frames would differ from machine to machine.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/color.h"
+#include "platform/image.h"
+#include "platform/system.h"
+
+namespace tolvane {
+namespace {
+
+Image noise(int w, int h, uint64_t seed, bool opaqueOnly) {
+  Random r(seed);
+  Image img(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      // Mostly premultiplied colours, some "brighter than alpha", some clear, some opaque.
+      auto a = static_cast<uint8_t>(opaqueOnly ? 255 : (r.Intn(4) == 0 ? 0 : r.Intn(256)));
+      auto ch = [&] { return static_cast<uint8_t>(r.Intn(8) == 0 ? r.Intn(256) : r.Intn(a + 1)); };
+      img.Set(x, y, Color{ch(), ch(), ch(), a});
+    }
+  }
+  return img;
+}
+
+// Every operation with a vector path, on a background of noise, at several sizes and scales.
+std::vector<Image> paintAll() {
+  std::vector<Image> out;
+  const Image big = noise(1312, 816, 7, false);
+  const Image glyph = noise(7, 16, 8, false);
+  const Image opaque = noise(61, 37, 9, true);
+  const ColorScale tints[] = {{}, {1, 0.5f, 0.25f, 1}, {0.8f, 0.8f, 0.8f, 0.6f}};
+  for (const ColorScale& tint : tints) {
+    Image dst = noise(320, 200, 1, false);
+    dst.DrawImage(big, {320.0 / 1312, 200.0 / 816, 0, 0}, tint);  // the background blit
+    dst.DrawImage(glyph, {1, 1, 13, 17}, tint);                   // unscaled, contiguous rows
+    dst.DrawImage(opaque, {2.5, 1.7, -9.3, 40.2}, tint);          // scaled up, clipped
+    dst.DrawImage(big, {-0.11, 0.13, 300, 3}, tint);              // mirrored, scaled down
+    out.push_back(dst);
+  }
+  Image fills = noise(317, 203, 2, false);
+  fills.FillRect(0, 0, 317, 203, Color{40, 20, 10, 128});       // translucent, whole rows
+  fills.FillRect(3.5, 2, 250.2, 190, Color{255, 255, 0, 200});  // brighter than alpha
+  fills.FillRect(10, 10, 301, 5, Color{1, 2, 3, 255});          // opaque
+  out.push_back(fills);
+  Image whole(123, 45);
+  whole.Fill(Color{9, 8, 7, 6});
+  out.push_back(whole);
+  return out;
+}
+
+TEST(ImagePaths, EveryVectorPathPaintsThePlainPathsPixels) {
+  const int top = SimdLevelAvailable();
+  ASSERT_EQ(SetSimdLevel(0), 0);
+  const std::vector<Image> want = paintAll();
+  for (int level = 1; level <= top; ++level) {
+    ASSERT_EQ(SetSimdLevel(level), level);
+    const std::vector<Image> got = paintAll();
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      int diffs = 0;
+      for (int y = 0; y < want[i].Height(); ++y) {
+        for (int x = 0; x < want[i].Width(); ++x) {
+          if (!(got[i].At(x, y) == want[i].At(x, y))) {
+            if (diffs++ < 3) {
+              ADD_FAILURE() << "level " << level << ", picture " << i << ", pixel (" << x << ", "
+                            << y << "): " << got[i].At(x, y).Hex() << " instead of "
+                            << want[i].At(x, y).Hex();
+            }
+          }
+        }
+      }
+      EXPECT_EQ(diffs, 0) << "level " << level << ", picture " << i;
+    }
+  }
+  SetSimdLevel(top);
+  if (top == 0) GTEST_SKIP() << "this processor has no vector path to compare";
+}
+
+}  // namespace
+}  // namespace tolvane
