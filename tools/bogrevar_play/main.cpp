@@ -1,5 +1,6 @@
 // bogrevar-play SCRIPT [--until TICK] [--frames T1,T2,...] [--out DIR]
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/files.h"
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
                  script.error().Text().c_str());
     return 2;
   }
+  // A headless run has no use for a sound device; do not let the mixer probe for one.
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
   bogrevar::InitDemoProcess();
   auto res = bogrevar::Play(*script, opt);
   if (!res) {
