@@ -1,7 +1,6 @@
 // A ring of verb labels that pops up around the pointer, or stays put as a verb selector.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <unordered_map>
 
