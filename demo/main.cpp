@@ -1,24 +1,17 @@
-// Bögrevár: the program. No arguments, no configuration.
-#include <string>
-
+// Bögrevár: the program. With no arguments, the game in its window; see --help for the rest.
+#include "engine/app/main.h"
 #include "demo/content/setup.h"
 #include "platform/files.h"
-#include "platform/system.h"
 
 namespace tolvane::embedded {
 const EmbeddedTree& bogrevarAssets();
 }
 
-int main() {
+int main(int argc, char** argv) {
   using namespace tolvane;
   AssetFS = &embedded::bogrevarAssets();
   Lang = "hu";
   Fallback = "hu";
   loadFont();
-  auto g = bogrevar::Build();
-  if (auto err = Run(*g)) {
-    WriteStderr(FormatLogStamp(Now()) + " " + err->Text() + "\n");
-    return 1;
-  }
-  return 0;
+  return Main(argc, argv, [] { return bogrevar::Build(); });
 }

@@ -56,11 +56,13 @@ int Random::Intn(int n) {
   return static_cast<int>(m >> 64);
 }
 
-void WriteStderr(std::string_view text) {
+namespace {
+
+void writeAll(int fd, std::string_view text) {
   const char* p = text.data();
   size_t left = text.size();
   while (left > 0) {
-    ssize_t n = ::write(STDERR_FILENO, p, left);
+    ssize_t n = ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
       return;
@@ -68,6 +70,17 @@ void WriteStderr(std::string_view text) {
     p += n;
     left -= static_cast<size_t>(n);
   }
+}
+
+}  // namespace
+
+void WriteStderr(std::string_view text) {
+  writeAll(STDERR_FILENO, text);
+}
+
+void WriteStdout(std::string_view text) {
+  std::fflush(stdout);
+  writeAll(STDOUT_FILENO, text);
 }
 
 void Fatal(std::string_view msg) {

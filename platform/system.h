@@ -31,6 +31,8 @@ class Random {
 
 // Writes text to standard error in one write.
 void WriteStderr(std::string_view text);
+// Writes text to standard output in one write (after flushing stdio's buffer).
+void WriteStdout(std::string_view text);
 // Writes "YYYY/MM/DD hh:mm:ss <msg>" and a newline to standard error and exits with status 1.
 [[noreturn]] void Fatal(std::string_view msg);
 

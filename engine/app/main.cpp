@@ -1,0 +1,80 @@
+#include "engine/app/main.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/app/commands.h"
+#include "engine/core/game.h"
+#include "platform/system.h"
+
+namespace tolvane {
+
+namespace {
+
+const char* const kUsage =
+    "usage:\n"
+    "  %s                    play the game in its window\n"
+    "  %s --play SCRIPT [--out DIR] [--until TICK] [--frames T1,T2,...] [--clock RFC3339]\n"
+    "                        play SCRIPT headless and check its expectations\n"
+    "                        (exit 0: all hold, 1: one failed, 2: the script does not parse)\n"
+    "  %s --record FILE      play in the window, writing every input event to FILE\n"
+    "  %s --check            check the content's cross-references (exit 1 on a finding)\n"
+    "  %s --explore [--out DIR] [--max-states N] [--jobs N]\n"
+    "                        explore every reachable state; report endings and dead ends\n"
+    "  %s --help             this list\n";
+
+std::string baseName(const char* argv0) {
+  std::string s = argv0 ? argv0 : "game";
+  auto slash = s.find_last_of('/');
+  return slash == std::string::npos ? s : s.substr(slash + 1);
+}
+
+std::string usageText(const std::string& p) {
+  std::string out;
+  const char* fmt = kUsage;
+  for (const char* c = fmt; *c; ++c) {
+    if (c[0] == '%' && c[1] == 's') {
+      out += p;
+      ++c;
+    } else {
+      out += *c;
+    }
+  }
+  return out;
+}
+
+int runWindow(const GameBuilder& build) {
+  auto g = build();
+  if (auto err = Run(*g)) {
+    WriteStderr(FormatLogStamp(Now()) + " " + err->Text() + "\n");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int UsageError(const CommandArgs& a, const std::string& message) {
+  WriteStderr(a.program + ": " + message + "\n" + "Try '" + a.program + " --help'.\n");
+  return 2;
+}
+
+int Main(int argc, char** argv, GameBuilder build) {
+  CommandArgs a;
+  a.program = baseName(argc > 0 ? argv[0] : nullptr);
+  if (argc < 2) return runWindow(build);
+  std::string mode = argv[1];
+  for (int i = 2; i < argc; ++i) a.args.emplace_back(argv[i]);
+  if (mode == "--help" || mode == "-h") {
+    WriteStdout(usageText(a.program));
+    return 0;
+  }
+  if (mode == "--play") return PlayCommand(a, build);
+  if (mode == "--record") return RecordCommand(a, build);
+  if (mode == "--check") return CheckCommand(a, build);
+  if (mode == "--explore") return ExploreCommand(a, build);
+  if (!mode.empty() && mode[0] == '-') return UsageError(a, "unknown option " + mode);
+  return UsageError(a, "unexpected argument " + mode);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,24 @@
+// The main of every game: the window by default, or one of the headless modes.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace tolvane {
+
+class Game;
+
+// Returns a game fully registered and not yet run. Headless modes may call it more than once
+// (a fresh game per run, or one per thread), so it must not depend on earlier calls.
+using GameBuilder = std::function<std::unique_ptr<Game>()>;
+
+// GAME                 the game in its window (as Run)
+// GAME --play SCRIPT   plays a script headless and checks its expectations
+// GAME --record FILE   the game in its window, writing every input event to FILE
+// GAME --check         checks the content's cross-references
+// GAME --explore       explores every state a player can reach
+// GAME --help          lists the modes
+// Returns the process exit status: 0 success, 1 a failure, 2 a usage error.
+int Main(int argc, char** argv, GameBuilder build);
+
+}  // namespace tolvane
