@@ -1,0 +1,46 @@
+#include "engine/play/use.h"
+
+#include "engine/core/game.h"
+#include "engine/util/format.h"
+
+namespace tolvane {
+
+std::vector<const Hotspot*> PointableHotspots(Game& g) {
+  std::vector<const Hotspot*> out;
+  if (g.currentScene.empty()) return out;
+  for (const Hotspot& h : g.SceneHotspots(g.currentScene)) {
+    if (h.Area) out.push_back(&h);
+  }
+  return out;
+}
+
+const Hotspot* FindPointableHotspot(Game& g, const std::string& name) {
+  for (const Hotspot* h : PointableHotspots(g)) {
+    if (h->Name == name) return h;
+  }
+  return nullptr;
+}
+
+std::optional<Error> ApplyUse(Game& g, const std::string& verbOrItem, const std::string& hotspot) {
+  const Hotspot* h = FindPointableHotspot(g, hotspot);
+  if (!h) {
+    return Errorf("hotspot %q is not in scene %q", {hotspot, g.currentScene});
+  }
+  if (g.VerbManager->Find(verbOrItem)) {
+    // A held item would turn the verb into "use with"; a verb applied by name means the verb.
+    g.Inventory.Select("");
+    g.InvokeVerb(h, verbOrItem);
+    return std::nullopt;
+  }
+  if (g.ItemManager->Find(verbOrItem)) {
+    if (!g.Inventory.Has(verbOrItem)) {
+      return Errorf("item %q is not in the inventory", {verbOrItem});
+    }
+    g.Inventory.Select(verbOrItem);
+    g.InvokeVerb(h, "use");
+    return std::nullopt;
+  }
+  return Errorf("%q is neither a verb nor an item", {verbOrItem});
+}
+
+}  // namespace tolvane
