@@ -2,6 +2,7 @@
 #include "engine/action/instant.h"
 #include "engine/core/game.h"
 #include "engine/core/log.h"
+#include "engine/state/messages.h"
 
 namespace tolvane {
 namespace {
@@ -14,6 +15,8 @@ class saveSlotAction final : public instantAction {
   Status run(Game& g) const override {
     if (auto err = g.Save(slot)) {
       logf("saveSlot %d: %v", {slot, *err});
+      // Otherwise a failed save looks exactly like one that worked.
+      g.FlashLine(SaveFailedLine(*err));
       return StatusFailed;
     }
     return StatusDone;

@@ -6,6 +6,7 @@
 #include "engine/character/draw.h"
 #include "engine/core/game.h"
 #include "engine/core/log.h"
+#include "engine/state/messages.h"
 #include "engine/widget/def.h"
 
 namespace tolvane {
@@ -115,6 +116,7 @@ void Game::applyPending() {
     // A load requested together with a restart wins; a failed load does not restart either.
     if (auto err = Load(p.load)) {
       logf("load slot %d: %v", {p.load, *err});
+      FlashLine(LoadFailedLine(*err));
     } else {
       started = true;
     }
