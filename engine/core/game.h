@@ -119,6 +119,7 @@ class Game {
   int MaxLogLines = 0;
   std::string SaveDir;
   std::unordered_map<std::string, triggerState> triggerStates;
+  propsRuntime props;
 
   // Builders (chain).
   Game& StartAt(const std::string& name) { StartScene = name; return *this; }
