@@ -60,6 +60,7 @@ bool Game::characterMoving(const std::string& name) const {
 }
 
 void Game::tickCharacters(double dt) {
+  tickProps(*this, dt);
   for (auto& [name, c] : chars) {
     tickAnimation(c, dt);
     if (!c.moving) continue;

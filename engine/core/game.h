@@ -121,6 +121,7 @@ class Game {
   std::string SaveDir;
   std::unordered_map<std::string, triggerState> triggerStates;
   WalkGraphCache walkGraphs;  // the graph of the walkboxes last walked on
+  propsRuntime props;
 
   // Builders (chain).
   Game& StartAt(const std::string& name) { StartScene = name; return *this; }
