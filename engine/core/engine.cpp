@@ -36,7 +36,8 @@ std::optional<Error> engine::Update(const FrameInput& in) {
     if (runner && game.scriptCtx) {
       Ctx ctx = std::move(*game.scriptCtx);
       ctx.DT = frameDT;
-      if (!game.currentScene.empty()) ctx.Scene = game.SceneManager->MustGet(game.currentScene);
+      if (!game.currentScene.empty()) game.SceneManager->MustRef(game.currentScene);
+      ctx.Scene = CurrentSceneRef(&game);
       Status st = runner->Tick(ctx);
       if (game.scriptRunner == runner) {
         if (st == StatusRunning) {
