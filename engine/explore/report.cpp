@@ -192,10 +192,10 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r) {
     for (const std::string& l : lines) text += l + "\n";
     rep.scripts.push_back({name, text});
     sum << "  dead end " << k + 1 << ": " << stateName(r, s) << " after " << path.size()
-        << " moves, last " << what;
+        << (path.size() == 1 ? " move: " : " moves: ") << name << "\n    last move: " << what;
     if (n.stuck) sum << " (the game never waits for the player again)";
-    if (!last.empty()) sum << ": " << last;
-    sum << ": " << name << "\n";
+    if (!last.empty()) sum << " -> " << last;
+    sum << "\n";
   }
 
   // Content never reached.

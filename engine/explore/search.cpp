@@ -179,6 +179,7 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt) {
   std::vector<std::unique_ptr<worker>> workers;
   for (int i = 0; i < r.jobs; ++i) {
     workers.push_back(std::make_unique<worker>(build()));
+    workers.back()->s.maxUpdates = std::max(1, opt.settleLimit);
     if (auto err = workers.back()->Start()) {
       r.error = err;
       return r;

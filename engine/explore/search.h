@@ -16,6 +16,7 @@ namespace tolvane {
 struct exploreOptions {
   int maxStates = 100000;
   int jobs = 1;
+  int settleLimit = 60 * 300;  // updates a move may take before the game counts as stuck
 };
 
 struct exploreNode {
