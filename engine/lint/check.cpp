@@ -198,6 +198,8 @@ class checker {
       // Reported once per name, at its first hotspot, in list order.
       for (const Hotspot& h : s.Hotspots) dup(rec, names, h.Name);
       for (const Exit& e : s.Exits) dup(rec, names, ExitName(e));
+      // Pictures and tied hotspots are validated; what a prop's condition reads is not.
+      for (const Prop& p : s.Props) walk(rec + " prop " + q(p.Name) + " When", p.When);
       for (const Trigger& t : s.Triggers) {
         std::string r = rec + " trigger " + q(t.Name);
         walk(r + " When", t.When);

@@ -194,6 +194,13 @@ TEST_F(CheckTest, EachTypoIsReportedWithItsRecord) {
        [&](Game& g) { scene(g, "hall", [](Scene& s) { s.Exits[0].Needs = "opne"; }); },
        "scene \"hall\" exit \"exit:yard\" Needs: flag \"opne\" is read but no SetFlag or "
        "Game.Flags sets it"},
+      {"prop condition",
+       [&](Game& g) {
+         scene(g, "hall", [](Scene& s) {
+           s.Props = {{.Name = "lamp", .Picture = "pic", .When = HasItem("kye")}};
+         });
+       },
+       "scene \"hall\" prop \"lamp\" When: HasItem: unknown item \"kye\""},
       {"GoTo", [&](Game& g) { hallHotspot(g, 2, [](Hotspot& h) { h.OnUse = GoTo("yrad"); }); },
        "scene \"hall\" hotspot \"door\" OnUse: GoTo: unknown scene \"yrad\""},
       {"RunScript",
