@@ -6,6 +6,7 @@
 #include "engine/character/draw.h"
 #include "engine/core/game.h"
 #include "engine/core/log.h"
+#include "engine/scene/prop.h"
 #include "engine/widget/def.h"
 
 namespace tolvane {
@@ -81,7 +82,7 @@ void engine::Draw(Image& screen) {
     }
   }
 
-  if (world) drawSceneCharacters(screen, game);
+  if (world) drawScenePropsAndCharacters(screen, game);
 
   UICtx uctx{.Game = &game, .DT = frameDT};
   Ctx vctx = game.makeCtx();

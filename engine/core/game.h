@@ -25,6 +25,7 @@
 #include "engine/item/inventory.h"
 #include "engine/scene/def.h"
 #include "engine/scene/exit.h"
+#include "engine/scene/path.h"
 #include "engine/scene/transition.h"
 #include "engine/scene/trigger.h"
 #include "engine/script/def.h"
@@ -119,6 +120,8 @@ class Game {
   int MaxLogLines = 0;
   std::string SaveDir;
   std::unordered_map<std::string, triggerState> triggerStates;
+  WalkGraphCache walkGraphs;  // the graph of the walkboxes last walked on
+  propsRuntime props;
 
   // Builders (chain).
   Game& StartAt(const std::string& name) { StartScene = name; return *this; }

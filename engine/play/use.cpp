@@ -9,7 +9,7 @@ std::vector<const Hotspot*> PointableHotspots(Game& g) {
   std::vector<const Hotspot*> out;
   if (g.currentScene.empty()) return out;
   for (const Hotspot& h : g.SceneHotspots(g.currentScene)) {
-    if (h.Area) out.push_back(&h);
+    if (h.Area && HotspotActive(g, h)) out.push_back(&h);
   }
   return out;
 }
