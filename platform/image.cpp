@@ -620,7 +620,8 @@ void Image::DrawImage(const Image& src, const Geo& geo, const ColorScale& scale)
   const uint32_t q[4] = {scaleFactor(scale.R), scaleFactor(scale.G), scaleFactor(scale.B),
                          scaleFactor(scale.A)};
   const bool plain = q[0] == 255 && q[1] == 255 && q[2] == 255 && q[3] == 255;
-  const bool contiguous = colIdx.back() - colIdx.front() == n - 1 && geo.ScaleX > 0;
+  [[maybe_unused]] const bool contiguous =
+      colIdx.back() - colIdx.front() == n - 1 && geo.ScaleX > 0;
 
   for (int j = rows.lo; j < rows.hi; j++) {
     const uint32_t* srow = src.px(0, rowIdx[j - rows.lo]);

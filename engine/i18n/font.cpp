@@ -1,5 +1,6 @@
 #include "engine/i18n/font.h"
 
+#include <mutex>
 #include <unordered_map>
 
 #include "engine/core/game.h"
@@ -26,6 +27,19 @@ std::unordered_map<char32_t, Image>& glyphCache() {
   return cache;
 }
 
+// Games on several threads (the explorer's) draw and measure with the one font.
+std::mutex& fontMutex() {
+  static std::mutex m;
+  return m;
+}
+
+void loadFontLocked() {
+  if (fontAtlas()) return;
+  auto bytes = embedded::engineFontTree().Open("font.png");
+  if (!bytes) Fatal("tolvane: font.png: " + bytes.error().Text());
+  fontAtlas() = decodeFontAtlas(*bytes);
+}
+
 }  // namespace
 
 Image decodeFontAtlas(std::span<const uint8_t> png) {
@@ -35,16 +49,15 @@ Image decodeFontAtlas(std::span<const uint8_t> png) {
 }
 
 void loadFont() {
-  if (fontAtlas()) return;
-  auto bytes = embedded::engineFontTree().Open("font.png");
-  if (!bytes) Fatal("tolvane: font.png: " + bytes.error().Text());
-  fontAtlas() = decodeFontAtlas(*bytes);
+  std::lock_guard<std::mutex> lock(fontMutex());
+  loadFontLocked();
 }
 
 const Image& glyph(char32_t r) {
+  std::lock_guard<std::mutex> lock(fontMutex());
   auto& cache = glyphCache();
   if (auto it = cache.find(r); it != cache.end()) return it->second;
-  loadFont();
+  loadFontLocked();
   int i = glyphIndex(r);
   Image g =
       fontAtlas()->Sub(glyphCellW * (i % glyphCols), GlyphH * (i / glyphCols), glyphCellW, GlyphH);
