@@ -11,6 +11,10 @@
 #include <cstring>
 #include <utility>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace tolvane {
 
 const Error ErrNotExist("file does not exist");
@@ -20,6 +24,27 @@ const Error ErrTooLarge("file too large");
 const Error ErrNoSpace("no space left on device");
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// In the browser the files live in memory; the page mounted its persistent storage under the
+// working folder. Each commit writes every change since the last in one storage transaction,
+// so a replaced file is stored whole or not at all; commits never overlap.
+// clang-format off
+EM_JS(void, persistFiles, (), {
+  const P = Module.tolvanePersist || (Module.tolvanePersist = {busy : false, again : false, done : 0});
+  function commit() {
+    P.busy = true;
+    FS.syncfs(false, err => {
+      if (err) console.warn("saving to the browser's storage failed: " + err);
+      P.busy = false;
+      P.done++;
+      if (P.again) { P.again = false; commit(); }
+    });
+  }
+  if (P.busy) P.again = true; else commit();
+});
+// clang-format on
+#endif
 
 Error sysError(const std::string& op, const std::string& path, int err) {
   std::string text = op + " " + path + ": " + std::strerror(err);
@@ -261,6 +286,9 @@ std::optional<Error> WriteFileAtomic(const std::string& path, std::span<const ui
     ::close(dfd);
   }
   removeRandomTemporaries(path);
+#ifdef __EMSCRIPTEN__
+  persistFiles();
+#endif
   return std::nullopt;
 }
 

@@ -1,108 +1,99 @@
 #include "platform/picture.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 #include "platform/files.h"
+
+// Only the PNG and JPEG decoders are compiled in, and nothing reads files: asset bytes can
+// reach no other format's code.
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#define STBI_MAX_DIMENSIONS 16384
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#define STBI_WRITE_NO_STDIO
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
 
 namespace tolvane {
 
 namespace {
 
-void initImageLib() {
-  static std::once_flag once;
-  std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
+// A picture larger than this is refused from its header alone, before any pixel memory is
+// asked for: 32 Mi pixels is 128 MiB as RGBA, far beyond any game's picture.
+constexpr long long kMaxPixels = 1LL << 25;
+
+enum class Format { Unknown, Png, Jpeg };
+
+Format sniff(std::span<const uint8_t> b) {
+  static constexpr uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (b.size() >= 8 && std::memcmp(b.data(), kPng, 8) == 0) return Format::Png;
+  if (b.size() >= 3 && b[0] == 0xff && b[1] == 0xd8 && b[2] == 0xff) return Format::Jpeg;
+  return Format::Unknown;
 }
 
 uint8_t div255(uint32_t v) {
   return static_cast<uint8_t>((v + 127) / 255);
 }
 
-// A write-only SDL stream appending to a byte vector.
-struct VectorStream {
-  std::vector<uint8_t>* out;
-  size_t pos = 0;
-};
-
-Sint64 vsSize(SDL_RWops* rw) {
-  auto* vs = static_cast<VectorStream*>(rw->hidden.unknown.data1);
-  return static_cast<Sint64>(vs->out->size());
-}
-
-Sint64 vsSeek(SDL_RWops* rw, Sint64 offset, int whence) {
-  auto* vs = static_cast<VectorStream*>(rw->hidden.unknown.data1);
-  Sint64 base = whence == RW_SEEK_SET   ? 0
-                : whence == RW_SEEK_CUR ? static_cast<Sint64>(vs->pos)
-                                        : static_cast<Sint64>(vs->out->size());
-  Sint64 p = base + offset;
-  if (p < 0) return SDL_SetError("seek before start");
-  vs->pos = static_cast<size_t>(p);
-  return p;
-}
-
-size_t vsRead(SDL_RWops*, void*, size_t, size_t) {
-  return 0;
-}
-
-size_t vsWrite(SDL_RWops* rw, const void* ptr, size_t size, size_t num) {
-  auto* vs = static_cast<VectorStream*>(rw->hidden.unknown.data1);
-  const size_t n = size * num;
-  if (vs->pos + n > vs->out->size()) vs->out->resize(vs->pos + n);
-  std::memcpy(vs->out->data() + vs->pos, ptr, n);
-  vs->pos += n;
-  return num;
-}
-
-int vsClose(SDL_RWops* rw) {
-  SDL_FreeRW(rw);
-  return 0;
+Error decodeError(const char* what) {
+  return Error(std::string("decode picture: ") + what);
 }
 
 }  // namespace
 
 Result<Image> DecodePicture(std::span<const uint8_t> bytes) {
-  if (bytes.empty()) return Error("decode picture: no data");
-  initImageLib();
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (rw == nullptr) return Error(std::string("decode picture: ") + SDL_GetError());
-  SDL_Surface* loaded = IMG_Load_RW(rw, 1);
-  if (loaded == nullptr) return Error(std::string("decode picture: ") + IMG_GetError());
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (s == nullptr) return Error(std::string("decode picture: ") + SDL_GetError());
-  Image img(s->w, s->h);
-  SDL_LockSurface(s);
-  for (int y = 0; y < s->h; y++) {
-    const uint8_t* in = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+  if (bytes.empty()) return decodeError("no data");
+  if (sniff(bytes) == Format::Unknown) return decodeError("not a PNG or JPEG picture");
+  if (bytes.size() > static_cast<size_t>(INT32_MAX)) return decodeError("too large");
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int len = static_cast<int>(bytes.size());
+
+  int w = 0, h = 0, comp = 0;
+  if (!stbi_info_from_memory(data, len, &w, &h, &comp)) return decodeError(stbi_failure_reason());
+  if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > kMaxPixels) {
+    return decodeError("picture too large");
+  }
+  stbi_uc* px = stbi_load_from_memory(data, len, &w, &h, &comp, 4);
+  if (px == nullptr) return decodeError(stbi_failure_reason());
+
+  // Premultiplied while it is copied into the image: no pass of its own.
+  Image img(w, h);
+  const stbi_uc* in = px;
+  for (int y = 0; y < h; y++) {
     uint8_t* out = img.Row(y);
-    for (int x = 0; x < s->w; x++, in += 4, out += 4) {
+    for (int x = 0; x < w; x++, in += 4, out += 4) {
       const uint32_t a = in[3];
+      if (a == 255) {
+        std::memcpy(out, in, 4);
+        continue;
+      }
       out[0] = div255(in[0] * a);
       out[1] = div255(in[1] * a);
       out[2] = div255(in[2] * a);
       out[3] = static_cast<uint8_t>(a);
     }
   }
-  SDL_UnlockSurface(s);
-  SDL_FreeSurface(s);
+  stbi_image_free(px);
   return img;
 }
 
 Result<std::vector<uint8_t>> EncodePng(const Image& img) {
   if (img.Empty()) return Error("encode png: empty image");
-  initImageLib();
-  SDL_Surface* s =
-      SDL_CreateRGBSurfaceWithFormat(0, img.Width(), img.Height(), 32, SDL_PIXELFORMAT_RGBA32);
-  if (s == nullptr) return Error(std::string("encode png: ") + SDL_GetError());
-  SDL_LockSurface(s);
-  for (int y = 0; y < img.Height(); y++) {
+  const int w = img.Width(), h = img.Height();
+  std::vector<uint8_t> straight(static_cast<size_t>(w) * h * 4);
+  uint8_t* out = straight.data();
+  for (int y = 0; y < h; y++) {
     const uint8_t* in = img.Row(y);
-    uint8_t* out = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
-    for (int x = 0; x < img.Width(); x++, in += 4, out += 4) {
+    for (int x = 0; x < w; x++, in += 4, out += 4) {
       // Straight alpha: channels brighter than alpha clip to white, invisible pixels to zero.
       const uint32_t a = in[3];
       for (int k = 0; k < 3; k++) {
@@ -112,25 +103,15 @@ Result<std::vector<uint8_t>> EncodePng(const Image& img) {
       out[3] = static_cast<uint8_t>(a);
     }
   }
-  SDL_UnlockSurface(s);
-
   std::vector<uint8_t> png;
-  VectorStream vs{&png};
-  SDL_RWops* rw = SDL_AllocRW();
-  if (rw == nullptr) {
-    SDL_FreeSurface(s);
-    return Error(std::string("encode png: ") + SDL_GetError());
+  auto append = [](void* ctx, void* data, int size) {
+    auto* v = static_cast<std::vector<uint8_t>*>(ctx);
+    const auto* p = static_cast<const uint8_t*>(data);
+    v->insert(v->end(), p, p + size);
+  };
+  if (!stbi_write_png_to_func(append, &png, w, h, 4, straight.data(), w * 4)) {
+    return Error("encode png: could not encode");
   }
-  rw->type = SDL_RWOPS_UNKNOWN;
-  rw->size = vsSize;
-  rw->seek = vsSeek;
-  rw->read = vsRead;
-  rw->write = vsWrite;
-  rw->close = vsClose;
-  rw->hidden.unknown.data1 = &vs;
-  const int rc = IMG_SavePNG_RW(s, rw, 1);
-  SDL_FreeSurface(s);
-  if (rc != 0) return Error(std::string("encode png: ") + IMG_GetError());
   return png;
 }
 

@@ -1,4 +1,4 @@
-// Decoding pictures (PNG, JPEG; recognised by content) and writing PNG files.
+// Decoding pictures (PNG, JPEG; recognised by their signature) and writing PNG files.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,8 @@
 
 namespace tolvane {
 
-// Decodes PNG or JPEG bytes into a premultiplied RGBA image.
+// Decodes PNG or JPEG bytes into a premultiplied RGBA image. Anything else, and a picture whose
+// header asks for more than 32 Mi pixels, is an error.
 Result<Image> DecodePicture(std::span<const uint8_t> bytes);
 // Encodes an image as PNG (un-premultiplying the colour).
 Result<std::vector<uint8_t>> EncodePng(const Image& img);

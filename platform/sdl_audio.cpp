@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/audio.h"
+#include "platform/audio_format.h"
 #include "platform/text.h"
 
 namespace tolvane {
@@ -20,48 +20,7 @@ namespace {
 
 constexpr int kFrameBytes = 4;  // S16 stereo
 
-enum class Format { Mp3, Ogg, Wav };
-
-// The part of the path from its last "." after the last "/", empty when there is none.
-std::string_view extensionOf(std::string_view path) {
-  const size_t slash = path.rfind('/');
-  const std::string_view base = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  const size_t dot = base.rfind('.');
-  return dot == std::string_view::npos ? std::string_view() : base.substr(dot);
-}
-
-Result<Format> formatOf(std::string_view path) {
-  const std::string_view ext = extensionOf(path);
-  std::string lower(ext);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (lower == ".mp3") return Format::Mp3;
-  if (lower == ".ogg") return Format::Ogg;
-  if (lower == ".wav") return Format::Wav;
-  return Error("unsupported audio extension " + Quote(ext));
-}
-
-// SDL_mixer recognises formats by content; the extension chose the decoder, so data of another
-// format is refused as that decoder would refuse it.
-std::optional<Error> checkSignature(Format f, const std::vector<uint8_t>& b) {
-  auto starts = [&](const char* magic, size_t at = 0) {
-    const size_t n = std::strlen(magic);
-    return b.size() >= at + n && std::memcmp(b.data() + at, magic, n) == 0;
-  };
-  switch (f) {
-    case Format::Wav:
-      if (starts("RIFF") && starts("WAVE", 8)) return std::nullopt;
-      return Error("decode wav: not a WAV file");
-    case Format::Ogg:
-      if (starts("OggS")) return std::nullopt;
-      return Error("decode ogg: not an Ogg file");
-    case Format::Mp3:
-      if (starts("ID3") || (b.size() >= 2 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0)) {
-        return std::nullopt;
-      }
-      return Error("decode mp3: not an MP3 file");
-  }
-  return std::nullopt;
-}
+using Format = AudioFormat;
 
 Mix_MusicType musicType(Format f) {
   switch (f) {
@@ -185,9 +144,9 @@ class SdlAudioContext : public AudioContext {
 
   Result<AudioStream> DecodeStream(std::string_view path, std::vector<uint8_t> file,
                                    int sampleRate) override {
-    auto fmt = formatOf(path);
+    auto fmt = AudioFormatOf(path);
     if (!fmt) return fmt.error();
-    if (auto err = checkSignature(*fmt, file)) return *err;
+    if (auto err = CheckAudioSignature(*fmt, file)) return *err;
     auto impl = std::make_shared<StreamImpl>();
     impl->bytes = std::make_shared<std::vector<uint8_t>>(std::move(file));
     SDL_RWops* rw = SDL_RWFromConstMem(impl->bytes->data(), static_cast<int>(impl->bytes->size()));
@@ -209,9 +168,9 @@ class SdlAudioContext : public AudioContext {
 
   Result<std::vector<uint8_t>> DecodeBytes(std::string_view path, std::vector<uint8_t> file,
                                            int sampleRate) override {
-    auto fmt = formatOf(path);
+    auto fmt = AudioFormatOf(path);
     if (!fmt) return fmt.error();
-    if (auto err = checkSignature(*fmt, file)) return *err;
+    if (auto err = CheckAudioSignature(*fmt, file)) return *err;
     SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
     if (rw == nullptr) return Error(std::string("decode audio: ") + SDL_GetError());
     Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);

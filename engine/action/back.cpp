@@ -1,11 +1,15 @@
 #include "engine/action/builtin.h"
 #include "engine/action/instant.h"
+#include "engine/action/visit.h"
 #include "engine/core/game.h"
 
 namespace tolvane {
 namespace {
 
 class backAction final : public instantAction {
+ public:
+  void Visit(ActionVisitor& v) const override { v.Kind("Back"); }
+
  protected:
   Status run(Game& g) const override {
     // A copy: the scene change rewrites previousScene.

@@ -1,5 +1,6 @@
 #include "engine/action/builtin.h"
 #include "engine/action/instant.h"
+#include "engine/action/visit.h"
 #include "engine/core/game.h"
 
 namespace tolvane {
@@ -8,6 +9,10 @@ namespace {
 class clearFlagAction final : public instantAction {
  public:
   explicit clearFlagAction(std::string name) : name(std::move(name)) {}
+  void Visit(ActionVisitor& v) const override {
+    v.Kind("ClearFlag");
+    v.Name(RefFlagCleared, name);
+  }
 
  protected:
   Status run(Game& g) const override {

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "engine/action/queue.h"
+#include "engine/action/visit.h"
 
 namespace tolvane {
 
@@ -16,6 +17,11 @@ class immediateAction : public Action,
     return std::const_pointer_cast<immediateAction>(shared_from_this());
   }
   Status Tick(Ctx& ctx) override { return fn ? fn(ctx) : StatusDone; }
+  // What the function does is out of sight.
+  void Visit(ActionVisitor& v) const override {
+    v.Kind("Custom");
+    v.Opaque();
+  }
 
   const std::function<Status(Ctx&)> fn;
 };

@@ -6,6 +6,7 @@
 namespace tolvane {
 
 struct Ctx;
+class ActionVisitor;
 
 enum Status : int {
   StatusRunning = 0,
@@ -24,15 +25,19 @@ class Action {
  public:
   virtual ~Action() = default;
   virtual std::shared_ptr<Runner> Start() const = 0;
+  // Reports what the action holds and names (engine/action/visit.h); opaque unless overridden.
+  virtual void Visit(ActionVisitor& v) const;
 };
 
 class Condition {
  public:
   virtual ~Condition() = default;
   virtual bool Eval(Ctx& ctx) const = 0;
+  // As Action::Visit.
+  virtual void Visit(ActionVisitor& v) const;
 };
 
-using ActionPtr = std::shared_ptr<const Action>;      // may be null: nothing to do
+using ActionPtr = std::shared_ptr<const Action>;  // may be null: nothing to do
 using RunnerPtr = std::shared_ptr<Runner>;
 using ConditionPtr = std::shared_ptr<const Condition>;  // may be null; meaning depends on use
 

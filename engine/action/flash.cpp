@@ -1,5 +1,6 @@
 #include "engine/action/builtin.h"
 #include "engine/action/instant.h"
+#include "engine/action/visit.h"
 #include "engine/core/game.h"
 
 namespace tolvane {
@@ -8,6 +9,10 @@ namespace {
 class flashAction final : public instantAction {
  public:
   explicit flashAction(Text text) : text(std::move(text)) {}
+  void Visit(ActionVisitor& v) const override {
+    v.Kind("Flash");
+    v.Words(text);
+  }
 
  protected:
   Status run(Game& g) const override {

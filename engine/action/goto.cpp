@@ -1,5 +1,6 @@
 #include "engine/action/builtin.h"
 #include "engine/action/instant.h"
+#include "engine/action/visit.h"
 #include "engine/core/game.h"
 
 namespace tolvane {
@@ -8,6 +9,10 @@ namespace {
 class gotoAction final : public instantAction {
  public:
   explicit gotoAction(std::string scene) : scene(std::move(scene)) {}
+  void Visit(ActionVisitor& v) const override {
+    v.Kind("GoTo");
+    v.Name(RefScene, scene);
+  }
 
  protected:
   // Only starts the fade; the switch itself happens at its midpoint, updates later.

@@ -1,5 +1,6 @@
 #include "engine/action/builtin.h"
 #include "engine/action/instant.h"
+#include "engine/action/visit.h"
 #include "engine/core/game.h"
 
 namespace tolvane {
@@ -8,6 +9,10 @@ namespace {
 class gotoNodeAction final : public instantAction {
  public:
   explicit gotoNodeAction(std::string node) : node(std::move(node)) {}
+  void Visit(ActionVisitor& v) const override {
+    v.Kind("GotoNode");
+    v.Name(RefNode, node);
+  }
 
  protected:
   Status run(Game& g) const override {

@@ -1,5 +1,6 @@
 #include "engine/action/builtin.h"
 #include "engine/action/queue.h"
+#include "engine/action/visit.h"
 
 namespace tolvane {
 namespace {
@@ -9,6 +10,12 @@ class ifAction final : public Action, public std::enable_shared_from_this<ifActi
   ifAction(ConditionPtr cond, ActionPtr then, ActionPtr els)
       : cond(std::move(cond)), then(std::move(then)), els(std::move(els)) {}
   RunnerPtr Start() const override;
+  void Visit(ActionVisitor& v) const override {
+    v.Kind("If");
+    v.Child(cond);
+    v.Child(then);
+    v.Child(els);
+  }
 
   ConditionPtr cond;
   ActionPtr then;

@@ -1,5 +1,6 @@
 #include "engine/action/builtin.h"
 #include "engine/action/instant.h"
+#include "engine/action/visit.h"
 #include "engine/core/game.h"
 
 namespace tolvane {
@@ -10,6 +11,7 @@ namespace {
 class loadSlotAction final : public instantAction {
  public:
   explicit loadSlotAction(int slot) : slot(slot) {}
+  void Visit(ActionVisitor& v) const override { v.Kind("LoadSlot"); }
 
  protected:
   Status run(Game& g) const override {

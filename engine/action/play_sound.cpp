@@ -1,5 +1,6 @@
 #include "engine/action/builtin.h"
 #include "engine/action/instant.h"
+#include "engine/action/visit.h"
 #include "engine/core/game.h"
 
 namespace tolvane {
@@ -9,6 +10,10 @@ namespace {
 class playSoundAction final : public instantAction {
  public:
   explicit playSoundAction(std::string name) : name(std::move(name)) {}
+  void Visit(ActionVisitor& v) const override {
+    v.Kind("PlaySound");
+    v.Name(RefSound, name);
+  }
 
  protected:
   Status run(Game& g) const override {

@@ -1,5 +1,6 @@
 #include "engine/action/builtin.h"
 #include "engine/action/queue.h"
+#include "engine/action/visit.h"
 #include "engine/core/game.h"
 
 namespace tolvane {
@@ -9,6 +10,10 @@ class runScriptAction final : public Action, public std::enable_shared_from_this
  public:
   explicit runScriptAction(std::string name) : name(std::move(name)) {}
   RunnerPtr Start() const override;
+  void Visit(ActionVisitor& v) const override {
+    v.Kind("RunScript");
+    v.Name(RefScript, name);
+  }
 
   std::string name;
 };

@@ -1,5 +1,6 @@
 #include "engine/action/builtin.h"
 #include "engine/action/instant.h"
+#include "engine/action/visit.h"
 #include "engine/core/game.h"
 #include "engine/core/log.h"
 #include "engine/state/messages.h"
@@ -10,6 +11,7 @@ namespace {
 class saveSlotAction final : public instantAction {
  public:
   explicit saveSlotAction(int slot) : slot(slot) {}
+  void Visit(ActionVisitor& v) const override { v.Kind("SaveSlot"); }
 
  protected:
   Status run(Game& g) const override {

@@ -1,5 +1,6 @@
 #include "engine/action/builtin.h"
 #include "engine/action/queue.h"
+#include "engine/action/visit.h"
 #include "engine/core/game.h"
 #include "platform/text.h"
 
@@ -10,6 +11,11 @@ class sayAction final : public Action, public std::enable_shared_from_this<sayAc
  public:
   sayAction(std::string speaker, Text text) : speaker(std::move(speaker)), text(std::move(text)) {}
   RunnerPtr Start() const override;
+  void Visit(ActionVisitor& v) const override {
+    v.Kind("Say");
+    v.Name(RefSpeaker, speaker);
+    v.Words(text);
+  }
 
   std::string speaker;
   Text text;

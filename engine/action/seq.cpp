@@ -2,6 +2,7 @@
 
 #include "engine/action/builtin.h"
 #include "engine/action/queue.h"
+#include "engine/action/visit.h"
 
 namespace tolvane {
 namespace {
@@ -46,6 +47,11 @@ seqAction::seqAction(const std::vector<ActionPtr>& actions) {
 
 RunnerPtr seqAction::Start() const {
   return std::make_shared<seqRunner>(shared_from_this());
+}
+
+void seqAction::Visit(ActionVisitor& v) const {
+  v.Kind("Seq");
+  for (const auto& c : children) v.Child(c);
 }
 
 ActionPtr Seq(std::vector<ActionPtr> actions) {

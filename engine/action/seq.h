@@ -14,6 +14,7 @@ class seqAction final : public Action, public std::enable_shared_from_this<seqAc
   // in, so children is always flat and free of nulls.
   explicit seqAction(const std::vector<ActionPtr>& actions);
   RunnerPtr Start() const override;
+  void Visit(ActionVisitor& v) const override;
 
   const std::vector<ActionPtr>& Children() const { return children; }
 

@@ -1,5 +1,6 @@
 #include "engine/action/builtin.h"
 #include "engine/action/instant.h"
+#include "engine/action/visit.h"
 #include "engine/core/game.h"
 
 namespace tolvane {
@@ -8,6 +9,10 @@ namespace {
 class setVarAction final : public instantAction {
  public:
   setVarAction(std::string name, Value v) : name(std::move(name)), v(std::move(v)) {}
+  void Visit(ActionVisitor& vis) const override {
+    vis.Kind("SetVar");
+    vis.Name(RefVarSet, name);
+  }
 
  protected:
   Status run(Game& g) const override {

@@ -1,5 +1,6 @@
 #include "engine/action/builtin.h"
 #include "engine/action/queue.h"
+#include "engine/action/visit.h"
 #include "engine/core/game.h"
 
 namespace tolvane {
@@ -9,6 +10,10 @@ class showEndAction final : public Action, public std::enable_shared_from_this<s
  public:
   explicit showEndAction(Text text) : text(std::move(text)) {}
   RunnerPtr Start() const override;
+  void Visit(ActionVisitor& v) const override {
+    v.Kind("ShowEnd");
+    v.Words(text);
+  }
 
   Text text;
 };

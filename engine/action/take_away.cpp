@@ -1,5 +1,6 @@
 #include "engine/action/builtin.h"
 #include "engine/action/instant.h"
+#include "engine/action/visit.h"
 #include "engine/core/game.h"
 
 namespace tolvane {
@@ -8,6 +9,10 @@ namespace {
 class takeAwayAction final : public instantAction {
  public:
   explicit takeAwayAction(std::string item) : item(std::move(item)) {}
+  void Visit(ActionVisitor& v) const override {
+    v.Kind("TakeAway");
+    v.Name(RefItemTaken, item);
+  }
 
  protected:
   Status run(Game& g) const override {

@@ -1,5 +1,6 @@
 #include "engine/action/builtin.h"
 #include "engine/action/queue.h"
+#include "engine/action/visit.h"
 
 namespace tolvane {
 namespace {
@@ -8,6 +9,7 @@ class waitAction final : public Action {
  public:
   explicit waitAction(double seconds) : seconds(seconds) {}
   RunnerPtr Start() const override;
+  void Visit(ActionVisitor& v) const override { v.Kind("Wait"); }
 
   double seconds;
 };

@@ -1,5 +1,6 @@
 #include "engine/action/builtin.h"
 #include "engine/action/queue.h"
+#include "engine/action/visit.h"
 #include "engine/core/game.h"
 
 namespace tolvane {
@@ -9,6 +10,10 @@ class walkAction final : public Action, public std::enable_shared_from_this<walk
  public:
   walkAction(std::string character, Point to) : character(std::move(character)), to(to) {}
   RunnerPtr Start() const override;
+  void Visit(ActionVisitor& v) const override {
+    v.Kind("Walk");
+    v.Name(RefCharacter, character);
+  }
 
   std::string character;
   Point to;

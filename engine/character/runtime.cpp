@@ -48,7 +48,7 @@ void Game::walkCharacter(const std::string& name, Point to) {
     boxes = sc.Walkboxes ? &*sc.Walkboxes : &Walkboxes;
   }
   runtimeChar& c = it->second;
-  c.path = pathfind(*boxes, c.pos, to);
+  c.path = pathfind(walkGraphs.For(*boxes), c.pos, to);
   if (c.path.empty()) c.path.push_back(to);
   c.target = c.path.back();
   c.moving = true;
@@ -60,6 +60,7 @@ bool Game::characterMoving(const std::string& name) const {
 }
 
 void Game::tickCharacters(double dt) {
+  tickProps(*this, dt);
   for (auto& [name, c] : chars) {
     tickAnimation(c, dt);
     if (!c.moving) continue;

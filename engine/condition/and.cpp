@@ -1,4 +1,5 @@
 #include "engine/action/queue.h"
+#include "engine/action/visit.h"
 #include "engine/condition/conditions.h"
 
 namespace tolvane {
@@ -12,6 +13,10 @@ class andCond : public Condition {
       if (!c || !c->Eval(ctx)) return false;
     }
     return true;
+  }
+  void Visit(ActionVisitor& v) const override {
+    v.Kind("And");
+    for (const auto& c : cs) v.Child(c);
   }
 
   std::vector<ConditionPtr> cs;

@@ -1,4 +1,5 @@
 #include "engine/action/queue.h"
+#include "engine/action/visit.h"
 #include "engine/condition/conditions.h"
 #include "engine/core/game.h"
 
@@ -8,6 +9,10 @@ class flagCond : public Condition {
  public:
   explicit flagCond(std::string name) : name(std::move(name)) {}
   bool Eval(Ctx& ctx) const override { return ctx.Game->State.Flag(name); }
+  void Visit(ActionVisitor& v) const override {
+    v.Kind("Flag");
+    v.Name(RefFlagRead, name);
+  }
 
   std::string name;
 };

@@ -1,4 +1,5 @@
 #include "engine/action/queue.h"
+#include "engine/action/visit.h"
 #include "engine/condition/conditions.h"
 #include "engine/core/game.h"
 
@@ -8,6 +9,10 @@ class hasItemCond : public Condition {
  public:
   explicit hasItemCond(std::string name) : name(std::move(name)) {}
   bool Eval(Ctx& ctx) const override { return ctx.Game->Inventory.Has(name); }
+  void Visit(ActionVisitor& v) const override {
+    v.Kind("HasItem");
+    v.Name(RefItemRead, name);
+  }
 
   std::string name;
 };

@@ -1,4 +1,5 @@
 #include "engine/action/queue.h"
+#include "engine/action/visit.h"
 #include "engine/condition/conditions.h"
 
 namespace tolvane {
@@ -9,6 +10,10 @@ class notCond : public Condition {
   // An absent inner condition reads as false (as in If), so its negation holds; a null is never
   // dereferenced.
   bool Eval(Ctx& ctx) const override { return !(c && c->Eval(ctx)); }
+  void Visit(ActionVisitor& v) const override {
+    v.Kind("Not");
+    v.Child(c);
+  }
 
   ConditionPtr c;
 };

@@ -6,6 +6,7 @@
 #include "engine/character/draw.h"
 #include "engine/core/game.h"
 #include "engine/core/log.h"
+#include "engine/scene/prop.h"
 #include "engine/state/messages.h"
 #include "engine/widget/def.h"
 
@@ -35,7 +36,8 @@ std::optional<Error> engine::Update(const FrameInput& in) {
     if (runner && game.scriptCtx) {
       Ctx ctx = std::move(*game.scriptCtx);
       ctx.DT = frameDT;
-      if (!game.currentScene.empty()) ctx.Scene = game.SceneManager->MustGet(game.currentScene);
+      if (!game.currentScene.empty()) game.SceneManager->MustRef(game.currentScene);
+      ctx.Scene = CurrentSceneRef(&game);
       Status st = runner->Tick(ctx);
       if (game.scriptRunner == runner) {
         if (st == StatusRunning) {
@@ -82,7 +84,7 @@ void engine::Draw(Image& screen) {
     }
   }
 
-  if (world) drawSceneCharacters(screen, game);
+  if (world) drawScenePropsAndCharacters(screen, game);
 
   UICtx uctx{.Game = &game, .DT = frameDT};
   Ctx vctx = game.makeCtx();

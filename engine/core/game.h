@@ -25,6 +25,7 @@
 #include "engine/item/inventory.h"
 #include "engine/scene/def.h"
 #include "engine/scene/exit.h"
+#include "engine/scene/path.h"
 #include "engine/scene/transition.h"
 #include "engine/scene/trigger.h"
 #include "engine/script/def.h"
@@ -116,9 +117,13 @@ class Game {
   std::optional<runtimeDialog> dialog;
   std::string activeDialog;
   std::vector<LogMessage> messages;
+  // Every line ever appended, trimmed ones included: lets a reader find the lines new to it.
+  uint64_t messagesAppended = 0;
   int MaxLogLines = 0;
   std::string SaveDir;
   std::unordered_map<std::string, triggerState> triggerStates;
+  WalkGraphCache walkGraphs;  // the graph of the walkboxes last walked on
+  propsRuntime props;
 
   // Builders (chain).
   Game& StartAt(const std::string& name) { StartScene = name; return *this; }

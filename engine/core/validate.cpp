@@ -1,6 +1,7 @@
 #include "engine/core/validate.h"
 
 #include <string>
+#include <unordered_set>
 
 #include "engine/core/game.h"
 #include "engine/util/format.h"
@@ -13,12 +14,40 @@ const Error ErrUnknownCharacter("tolvane: unknown character");
 const Error ErrUnknownScript("tolvane: unknown script");
 const Error ErrNoStartScene("tolvane: StartScene not set or unknown scene");
 const Error ErrNoStartStage("tolvane: StartStage not set or unknown stage");
+const Error ErrUnknownProp("tolvane: unknown prop");
+const Error ErrBadProp("tolvane: bad prop");
 
 namespace {
 
 template <class T>
 bool registered(const std::shared_ptr<Manager<T>>& m, const std::string& name) {
   return m && m->Has(name);
+}
+
+std::optional<Error> validateProps(const Scene& s, const std::shared_ptr<Manager<Asset>>& assets) {
+  std::unordered_set<std::string> names;
+  for (const Prop& p : s.Props) {
+    if (p.Name.empty())
+      return Errorf("%w: scene %q has a prop without a name", {ErrBadProp, s.Name});
+    if (!names.insert(p.Name).second) {
+      return Errorf("%w: scene %q has two props named %q", {ErrBadProp, s.Name, p.Name});
+    }
+    const Asset* a = assets ? assets->Find(p.Picture) : nullptr;
+    if (!a || a->Kind != AssetImage) {
+      return Errorf("%w: scene %q prop %q picture %q",
+                    {ErrUnknownAsset, s.Name, p.Name, p.Picture});
+    }
+    if (p.Clip && (p.Clip->Frames.empty() || !(p.Clip->FrameTime > 0))) {
+      return Errorf("%w: scene %q prop %q: a clip needs frames and a frame time above 0",
+                    {ErrBadProp, s.Name, p.Name});
+    }
+  }
+  for (const Hotspot& h : s.Hotspots) {
+    if (!h.Prop.empty() && !names.count(h.Prop)) {
+      return Errorf("%w: scene %q hotspot %q prop %q", {ErrUnknownProp, s.Name, h.Name, h.Prop});
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -58,6 +87,7 @@ std::optional<Error> Game::Validate() const {
           return Errorf("%w: scene %q actor %q", {ErrUnknownCharacter, s.Name, c});
         }
       }
+      if (auto err = validateProps(s, AssetManager)) return err;
       for (const Exit& e : s.Exits) {
         if (!e.To.empty() && !registered(SceneManager, e.To)) {
           return Errorf("%w: scene %q exit to %q", {ErrUnknownScene, s.Name, e.To});

@@ -10,5 +10,7 @@ extern const Error ErrUnknownCharacter;
 extern const Error ErrUnknownScript;
 extern const Error ErrNoStartScene;
 extern const Error ErrNoStartStage;
+extern const Error ErrUnknownProp;
+extern const Error ErrBadProp;
 
 }  // namespace tolvane

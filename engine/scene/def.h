@@ -10,6 +10,7 @@
 #include "engine/action/def.h"
 #include "engine/i18n/text.h"
 #include "engine/scene/exit.h"
+#include "engine/scene/prop.h"
 #include "engine/scene/trigger.h"
 #include "engine/util/geometry.h"
 
@@ -39,6 +40,7 @@ struct Hotspot {
   std::unordered_map<std::string, ActionPtr> OnUseWith;  // item name -> action
   ActionPtr OnUseWithAny;
   std::unordered_map<std::string, ActionPtr> OnVerb;  // further verbs
+  std::string Prop;  // when set, the hotspot is there only while this prop of its scene shows
 
   // The action this hotspot runs for verb, or null.
   ActionPtr handler(const std::string& verb) const;
@@ -62,6 +64,7 @@ struct Scene {
   ActionPtr OnEnter;
   ActionPtr OnLeave;
   std::function<std::vector<Exit>(Game&)> Derived;
+  std::vector<tolvane::Prop> Props;  // pictures over the background, in drawing order
 
   const std::string& GetName() const { return Name; }
   static const char* TypeLabel() { return "scene"; }

@@ -39,7 +39,7 @@ const std::vector<Hotspot>& Game::SceneHotspots(const std::string& name) {
 const Hotspot* Game::HotspotAt(Point p) {
   if (currentScene.empty()) return nullptr;
   for (const Hotspot& h : SceneHotspots(currentScene)) {
-    if (h.Area && h.Area->Contains(p)) return &h;
+    if (h.Area && h.Area->Contains(p) && HotspotActive(*this, h)) return &h;
   }
   return nullptr;
 }

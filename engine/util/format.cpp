@@ -1,7 +1,7 @@
 #include "engine/util/format.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -18,18 +18,72 @@ struct decimalDigits {
   int point = 0;  // position of the decimal point relative to the first digit
 };
 
-decimalDigits shortestDigits(double v) {
-  char buf[64];
-  // Scientific with no precision: the shortest digits that read back exactly.
-  auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
-  std::string s(buf, res.ptr);
-  auto e = s.find('e');
-  std::string mant = s.substr(0, e);
-  int exp = std::atoi(s.c_str() + e + 1);
-  decimalDigits d;
-  for (char c : mant) {
-    if (c != '.') d.digits += c;
+// Whether digits x 10^(exp - digits + 1) reads back as v.
+bool readsBack(const std::string& digits, int exp, double v) {
+  std::string s = digits + "e" + std::to_string(exp - static_cast<int>(digits.size()) + 1);
+  return std::strtod(s.c_str(), nullptr) == v;
+}
+
+// Adds delta (+1 or -1) to the last digit with carry; false when the number would lose its
+// leading digit (1 - 1). A carry out of the top adds a digit and raises the exponent.
+bool stepLastDigit(std::string& digits, int& exp, int delta) {
+  int i = static_cast<int>(digits.size()) - 1;
+  if (delta > 0) {
+    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+    if (i < 0) {
+      digits.insert(digits.begin(), '1');
+      digits.pop_back();
+      exp++;
+      return true;
+    }
+    digits[i]++;
+    return true;
   }
+  while (i >= 0 && digits[i] == '0') digits[i--] = '9';
+  if (i < 0) return false;
+  digits[i]--;
+  if (digits[0] == '0') {
+    if (digits.size() == 1) return false;
+    digits.erase(0, 1);
+    digits.push_back('9');
+    exp--;
+  }
+  return true;
+}
+
+// Not std::to_chars: some standard libraries (the browser build's) have no floating-point
+// form of it, and saves must read the same on every target. For each precision the correctly
+// rounded digits are the closest candidate; when they miss, one step up or down can still
+// hit, because the rounding interval of a power of two is narrower below than above.
+decimalDigits shortestDigits(double v) {
+  const double a = std::fabs(v);
+  char buf[64];
+  std::string digits;
+  int exp = 0;
+  for (int prec = 1; prec <= 17; ++prec) {
+    std::snprintf(buf, sizeof buf, "%.*e", prec - 1, a);
+    digits.clear();
+    const char* p = buf;
+    for (; *p != 'e'; ++p) {
+      if (*p >= '0' && *p <= '9') digits += *p;
+    }
+    exp = std::atoi(p + 1);
+    if (readsBack(digits, exp, a)) break;
+    bool found = false;
+    for (int delta : {1, -1}) {
+      std::string d = digits;
+      int e = exp;
+      if (stepLastDigit(d, e, delta) && readsBack(d, e, a)) {
+        digits = d;
+        exp = e;
+        found = true;
+        break;
+      }
+    }
+    if (found) break;
+  }
+  decimalDigits d;
+  d.digits = digits;
   while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
   d.point = exp + 1;
   return d;

@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -28,6 +31,87 @@ TEST(PictureTest, DecodesPngIntoPremultipliedColour) {
   EXPECT_EQ(img->At(0, 1), (Color{128, 128, 128, 128}));  // white at alpha 128
   EXPECT_EQ(img->At(1, 1), (Color{0, 0, 0, 0}));          // colour under alpha 0 vanishes
   EXPECT_EQ(img->At(2, 1), (Color{64, 32, 0, 64}));       // (255, 128, 0) at alpha 64
+}
+
+TEST(PictureTest, OtherPngLayoutsGiveTheSamePixels) {
+  auto want = DecodePicture(fixture("pic.png"));
+  ASSERT_TRUE(want.ok());
+  for (const char* name : {"pic16.png", "pic_interlaced.png"}) {
+    auto img = DecodePicture(fixture(name));
+    ASSERT_TRUE(img.ok()) << name << ": " << img.error().Text();
+    ASSERT_EQ(img->Width(), 3) << name;
+    ASSERT_EQ(img->Height(), 2) << name;
+    for (int y = 0; y < 2; y++) {
+      for (int x = 0; x < 3; x++) EXPECT_EQ(img->At(x, y), want->At(x, y)) << name << " " << x;
+    }
+  }
+}
+
+std::vector<uint8_t> bytesOf(std::string_view s) {
+  return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+// A PNG signature and header chunk for a w x h RGBA picture, with no pixel data.
+std::vector<uint8_t> pngHeader(uint32_t w, uint32_t h) {
+  std::vector<uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                            0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+  for (uint32_t v : {w, h}) {
+    for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<uint8_t>(v >> shift));
+  }
+  for (uint8_t v : {8, 6, 0, 0, 0, 0, 0, 0, 0}) b.push_back(v);  // depth, RGBA, ..., CRC
+  return b;
+}
+
+TEST(PictureTest, OnlyPngAndJpegAreDecoded) {
+  // Each of these is a picture some decoder would accept; none may reach one.
+  const std::vector<uint8_t> bmp = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,   40,
+                                    0,   0,   0,  1, 0, 0, 0, 1, 0, 0, 0,  1, 0, 24,  0,
+                                    0,   0,   0,  0, 4, 0, 0, 0, 0, 0, 0,  0, 0, 0,   0,
+                                    0,   0,   0,  0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 255, 0};
+  const std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0,    1, 0, 0x80, 0,
+                                    0,   255, 255, 255, 0,   0,   0, 0x2c, 0, 0, 0,    0,
+                                    1,   0,   1,   0,   0,   2,   2, 0x44, 1, 0, 0x3b};
+  // The header of a GIMP picture of 32767 x 32767 pixels.
+  std::vector<uint8_t> xcf = bytesOf("gimp xcf v011");
+  for (uint8_t b : {0, 0, 0, 0x7f, 0xff, 0, 0, 0x7f, 0xff, 0, 0, 0, 0, 0, 0}) xcf.push_back(b);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"bmp", bmp},
+      {"gif", gif},
+      {"xcf", xcf},
+      {"svg", bytesOf("<svg/>")},
+      {"tga-like", {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 32, 8, 1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    auto img = DecodePicture(c.bytes);
+    ASSERT_FALSE(img.ok()) << c.name;
+    EXPECT_EQ(img.error().Text(), "decode picture: not a PNG or JPEG picture") << c.name;
+  }
+}
+
+TEST(PictureTest, HugePictureIsRefusedFromItsHeader) {
+  for (auto [w, h] : {std::pair{10000u, 10000u}, {16385u, 1u}, {0u, 5u}}) {
+    auto img = DecodePicture(pngHeader(w, h));
+    ASSERT_FALSE(img.ok()) << w << "x" << h;
+    EXPECT_EQ(img.error().Text().rfind("decode picture: ", 0), 0u) << img.error().Text();
+  }
+  auto huge = DecodePicture(pngHeader(10000, 10000));
+  EXPECT_EQ(huge.error().Text(), "decode picture: picture too large");
+}
+
+TEST(PictureTest, TruncatedPictureIsAnError) {
+  auto png = fixture("pic.png");
+  auto jpg = fixture("pic.jpg");
+  for (size_t keep : {size_t{3}, size_t{8}, png.size() / 2, png.size() - 20}) {
+    EXPECT_FALSE(DecodePicture(std::span(png).first(keep)).ok()) << keep;
+  }
+  // A JPEG cut short may still decode in part; it must only never read past its bytes.
+  for (size_t keep : {size_t{3}, size_t{20}, jpg.size() / 2, jpg.size() - 2}) {
+    std::vector<uint8_t> part(jpg.begin(), jpg.begin() + static_cast<long>(keep));
+    (void)DecodePicture(part);
+  }
 }
 
 TEST(PictureTest, DecodesJpegByContent) {

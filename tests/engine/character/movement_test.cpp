@@ -187,6 +187,37 @@ TEST_F(Movement, TheSceneWalkboxesOrTheGames) {
   EXPECT_EQ(C("hero").target, (Point{25, 5}));
 }
 
+TEST_F(Movement, AWalkAfterTheWalkboxesChangeRoutesOnTheNewGraph) {
+  AddScene("cellar", std::vector<SceneActor>{{"hero", {5, 5}}},
+           std::vector<Polygon>{Square(0), Square(10), Square(20)});
+  Enter("cellar");
+  g->walkCharacter("hero", {25, 5});
+  EXPECT_THAT(C("hero").path, ElementsAre(Point{10, 5}, Point{20, 5}, Point{25, 5}));
+  for (int i = 0; i < 3; ++i) g->tickCharacters(kDT);
+  g->walkCharacter("hero", {25, 5});
+  EXPECT_EQ(g->walkGraphs.Builds(), 1);  // the same boxes: the graph is kept
+
+  // Mid-walk the room is replaced: the way now turns down through a lower row.
+  g->SceneManager->Set(Scene{.Name = "cellar",
+                             .Walkboxes = std::vector<Polygon>{Square(0), PolyRect(0, 10, 10, 10),
+                                                               PolyRect(10, 10, 10, 10)},
+                             .Actors = std::vector<SceneActor>{{"hero", {5, 5}}}});
+  ASSERT_TRUE(g->characterMoving("hero"));
+  g->walkCharacter("hero", {15, 15});
+  EXPECT_THAT(C("hero").path, ElementsAre(Point{5, 10}, Point{10, 15}, Point{15, 15}));
+  EXPECT_EQ(g->walkGraphs.Builds(), 2);
+
+  // A scene without boxes of its own follows the game's, changed in place by game code.
+  AddScene("hall", std::vector<SceneActor>{{"hero", {5, 5}}}, std::nullopt);
+  Enter("hall");
+  g->Walkboxes = {Square(0), Square(10)};
+  g->walkCharacter("hero", {15, 5});
+  EXPECT_THAT(C("hero").path, ElementsAre(Point{10, 5}, Point{15, 5}));
+  g->Walkboxes[1] = PolyRect(0, 10, 10, 10);
+  g->walkCharacter("hero", {5, 15});
+  EXPECT_THAT(C("hero").path, ElementsAre(Point{5, 10}, Point{5, 15}));
+}
+
 TEST_F(Movement, CharacterInSceneUsesTheActorRule) {
   g->Player = "hero";
   AddScene("noList", std::nullopt);

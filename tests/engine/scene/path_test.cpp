@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -195,6 +197,82 @@ TEST(BfsPolygonsTest, RoutesAndMisses) {
   EXPECT_EQ(bfsPolygons(2, 2, adj, 5), (std::vector<int>{2}));
   EXPECT_EQ(bfsPolygons(0, 4, adj, 5), std::nullopt);
   EXPECT_EQ(bfsPolygons(0, 7, adj, 5), std::nullopt);  // outside the polygon list
+}
+
+}  // namespace
+}  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+// Every pair compared edge by edge: the neighbour rule itself, as slow as it is plain.
+std::unordered_map<int, std::vector<int>> pairwiseAdjacency(const std::vector<Polygon>& boxes) {
+  std::unordered_map<int, std::vector<int>> adj;
+  for (int i = 0; i < static_cast<int>(boxes.size()); ++i) {
+    for (int j = i + 1; j < static_cast<int>(boxes.size()); ++j) {
+      if (sharedEdgeMidpoint(boxes[i], boxes[j]).second) {
+        adj[i].push_back(j);
+        adj[j].push_back(i);
+      }
+    }
+  }
+  return adj;
+}
+
+TEST(BuildAdjacencyTest, HashedEdgesFindExactlyThePairwiseNeighbours) {
+  // Corners scattered round the cell borders a hashed lookup uses (whole and half numbers), moved
+  // by up to 0.3 each so that neighbours' corners are anywhere from 0 to 0.6 apart.
+  uint64_t s = 12345;
+  auto rnd = [&s](double lo, double hi) {
+    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+    return lo + (hi - lo) * static_cast<double>(s >> 11) / 9007199254740992.0;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (double origin : {0.0, -0.5, 0.5, -3.25, 1e6 + 0.5, -7e12, 5e15}) {
+    for (double cell : {1.0, 2.5, 10.0}) {
+      std::vector<Polygon> boxes;
+      for (int r = 0; r < 6; ++r) {
+        for (int c = 0; c < 6; ++c) {
+          Polygon p = PolyRect(origin + c * cell, origin + r * cell, cell, cell);
+          for (auto& v : p.Points) {
+            v.X += rnd(-0.3, 0.3);
+            v.Y += rnd(-0.3, 0.3);
+          }
+          // Some wound the other way, so shared edges also run in the same direction.
+          if (rnd(0, 1) < 0.3) std::reverse(p.Points.begin(), p.Points.end());
+          boxes.push_back(p);
+        }
+      }
+      boxes.push_back(Polygon{{boxes[7].Points[1], boxes[7].Points[2]}});  // a bare segment
+      boxes.push_back(Polygon{{{origin, origin}}});
+      boxes.push_back(Polygon{{{inf, 0}, {inf, 1}, {0, 1}}});
+      boxes.push_back(Polygon{{{nan, nan}, boxes[3].Points[1], boxes[3].Points[0]}});
+      boxes.push_back(boxes[20]);  // a duplicate matches its original on every edge
+      const auto want = pairwiseAdjacency(boxes);
+      EXPECT_EQ(buildAdjacency(boxes), want) << "origin " << origin << " cell " << cell;
+      const WalkGraph graph(boxes);
+      for (int i = 0; i < graph.Size(); ++i) {
+        auto it = want.find(i);
+        const std::vector<int> row(graph.Neighbours(i).begin(), graph.Neighbours(i).end());
+        EXPECT_EQ(row, it == want.end() ? std::vector<int>{} : it->second);
+      }
+    }
+  }
+}
+
+TEST(WalkGraphCacheTest, BuildsOncePerSetOfBoxesAndRoutesAsTheFreeFunction) {
+  WalkGraphCache cache;
+  std::vector<Polygon> row = {A, B, C};
+  const WalkGraph& g = cache.For(row);
+  EXPECT_EQ(pathfind(g, {5, 5}, {25, 5}), pathfind(row, {5, 5}, {25, 5}));
+  cache.For(std::vector<Polygon>{A, B, C});  // equal boxes from elsewhere
+  EXPECT_EQ(cache.Builds(), 1);
+  // B moved away: the walk goes straight to the goal.
+  row[1] = PolyRect(10, 50, 10, 10);
+  EXPECT_EQ(pathfind(cache.For(row), {5, 5}, {25, 5}), (std::vector<Point>{{25, 5}}));
+  EXPECT_EQ(cache.Builds(), 2);
+  EXPECT_EQ(pathfind(cache.For({}), {5, 5}, {25, 5}), (std::vector<Point>{{25, 5}}));
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
 
 namespace tolvane {
 namespace {
@@ -76,6 +80,55 @@ TEST(ShortestFloat, ReadsBackExactly) {
   for (double v : values) {
     EXPECT_EQ(std::strtod(ShortestFloat(v).c_str(), nullptr), v) << ShortestFloat(v);
     EXPECT_EQ(std::strtod(shortestGeneral(v).c_str(), nullptr), v) << shortestGeneral(v);
+  }
+}
+
+// The digits and decimal exponent of a number as text: "-1.25e+3" and "1250" both give
+// ("125", 3). Leading and trailing zeros of the digits are dropped.
+std::pair<std::string, int> digitsAndExponent(const std::string& s) {
+  std::string digits;
+  int exp = 0;
+  int pointAt = -1;
+  size_t i = 0;
+  for (; i < s.size() && s[i] != 'e'; ++i) {
+    if (s[i] == '.') {
+      pointAt = static_cast<int>(digits.size());
+    } else if (s[i] >= '0' && s[i] <= '9') {
+      digits += s[i];
+    }
+  }
+  if (pointAt < 0) pointAt = static_cast<int>(digits.size());
+  if (i < s.size()) exp = std::atoi(s.c_str() + i + 1);
+  size_t lead = digits.find_first_not_of('0');
+  if (lead == std::string::npos) return {"0", 0};
+  exp += pointAt - static_cast<int>(lead) - 1;
+  digits.erase(0, lead);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  return {digits, exp};
+}
+
+// The formatting has its own shortest-digits search (the browser build's library has no
+// floating-point to_chars); here it must pick exactly the digits to_chars picks, including
+// powers of two, whose rounding interval is narrower below than above, and subnormals.
+TEST(ShortestFloat, SameDigitsAsToChars) {
+  std::vector<double> values = {0.3,    1e23,   5e-324,  2.2250738585072014e-308,
+                                9e-310, 1e-320, 8.41e21, 123456.7890625};
+  for (int e = -1074; e <= 1023; ++e) values.push_back(std::ldexp(1.0, e));
+  std::mt19937_64 rng(20261221);
+  for (int i = 0; i < 20000; ++i) {
+    uint64_t bits = rng();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    if (std::isfinite(v) && v != 0) values.push_back(v);
+    // Short decimals, where a wrong pick shows as a longer or a different digit string.
+    values.push_back(static_cast<double>(rng() % 100000) / 1000.0);
+  }
+  for (double v : values) {
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    const auto want = digitsAndExponent(std::string(buf, res.ptr));
+    EXPECT_EQ(digitsAndExponent(ShortestFloat(v)), want) << ShortestFloat(v);
+    EXPECT_EQ(digitsAndExponent(shortestGeneral(v)), want) << shortestGeneral(v);
   }
 }
 
