@@ -14,7 +14,9 @@
 #include <string>
 
 #include "demo/content/setup.h"
+#include "engine/action/builtin.h"
 #include "engine/core/engine.h"
+#include "engine/core/game.h"
 #include "platform/files.h"
 #include "platform/image.h"
 
@@ -92,12 +94,25 @@ int main(int argc, char** argv) {
   }
   engine eng(*g);
   Image screen(g->Width, g->Height);
+  // The first minute takes in what a run rightly keeps: every picture, and every room visited
+  // once (its music, its characters). Random play may reach a room only much later, and that
+  // first visit would look like growth.
+  for (const std::string& name : g->AssetManager->Names()) {
+    const Asset* a = g->AssetManager->Find(name);
+    if (a != nullptr && a->Kind == AssetImage) (void)g->loaded->image(*g->AssetManager, name);
+  }
+  const std::string start = g->currentScene;
+  for (const std::string& name : g->SceneManager->Names()) {
+    if (name != start) g->Do(GoTo(name));
+  }
+  g->Do(GoTo(start));
+  const int warmUp = 30 * 60;
   randomPlayer player(seed);
   const int perMinute = 60 * 60;
   long firstMinute = 0;
   int restarts = 0, endShown = 0;
   for (int u = 1; u <= minutes * perMinute; ++u) {
-    if (auto err = eng.Update(player.next())) {
+    if (auto err = eng.Update(u <= warmUp ? FrameInput{} : player.next())) {
       std::fprintf(stderr, "bogrevar_soak: update %d: %s\n", u, err->Text().c_str());
       return 1;
     }
@@ -107,6 +122,11 @@ int main(int argc, char** argv) {
     if (endShown == 600) {
       g->Restart();
       ++restarts;
+    }
+    if (u == warmUp) {
+      std::printf("bogrevar_soak: warmed up in %s, %zu of %zu scenes visited\n",
+                  g->currentScene.c_str(), g->State.visited.size(),
+                  g->SceneManager->Names().size());
     }
     if (u == perMinute) firstMinute = peakRssKiB();
     if (u % (10 * perMinute) == 0) {
