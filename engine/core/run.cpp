@@ -1,5 +1,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/game.h"
+#include "engine/lint/check.h"
 #include "engine/widget/default_ui.h"
 #include "platform/backend.h"
 
@@ -9,6 +10,10 @@ std::optional<Error> prepareRun(Game& g) {
   g.Audio.attach(g.AssetManager.get());
   g.resolveDerived();
   if (auto err = g.Validate()) return err;
+  // Reported, never enforced: a game that runs keeps running.
+  if (DebugLog) {
+    for (const Finding& f : CheckContent(g)) logf("check: %s", {f.Text()});
+  }
   if (g.WidgetManager->Len() == 0) RegisterDefaultUI(g);
   g.currentStage = g.StartStage;
   // Registered: validation passed. A copy, since world start may touch the registries.
