@@ -106,17 +106,18 @@ std::optional<Error> startVideo() {
   const bool waylandReachable = (runtimeDir != nullptr && *runtimeDir != 0) ||
                                 (waylandDisplay != nullptr && waylandDisplay[0] == '/') ||
                                 SDL_getenv("WAYLAND_SOCKET") != nullptr;
-  std::string why = "no display";
+  std::string tried;
   for (int i = 0; i < SDL_GetNumVideoDrivers(); i++) {
     const char* name = SDL_GetVideoDriver(i);
     if (name == nullptr || invisibleDriver(name)) continue;
     if (named(name, "wayland") && !waylandReachable) continue;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return std::nullopt;
-    why = std::string("no display: ") + SDL_GetError();
+    tried += (tried.empty() ? "" : ", ") + std::string(name);
   }
   SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
-  return Error("sdl: " + why);
+  return Error("sdl: no display: no video driver could start (tried " +
+               (tried.empty() ? std::string("none") : tried) + ")");
 }
 
 // Whether the renderer draws through a software GL implementation (llvmpipe and the like),
