@@ -226,9 +226,20 @@ void FigureCache::bake(entry& e, const Image& dst, bool animal, double x, double
       return;
     }
   }
-  e.pic = view.Clone();
-  e.ox = x0;
-  e.oy = y0;
+  // Only the painted part is kept: clear pixels would cost a copy and paint nothing.
+  int tx0 = bw, ty0 = bh, tx1 = 0, ty1 = 0;
+  for (int py = 0; py < bh; ++py) {
+    for (int px = 0; px < bw; ++px) {
+      if (view.At(px, py) == clear) continue;
+      tx0 = std::min(tx0, px);
+      ty0 = std::min(ty0, py);
+      tx1 = std::max(tx1, px + 1);
+      ty1 = std::max(ty1, py + 1);
+    }
+  }
+  if (tx1 > tx0) e.pic = view.Sub(tx0, ty0, tx1 - tx0, ty1 - ty0).Clone();
+  e.ox = x0 + tx0;
+  e.oy = y0 + ty0;
   ++baked_;
 }
 void drawCharacter(Image& dst, Game& g, const runtimeChar& c) {
