@@ -8,6 +8,7 @@
 #include "engine/dialog/runtime.h"
 #include "engine/explore/facts.h"
 #include "engine/play/idle.h"
+#include "engine/play/script.h"
 #include "engine/play/use.h"
 #include "engine/widget/charpanel.h"
 #include "engine/widget/cursor.h"
@@ -65,14 +66,20 @@ std::string stateName(const exploreResult& r, int s) {
 }
 
 // Runs updates until the game waits, as a play script's idle does: spoken lines run out on
-// their own. Gives up after limit updates.
-bool idleLikeScript(engine& e, Game& g, int limit) {
-  for (int t = 0; t < limit; ++t) {
-    if (!g.endCard.empty() || g.quitting) return true;
-    if (IsIdle(g)) return true;
-    if (e.Update(FrameInput{})) return true;
+// their own. The number of updates it took; gives up after limit.
+int idleLikeScript(engine& e, Game& g, int limit) {
+  int t = 0;
+  for (; t < limit; ++t) {
+    if (g.quitting || IsIdle(g)) break;
+    if (e.Update(FrameInput{})) break;
   }
-  return false;
+  return t;
+}
+
+// An idle line that waits long enough: the script language's default is ten seconds.
+std::string idleLine(int updates) {
+  if (updates <= kDefaultIdleLimit) return "idle";
+  return "idle " + std::to_string((updates / 60 + 2) * 60);
 }
 
 std::string dotEscape(const std::string& s) {
@@ -99,8 +106,7 @@ std::vector<std::string> ScriptLines(const GameBuilder& build,
   const std::string click =
       "click left " + std::to_string(s.ClickX()) + " " + std::to_string(s.ClickY());
   auto settle = [&] {
-    lines.push_back("idle");
-    idleLikeScript(e, g, limit);
+    lines.push_back(idleLine(idleLikeScript(e, g, limit)));
     while (AwaitingLineClick(g) && g.endCard.empty()) {
       lines.push_back(click);
       FrameInput in;
@@ -108,8 +114,7 @@ std::vector<std::string> ScriptLines(const GameBuilder& build,
       in.MouseY = s.ClickY();
       in.LeftPressed = true;
       if (e.Update(in)) return;
-      lines.push_back("idle");
-      idleLikeScript(e, g, limit);
+      lines.push_back(idleLine(idleLikeScript(e, g, limit)));
     }
   };
   settle();

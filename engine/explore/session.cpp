@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/action/builtin.h"
 #include "engine/core/game.h"
 #include "engine/dialog/runtime.h"
 #include "engine/play/idle.h"
@@ -27,14 +26,10 @@ void exploreSeen::merge(const exploreSeen& o) {
 }
 
 bool ChooseOffered(Game& g, int n) {
-  if (!AwaitingChoice(g)) return false;
-  const DialogNode& node = g.dialog->Node;
-  const std::vector<int> offered = offeredChoices(g, node);
+  if (!AwaitingChoice(g) || !g.queue.empty()) return false;
+  const std::vector<int> offered = offeredChoices(g, g.dialog->Node);
   if (n < 1 || n > static_cast<int>(offered.size())) return false;
-  const int idx = offered[n - 1];
-  const DialogChoice c = node.Choices[idx];
-  if (c.Once) g.State.NoteTalked(choiceKey(node, idx));
-  if (!c.Actions.empty()) g.queueChoice(Seq(c.Actions));
+  pickChoice(g, offered[n - 1]);
   return true;
 }
 
