@@ -295,7 +295,7 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r) {
   for (const std::string& wn : g.WidgetManager->Names()) {
     const WidgetPtr& w = g.WidgetManager->MustRef(wn);
     if (dynamic_cast<const WidgetOf<KeyBinding>*>(w.get())) {
-      skipped.push_back(wn + " (a key binding)");
+      skipped.push_back(wn + " (a key binding: keys are not played)");
     } else if (!dynamic_cast<const WidgetOf<VerbBar>*>(w.get()) &&
                !dynamic_cast<const WidgetOf<RadialVerbs>*>(w.get()) &&
                !dynamic_cast<const WidgetOf<InventoryBar>*>(w.get()) &&
@@ -307,7 +307,7 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r) {
                !dynamic_cast<const WidgetOf<TopBar>*>(w.get()) &&
                !dynamic_cast<const WidgetOf<CharacterPanel>*>(w.get()) &&
                !dynamic_cast<const WidgetOf<HotspotDebug>*>(w.get())) {
-      skipped.push_back(wn + " (the game's own widget: the free text or other input it takes)");
+      skipped.push_back(wn + " (a widget of the game's own: its clicks, keys and typed text)");
     }
   }
   sum << "not explored: " << (skipped.empty() ? "nothing" : joined(skipped)) << "\n";
