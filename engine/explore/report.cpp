@@ -8,6 +8,7 @@
 #include "engine/dialog/runtime.h"
 #include "engine/explore/facts.h"
 #include "engine/play/idle.h"
+#include "engine/play/player.h"
 #include "engine/play/script.h"
 #include "engine/play/use.h"
 #include "engine/widget/charpanel.h"
@@ -98,6 +99,7 @@ std::vector<std::string> ScriptLines(const GameBuilder& build,
                                      std::string& last) {
   std::vector<std::string> lines;
   ended = false;
+  FixedClock clock(DefaultPlayClock());  // as GAME --play reads it
   exploreSession s(build());
   if (s.Start()) return lines;
   Game& g = s.game();

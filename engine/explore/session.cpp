@@ -1,6 +1,10 @@
 #include "engine/explore/session.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/core/game.h"
 #include "engine/dialog/runtime.h"
@@ -36,9 +40,19 @@ bool ChooseOffered(Game& g, int n) {
 exploreSession::exploreSession(std::unique_ptr<Game> game) : g(std::move(game)), e(*g) {
   // Sound is of no use here, and probing for a device from several threads is not safe.
   g->Audio.noDevice = true;
+  std::error_code ec;
+  std::string tmpl = (std::filesystem::temp_directory_path(ec) / "tolvane-explore-XXXXXX").string();
+  if (!ec && mkdtemp(tmpl.data())) {
+    tempSaves = tmpl;
+    g->SaveDir = tmpl;
+  }
 }
 
-exploreSession::~exploreSession() = default;
+exploreSession::~exploreSession() {
+  if (tempSaves.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(tempSaves, ec);
+}
 
 int exploreSession::ClickX() const {
   return g->Width / 2;
