@@ -1,5 +1,7 @@
 #include "engine/explore/report.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <sstream>
@@ -123,11 +125,13 @@ std::vector<std::string> ScriptLines(const GameBuilder& build,
   exploreSeen unused;
   for (const exploreMove& m : moves) {
     lines.push_back(m.Script());
-    const size_t logged = g.messages.size();
+    const uint64_t logged = g.messagesAppended;
     s.Apply(m, unused);
     settle();
     last.clear();
-    for (size_t i = logged; i < g.messages.size(); ++i) {
+    // The log keeps only its last lines.
+    const size_t fresh = std::min<uint64_t>(g.messagesAppended - logged, g.messages.size());
+    for (size_t i = g.messages.size() - fresh; i < g.messages.size(); ++i) {
       const LogMessage& lm = g.messages[i];
       if (!last.empty()) last += " / ";
       if (!lm.Speaker.empty()) last += lm.Speaker + ": ";
