@@ -173,6 +173,28 @@ TEST_F(StoryPictures, FeedbackLineShowsFlashesAndTheHoverName) {
   }
 }
 
+TEST_F(StoryPictures, ItemsHaveTheirPicturesAndThePlayerDescribesThem) {
+  start();
+  Game& g = *h->g;
+  g.Inventory.Add("key");
+  // The key's picture: its light shaft pixel at (4, 4) of 8 x 8, in the first slot at (5, 189).
+  const Color shaft = hex("d29660ff");
+  EXPECT_EQ(frame().At(9, 193), shaft);
+  // With "look" the click describes the key, as the player's own line above his head.
+  h->Update(testsupport::LeftClickAt(9, 193));
+  for (int i = 0; i < 3; ++i) h->Update(MouseAt(9, 193));
+  EXPECT_EQ(g.speech.Speaker, "player");
+  idle();
+  // With another verb the click holds it, and the pointer is its picture, 16 x 16 around it.
+  g.SetSelectedVerb("use");
+  h->Update(testsupport::LeftClickAt(9, 193));
+  h->Update(MouseAt(100, 60));
+  ASSERT_EQ(g.Inventory.Selected(), "key");
+  const Image held = frame();
+  EXPECT_EQ(held.At(100 - 8 + 9, 60 - 8 + 9), shaft);
+  EXPECT_NE(held.At(100, 60), hex("ffe6b4ff")) << "no crosshair";
+}
+
 TEST_F(StoryPictures, BackFromTheKitchenThePlayerComesInByTheDoor) {
   start("kitchen");
   ASSERT_EQ(ApplyUse(*h->g, "use", "door"), std::nullopt);
