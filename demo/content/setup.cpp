@@ -36,9 +36,9 @@ class FeedbackCurrent : public Condition {
 const std::vector<Asset> Assets = {
     {"bg/bedroom", "assets/bg/bedroom.png", AssetImage},
     {"bg/kitchen", "assets/bg/kitchen.png", AssetImage},
-    {.Name = "spr/key", .Path = "assets/spr/key.png", .Kind = AssetImage, .Optional = true},
-    {.Name = "spr/beans", .Path = "assets/spr/beans.png", .Kind = AssetImage, .Optional = true},
-    {.Name = "spr/mug", .Path = "assets/spr/mug.png", .Kind = AssetImage, .Optional = true},
+    {"spr/key", "assets/spr/key.png", AssetImage},
+    {"spr/beans", "assets/spr/beans.png", AssetImage},
+    {"spr/mug", "assets/spr/mug.png", AssetImage},
     {"spr/player", "assets/spr/player.png", AssetImage},
     {.Name = "spr/cat", .Path = "assets/spr/cat.png", .Kind = AssetImage, .Optional = true},
     {"mus/wakeup", "assets/mus/wakeup.ogg", AssetAudio},

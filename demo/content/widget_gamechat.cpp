@@ -1,7 +1,6 @@
 #include "demo/content/widget_gamechat.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "platform/text.h"
 
@@ -22,8 +21,9 @@ const std::vector<std::string> defaultChatReplies = {
 };
 
 Random& chatRandom() {
-  static Random r(
-      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  // Seeded from the clock, so a headless run with its fixed clock answers the same every time;
+  // one per thread, as games may run on several.
+  thread_local Random r(RandomSeed());
   return r;
 }
 

@@ -1,5 +1,5 @@
-// What the content names, read from the records without playing: flags read and set, and every
-// player-facing text with where it sits.
+// What the content names, read from the records and their actions without playing: flags read
+// and set, and every player-facing text with where it sits.
 #pragma once
 
 #include <set>
@@ -21,6 +21,8 @@ struct contentFacts {
   std::set<std::string> flagsRead;  // by a condition or an exit's requirement
   std::set<std::string> flagsSet;   // by an action, or set when the world starts
   std::vector<contentText> texts;   // the engine's own default texts left out
+  // Custom actions and conditions (and a game's own kinds): what they read and set is unknown.
+  std::vector<std::string> opaque;  // where each sits
 };
 
 // The game's derived content (exit hotspots) must be resolved.

@@ -277,6 +277,14 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r) {
     for (const std::string& x : v) full << "  " << x << "\n";
   }
 
+  if (!facts.opaque.empty()) {
+    sum << "  (" << facts.opaque.size()
+        << " custom actions or conditions could not be looked into; the flags and texts they "
+           "hold are not counted)\n";
+    full << "custom actions or conditions not looked into:\n";
+    for (const std::string& w : facts.opaque) full << "  " << w << "\n";
+  }
+
   // What the explorer does not play.
   std::vector<std::string> skipped;
   for (const std::string& wn : g.WidgetManager->Names()) {

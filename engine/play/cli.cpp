@@ -102,16 +102,19 @@ int PlayCommand(const CommandArgs& a, const GameBuilder& build) {
   for (const std::string& f : r.failures) err += f + "\n";
   for (const std::string& n : r.notes) err += n + "\n";
   if (!err.empty()) WriteStderr(err);
-  const std::string counts =
-      std::to_string(r.expectations) + " expectation" + (r.expectations == 1 ? "" : "s");
+  auto count = [](long long n, const std::string& what) {
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+  };
+  const std::string counts = count(r.expectations, "expectation");
   if (!r.ok()) {
-    WriteStderr(scriptPath + ": FAILED after " + std::to_string(r.ticks) +
-                " ticks: " + std::to_string(r.failedExpectations) + " of " + counts + " failed" +
-                (r.failures.size() > size_t(r.failedExpectations) ? ", and the run stopped" : "") +
-                "\n");
+    const bool stopped = r.failures.size() > size_t(r.failedExpectations);
+    WriteStderr(scriptPath + ": FAILED after " + count(r.ticks, "tick") + ": " +
+                std::to_string(r.failedExpectations) + " of " + counts + " failed" +
+                (stopped ? ", and the run stopped" : "") + "\n");
     return 1;
   }
-  WriteStdout(scriptPath + ": ok, " + std::to_string(r.ticks) + " ticks, " + counts + " hold\n");
+  WriteStdout(scriptPath + ": ok, " + count(r.ticks, "tick") + ", " + counts +
+              (r.expectations == 1 ? " holds\n" : " hold\n"));
   return 0;
 }
 

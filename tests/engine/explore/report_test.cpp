@@ -74,7 +74,27 @@ TEST(ExploreReport, UnreachableNodeAndFlagNobodyReadsAreListed) {
   const size_t at = rep.summary.find("flags set but never read: ");
   const std::string line = rep.summary.substr(at, rep.summary.find('\n', at) - at);
   EXPECT_NE(line.find("gossip"), std::string::npos) << line;
+  // Read by the door's condition.
+  EXPECT_EQ(line.find("asked"), std::string::npos) << line;
   EXPECT_NE(rep.full.find("room/friend: look, take, use\n"), std::string::npos) << rep.full;
+}
+
+TEST(ExploreReport, TextsLackingALanguageAnotherTextHasAreListed) {
+  auto build = [] {
+    auto g = ChatGame();
+    Scene room = g->SceneManager->MustGet(testsupport::kStartRoom);
+    room.Hotspots[1].OnLook = Say("player", Text{{"en", "A door."}, {"hu", "Egy ajtó."}});
+    g->SceneManager->Set(room);
+    return g;
+  };
+  exploreReport rep = BuildReport(build, Explore(build, {}));
+  EXPECT_NE(rep.full.find("texts lacking a language the game uses (en, hu):\n"), std::string::npos)
+      << rep.full;
+  EXPECT_NE(rep.full.find("  hotspot room/door label lacks hu\n"), std::string::npos);
+  EXPECT_NE(rep.full.find("  dialog chat/more line 2 lacks hu\n"), std::string::npos);
+  EXPECT_NE(rep.full.find("  hotspot room/door use Say lacks hu\n"), std::string::npos)
+      << "a spoken line inside a handler";
+  EXPECT_EQ(rep.full.find("hotspot room/door look"), std::string::npos);
 }
 
 TEST(ExploreReport, CommandExitsOneOnADeadEndAndTwoOnBadArguments) {
