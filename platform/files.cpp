@@ -109,10 +109,20 @@ std::optional<Error> WriteFileAtomic(const std::string& path, std::span<const ui
     left -= static_cast<size_t>(n);
   }
   // mkstemp makes the file 0600; give it the asked-for bits as a plain create would, umask applied.
+#ifdef __EMSCRIPTEN__
+  // The browser's C library reports a mask of 0777 that its file system never applies: taken
+  // at its word it would store the save unreadable, and the next page load could not load it.
+  const mode_t mask = 0;
+#else
   mode_t mask = ::umask(0);
   ::umask(mask);
+#endif
   if (::fchmod(fd, static_cast<mode_t>(mode & 07777 & ~mask)) != 0) return fail("chmod", errno);
+#ifndef __EMSCRIPTEN__
+  // (In the browser the file is in memory; persistFiles below commits it to storage, and a
+  // sync there would try to suspend the program in the middle of an update.)
   if (::fsync(fd) != 0) return fail("sync", errno);
+#endif
   if (::close(fd) != 0) {
     int err = errno;
     ::unlink(tmp.c_str());
@@ -123,14 +133,15 @@ std::optional<Error> WriteFileAtomic(const std::string& path, std::span<const ui
     ::unlink(tmp.c_str());
     return sysError("rename", path, err);
   }
+#ifdef __EMSCRIPTEN__
+  persistFiles();
+#else
   // Make the rename itself durable; a failure here cannot undo the write, so it is not reported.
   int dfd = ::open(dirOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
   }
-#ifdef __EMSCRIPTEN__
-  persistFiles();
 #endif
   return std::nullopt;
 }
