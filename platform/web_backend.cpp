@@ -168,6 +168,14 @@ EM_JS(void, webEnded, (const char* error), {
   }
 });
 
+// Keeps the last frames' update and draw time (ms) for checks of the page's speed.
+EM_JS(void, webNoteWork, (double ms), {
+  const page = Module.tolvanePage;
+  const w = page.workMs || (page.workMs = []);
+  w.push(ms);
+  if (w.length > 600) w.splice(0, w.length - 600);
+});
+
 // Waits for the browser's next animation frame; the wasm stack is kept meanwhile.
 EM_ASYNC_JS(void, webNextFrame, (), {
   await new Promise(resolve => requestAnimationFrame(resolve));
@@ -263,6 +271,7 @@ bool frame(WebLoop& l, std::optional<Error>& result) {
 
   collectEvents(l);
   relayout(l);
+  const double workStart = emscripten_get_now();
   int updates = 0;
   while (l.acc >= kStepMs && updates < kMaxCatchUp) {
     std::optional<Error> err = l.h->Update(l.pending);
@@ -282,6 +291,7 @@ bool frame(WebLoop& l, std::optional<Error>& result) {
 
   l.screen.Fill(Color{});
   l.h->Draw(l.screen);
+  webNoteWork(emscripten_get_now() - workStart);
   present(l);
   return true;
 }
