@@ -61,6 +61,13 @@ class Backend {
 // (offscreen, dummy) unless SDL_VIDEODRIVER asks for it; closing the window is a normal end.
 std::unique_ptr<Backend> NewSdlBackend();
 
+// The browser page (the web build only): the logical screen on a canvas, shown at most at the
+// window size and letterboxed in the page with nearest sampling; Update at a fixed 60 per
+// second from the browser's animation frames (the same catch-up rule); mouse, keys and typed
+// text from the page. Run blocks as on the desktop (the wasm stack is suspended between
+// frames) and returns when Update ends the loop; the page then keeps its last frame.
+std::unique_ptr<Backend> NewWebBackend();
+
 // No window: input is scripted per update and every drawn frame can be read back. Run calls
 // Layout with the config's window size, then alternates one Update and one Draw; the frame is
 // cleared to transparent black before each Draw so runs are deterministic. The loop ends after
@@ -93,8 +100,8 @@ class HeadlessBackend : public Backend {
   WindowConfig cfg_;
 };
 
-// The backend Run uses when a game does not choose one: the SDL window unless a test or tool
-// installed another. The pointer is not owned.
+// The backend Run uses when a game does not choose one: the SDL window (the page in the web
+// build) unless a test or tool installed another. The pointer is not owned.
 Backend& DefaultBackend();
 void SetDefaultBackend(Backend* b);  // nullptr restores the SDL window
 
