@@ -202,6 +202,8 @@ class Presenter {
 
   // The window's size changed (or fullscreen toggled): the surface and the bars are redone.
   void Invalidate() { surface_ = nullptr; }
+  // The window lost what it showed (uncovered, say): the next frame is sent whole.
+  void Redraw() { whole_ = true; }
 
   // Window pixels of the viewport, and the logical pixel under window position (x, y).
   Viewport View(int lw, int lh) {
@@ -390,6 +392,7 @@ std::optional<Error> SdlBackend::Run(LoopHandler& h, const WindowConfig& cfg) {
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_CLOSE) return std::nullopt;
           if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) out.Invalidate();
+          if (e.window.event == SDL_WINDOWEVENT_EXPOSED) out.Redraw();
           if (e.window.event == SDL_WINDOWEVENT_RESIZED) {
             const Uint32 wf = SDL_GetWindowFlags(s.window);
             if ((wf & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) == 0) {

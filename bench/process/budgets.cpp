@@ -128,19 +128,7 @@ std::string tempFile(const std::string& text) {
   return path;
 }
 
-// The game's headless player: the program's own --play where it is built, else the play tool.
 std::vector<std::string> playCommand(const std::string& script) {
-  static int useGame = -1;
-  if (useGame < 0) {
-    auto probe = run({BOGREVAR, "--play", script, "--until", "1"}, {"SDL_AUDIODRIVER=dummy"});
-    useGame = probe && probe->ok();
-#ifdef BOGREVAR_PLAY
-    if (!useGame) std::printf("  (bogrevar --play is not built here: using bogrevar-play)\n");
-#endif
-  }
-#ifdef BOGREVAR_PLAY
-  if (!useGame) return {BOGREVAR_PLAY, script};
-#endif
   return {BOGREVAR, "--play", script};
 }
 
