@@ -657,7 +657,8 @@ void Image::DrawImage(const Image& src, const Geo& geo, const ColorScale& scale)
   if (rows.hi <= rows.lo) return;
 
   const int n = cols.hi - cols.lo;
-  const bool contiguous = colIdx.back() - colIdx.front() == n - 1 && geo.ScaleX > 0;
+  [[maybe_unused]] const bool contiguous =
+      colIdx.back() - colIdx.front() == n - 1 && geo.ScaleX > 0;
 
   for (int j = rows.lo; j < rows.hi; j++) {
     const uint32_t* srow = src.px(0, rowIdx[j - rows.lo]);

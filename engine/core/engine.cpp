@@ -7,6 +7,7 @@
 #include "engine/core/game.h"
 #include "engine/core/log.h"
 #include "engine/scene/prop.h"
+#include "engine/state/messages.h"
 #include "engine/widget/def.h"
 
 namespace tolvane {
@@ -117,6 +118,7 @@ void Game::applyPending() {
     // A load requested together with a restart wins; a failed load does not restart either.
     if (auto err = Load(p.load)) {
       logf("load slot %d: %v", {p.load, *err});
+      FlashLine(LoadFailedLine(*err));
     } else {
       started = true;
     }

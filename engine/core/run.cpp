@@ -1,5 +1,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/game.h"
+#include "engine/lint/check.h"
 #include "engine/widget/default_ui.h"
 #include "platform/backend.h"
 
@@ -9,6 +10,10 @@ std::optional<Error> prepareRun(Game& g) {
   g.Audio.attach(g.AssetManager.get());
   g.resolveDerived();
   if (auto err = g.Validate()) return err;
+  // Reported, never enforced: a game that runs keeps running.
+  if (DebugLog) {
+    for (const Finding& f : CheckContent(g)) logf("check: %s", {f.Text()});
+  }
   if (g.WidgetManager->Len() == 0) RegisterDefaultUI(g);
   g.currentStage = g.StartStage;
   // Registered: validation passed. A copy, since world start may touch the registries.
@@ -20,6 +25,10 @@ std::optional<Error> prepareRun(Game& g) {
 }
 
 std::optional<Error> Run(Game& g) {
+  return RunWrapped(g, nullptr);
+}
+
+std::optional<Error> RunWrapped(Game& g, const std::function<LoopHandler&(LoopHandler&)>& wrap) {
   if (auto err = prepareRun(g)) return err;
   int scale = g.WindowScale >= 1 ? g.WindowScale : 4;
   WindowConfig cfg;
@@ -28,7 +37,7 @@ std::optional<Error> Run(Game& g) {
   cfg.Title = g.Title;
   cfg.Resizable = true;
   engine e(g);
-  auto err = DefaultBackend().Run(e, cfg);
+  auto err = DefaultBackend().Run(wrap ? wrap(e) : e, cfg);
   // Quit ends the loop through the termination value; that is a normal end, not an error.
   if (err && err->Is(ErrTermination)) return std::nullopt;
   return err;

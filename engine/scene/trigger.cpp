@@ -49,4 +49,23 @@ void Game::tickTriggers() {
   }
 }
 
+bool TriggerDue(Game& g) {
+  if (g.scriptRunner || g.currentScene.empty() || !g.OnWorldStage()) return false;
+  const Scene* s = g.SceneManager->Find(g.currentScene);
+  if (!s) return false;
+  Ctx ctx;
+  ctx.Game = &g;
+  ctx.DT = 1.0 / 60.0;
+  ctx.Scene = *s;
+  const std::vector<Trigger> triggers = ctx.Scene->Triggers;
+  for (const Trigger& tr : triggers) {
+    if (tr.Name.empty() || !tr.When || !tr.Do) continue;
+    auto it = g.triggerStates.find(tr.Name);
+    const triggerState st = it == g.triggerStates.end() ? triggerState{} : it->second;
+    if (st.fired && tr.Once) continue;
+    if (!st.lastTrue && tr.When->Eval(ctx)) return true;
+  }
+  return false;
+}
+
 }  // namespace tolvane

@@ -55,8 +55,10 @@ inline std::unique_ptr<Game> MinimalGame(Game spec = {}) {
   if (spec.StartScene.empty()) spec.StartScene = kStartRoom;
   auto g = New(std::move(spec));
   if (!g->AssetManager->Has(kRoomAsset)) {
-    g->AssetManager->Register(
-        Asset{.Name = kRoomAsset, .Path = "tolvane-fixture-missing/room.png", .Kind = AssetImage});
+    g->AssetManager->Register(Asset{.Name = kRoomAsset,
+                                    .Path = "tolvane-fixture-missing/room.png",
+                                    .Kind = AssetImage,
+                                    .Optional = true});
   }
   if (!g->SceneManager->Has(kStartRoom)) {
     g->SceneManager->Register(

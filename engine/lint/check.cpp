@@ -1,0 +1,335 @@
+#include "engine/lint/check.h"
+
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "engine/action/visit.h"
+#include "engine/asset/fs.h"
+#include "engine/core/game.h"
+#include "engine/util/format.h"
+#include "engine/widget/charpanel.h"
+#include "engine/widget/key_binding.h"
+#include "platform/picture.h"
+
+namespace tolvane {
+namespace {
+
+std::string q(const std::string& s) {
+  return Sprintf("%q", {s});
+}
+
+class checker {
+ public:
+  explicit checker(Game& g) : g(g) {
+    for (const std::string& f : g.Flags) flagsSet.insert(f);
+    for (const std::string& name : g.SceneManager->order) {
+      const Scene& s = g.SceneManager->MustRef(name);
+      for (const Hotspot& h : s.Hotspots) hotspotNames.insert(h.Name);
+      for (const Exit& e : s.Exits) hotspotNames.insert(ExitName(e));
+    }
+    for (const std::string& name : g.DialogManager->order) {
+      for (const DialogNode& n : g.DialogManager->MustRef(name).Nodes) nodeNames.insert(n.Name);
+    }
+  }
+
+  std::vector<Finding> run() {
+    stages();
+    scenes();
+    characters();
+    items();
+    dialogs();
+    scripts();
+    verbs();
+    widgets();
+    assets();
+    // Only now is every SetFlag known.
+    for (const auto& [record, flag] : flagReads) {
+      if (!flagsSet.count(flag)) {
+        add(record, "flag " + q(flag) + " is read but no SetFlag or Game.Flags sets it");
+      }
+    }
+    return std::move(found);
+  }
+
+ private:
+  // Checks each name an action tree refers to, in the record it stands in.
+  class refs final : public ActionVisitor {
+   public:
+    refs(checker& c, std::string record, const Dialog* dlg)
+        : c(c), record(std::move(record)), dlg(dlg) {}
+    void Kind(std::string_view k) override { kind = k; }
+    void Name(RefKind k, const std::string& name) override { c.ref(record, kind, dlg, k, name); }
+
+   private:
+    checker& c;
+    std::string record;
+    const Dialog* dlg;
+    std::string kind;
+  };
+
+  void add(const std::string& record, const std::string& problem) {
+    if (seen.insert(record + "\n" + problem).second) found.push_back({record, problem});
+  }
+
+  void walk(const std::string& record, const ActionPtr& a, const Dialog* dlg = nullptr) {
+    refs r(*this, record, dlg);
+    r.Child(a);
+  }
+  void walk(const std::string& record, const ConditionPtr& c) {
+    refs r(*this, record, nullptr);
+    r.Child(c);
+  }
+
+  void ref(const std::string& record, const std::string& kind, const Dialog* dlg, RefKind k,
+           const std::string& name) {
+    auto unknown = [&](const char* what) {
+      add(record, kind + ": unknown " + what + " " + q(name));
+    };
+    switch (k) {
+      case RefItemGiven:
+      case RefItemTaken:
+      case RefItemRead:
+        if (!g.ItemManager->Has(name)) unknown("item");
+        break;
+      case RefFlagSet:
+        flagsSet.insert(name);
+        break;
+      case RefFlagRead:
+        flagReads.emplace_back(record, name);
+        break;
+      case RefFlagCleared:
+      case RefVarSet:
+        break;
+      case RefDialog:
+        if (!g.DialogManager->Has(name)) unknown("dialog");
+        break;
+      case RefNode:
+        // Inside a dialog's choices the node must be one of that dialog's; elsewhere the dialog
+        // running at the time is unknown, so any dialog's node will do.
+        if (dlg ? !dlg->Node(name) : !nodeNames.count(name)) {
+          add(record, kind + ": unknown node " + q(name) +
+                          (dlg ? " in dialog " + q(dlg->Name) : std::string(" in any dialog")));
+        }
+        break;
+      case RefSpeaker:
+        if (!name.empty() && !g.CharacterManager->Has(name)) unknown("speaker");
+        break;
+      case RefCharacter:
+        if (!g.CharacterManager->Has(name)) unknown("character");
+        break;
+      case RefScript:
+        if (!g.ScriptManager->Has(name)) unknown("script");
+        break;
+      case RefScene:
+        if (!g.SceneManager->Has(name)) unknown("scene");
+        break;
+      case RefSound:
+        asset(record, kind + " sound", name, AssetAudio);
+        break;
+    }
+  }
+
+  // An asset name used as a picture or a sound: registered, and of that kind.
+  void asset(const std::string& record, const std::string& what, const std::string& name,
+             AssetKind kind) {
+    const Asset* a = g.AssetManager->Find(name);
+    if (!a) {
+      add(record, what + ": unknown asset " + q(name));
+    } else if (a->Kind != kind) {
+      add(record,
+          what + ": asset " + q(name) + " is " + (a->Kind == AssetImage ? "a picture" : "a sound"));
+    }
+  }
+
+  void stages() {
+    for (const std::string& name : g.StageManager->order) {
+      const Stage& st = g.StageManager->MustRef(name);
+      std::string rec = "stage " + q(name);
+      if (!st.Background.empty()) asset(rec, "Background", st.Background, AssetImage);
+      walk(rec + " OnEnter", st.OnEnter);
+      walk(rec + " OnLeave", st.OnLeave);
+    }
+  }
+
+  void hotspot(const std::string& rec, const Hotspot& h) {
+    walk(rec + " OnLook", h.OnLook);
+    walk(rec + " OnUse", h.OnUse);
+    walk(rec + " OnTalk", h.OnTalk);
+    walk(rec + " OnTake", h.OnTake);
+    walk(rec + " OnGive", h.OnGive);
+    for (const auto& [item, a] : sorted(h.OnUseWith)) {
+      std::string r = rec + " OnUseWith " + q(item);
+      if (!g.ItemManager->Has(item)) add(r, "unknown item " + q(item));
+      walk(r, a);
+    }
+    walk(rec + " OnUseWithAny", h.OnUseWithAny);
+    for (const auto& [verb, a] : sorted(h.OnVerb)) {
+      std::string r = rec + " OnVerb " + q(verb);
+      if (!g.VerbManager->Has(verb)) add(r, "unknown verb " + q(verb));
+      walk(r, a);
+    }
+  }
+
+  void scenes() {
+    for (const std::string& name : g.SceneManager->order) {
+      const Scene& s = g.SceneManager->MustRef(name);
+      std::string rec = "scene " + q(name);
+      asset(rec, "Background", s.BackgroundAsset(), AssetImage);
+      if (!s.Music.empty()) asset(rec, "Music", s.Music, AssetAudio);
+      std::unordered_map<std::string, int> names;
+      for (const Hotspot& h : s.Hotspots) {
+        ++names[h.Name];
+        hotspot(rec + " hotspot " + q(h.Name), h);
+      }
+      for (const Exit& e : s.Exits) {
+        std::string r = rec + " exit " + q(ExitName(e));
+        ++names[ExitName(e)];
+        if (!e.Needs.empty()) flagReads.emplace_back(r + " Needs", e.Needs);
+        walk(r + " Blocked", e.Blocked);
+        walk(r + " OnLook", e.OnLook);
+        walk(r + " OnTake", e.OnTake);
+        // The game-wide responses stand in where the exit has none.
+        if (!e.OnLook && g.ExitLook) walk(r + " ExitLook", g.ExitLook(e));
+        if (!e.OnTake && g.ExitTake) walk(r + " ExitTake", g.ExitTake(e));
+      }
+      // Reported once per name, at its first hotspot, in list order.
+      for (const Hotspot& h : s.Hotspots) dup(rec, names, h.Name);
+      for (const Exit& e : s.Exits) dup(rec, names, ExitName(e));
+      // Pictures and tied hotspots are validated; what a prop's condition reads is not.
+      for (const Prop& p : s.Props) walk(rec + " prop " + q(p.Name) + " When", p.When);
+      for (const Trigger& t : s.Triggers) {
+        std::string r = rec + " trigger " + q(t.Name);
+        walk(r + " When", t.When);
+        walk(r + " Do", t.Do);
+      }
+      walk(rec + " OnEnter", s.OnEnter);
+      walk(rec + " OnLeave", s.OnLeave);
+    }
+  }
+
+  void dup(const std::string& rec, std::unordered_map<std::string, int>& names,
+           const std::string& name) {
+    int& n = names[name];
+    if (n > 1)
+      add(rec, Sprintf("%d hotspots named %q: only the first can be pointed at", {n, name}));
+    n = 0;
+  }
+
+  void characters() {
+    for (const std::string& name : g.CharacterManager->order) {
+      const Character& c = g.CharacterManager->MustRef(name);
+      if (!c.Sprite.empty()) asset("character " + q(name), "Sprite", c.Sprite, AssetImage);
+    }
+  }
+
+  void items() {
+    for (const std::string& name : g.ItemManager->order) {
+      const Item& it = g.ItemManager->MustRef(name);
+      std::string rec = "item " + q(name);
+      if (!it.Sprite.empty()) asset(rec, "Sprite", it.Sprite, AssetImage);
+      walk(rec + " OnUseSelf", it.OnUseSelf);
+      for (const auto& [spot, a] : sorted(it.OnUseWith)) {
+        std::string r = rec + " OnUseWith " + q(spot);
+        if (!hotspotNames.count(spot)) add(r, "no scene has a hotspot " + q(spot));
+        walk(r, a);
+      }
+    }
+  }
+
+  void dialogs() {
+    for (const std::string& name : g.DialogManager->order) {
+      const Dialog& d = g.DialogManager->MustRef(name);
+      std::string rec = "dialog " + q(name);
+      if (d.Nodes.empty())
+        add(rec, "no nodes: it never opens");
+      else if (!d.Start.empty() && !d.Node(d.Start)) {
+        add(rec, "Start: unknown node " + q(d.Start) + ": it never opens");
+      }
+      std::unordered_set<std::string> nodes;
+      for (const DialogNode& n : d.Nodes) {
+        std::string nr = rec + " node " + q(n.Name);
+        if (!nodes.insert(n.Name).second) add(nr, "a second node of this name is never reached");
+        for (size_t i = 0; i < n.Lines.size(); ++i) {
+          const std::string& sp = n.Lines[i].Speaker;
+          if (!sp.empty() && !g.CharacterManager->Has(sp)) {
+            add(nr + Sprintf(" line %d", {int(i)}), "unknown speaker " + q(sp));
+          }
+        }
+        for (size_t i = 0; i < n.Choices.size(); ++i) {
+          const DialogChoice& c = n.Choices[i];
+          std::string cr = nr + Sprintf(" choice %d", {int(i)});
+          walk(cr + " Show", c.Show);
+          for (const ActionPtr& a : c.Actions) walk(cr + " Actions", a, &d);
+        }
+      }
+    }
+  }
+
+  void scripts() {
+    for (const std::string& name : g.ScriptManager->order) {
+      walk("script " + q(name), g.ScriptManager->MustRef(name).Actions);
+    }
+  }
+
+  void verbs() {
+    for (const std::string& name : g.VerbManager->order) {
+      walk("verb " + q(name) + " Default", g.VerbManager->MustRef(name).Default);
+    }
+  }
+
+  void widgets() {
+    for (const std::string& name : g.WidgetManager->order) {
+      const WidgetPtr& w = g.WidgetManager->MustRef(name);
+      std::string rec = "widget " + q(name);
+      if (auto* gated = dynamic_cast<const Gated*>(w.get()))
+        walk(rec + " When", gated->VisibleWhen());
+      if (auto* kb = dynamic_cast<const KeyBinding*>(w.get())) walk(rec + " Do", kb->Do);
+      if (auto* cp = dynamic_cast<const CharacterPanel*>(w.get())) {
+        if (!cp->Character.empty() && !g.CharacterManager->Has(cp->Character)) {
+          add(rec, "Character: unknown character " + q(cp->Character));
+        }
+      }
+    }
+  }
+
+  void assets() {
+    for (const std::string& name : g.AssetManager->order) {
+      const Asset& a = g.AssetManager->MustRef(name);
+      if (a.Optional) continue;
+      std::string rec = "asset " + q(name);
+      auto bytes = openAsset(a.Path);
+      if (!bytes) {
+        add(rec, "no file " + q(a.Path) + (AssetFS ? " in the asset tree" : " on disk"));
+      } else if (a.Kind == AssetImage && !DecodePicture(*bytes)) {
+        add(rec, "file " + q(a.Path) + " is not a picture that can be read");
+      }
+    }
+  }
+
+  // Hash maps in name order, so the report is the same on every run.
+  template <class M>
+  static std::vector<std::pair<std::string, ActionPtr>> sorted(const M& m) {
+    std::vector<std::pair<std::string, ActionPtr>> v(m.begin(), m.end());
+    std::sort(v.begin(), v.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    return v;
+  }
+
+  Game& g;
+  std::vector<Finding> found;
+  std::set<std::string> seen;
+  std::unordered_set<std::string> flagsSet;
+  std::vector<std::pair<std::string, std::string>> flagReads;  // record, flag
+  std::unordered_set<std::string> hotspotNames;                // across every scene
+  std::unordered_set<std::string> nodeNames;                   // across every dialog
+};
+
+}  // namespace
+
+std::vector<Finding> CheckContent(Game& g) {
+  return checker(g).run();
+}
+
+}  // namespace tolvane

@@ -1,0 +1,35 @@
+// The content check on the real game: every name Bögrevár uses resolves, and the pictures and
+// sounds it leaves out are the ones it marks as absent on purpose.
+#include <gtest/gtest.h>
+
+#include "demo/content/setup.h"
+#include "demo_test_util.h"
+#include "engine/lint/check.h"
+
+namespace bogrevar {
+namespace {
+
+using namespace tolvane;
+
+TEST(DemoCheck, ReportsNothing) {
+  demotest::EnsureDemoProcess();
+  auto g = Build();
+  g->resolveDerived();
+  std::string all;
+  for (const Finding& f : CheckContent(*g)) all += f.Text() + "\n";
+  EXPECT_EQ(all, "");
+}
+
+TEST(DemoCheck, AnAbsentPictureNotMarkedOptionalIsReported) {
+  demotest::EnsureDemoProcess();
+  auto g = Build();
+  Asset cat = g->AssetManager->MustGet("spr/cat");
+  cat.Optional = false;
+  g->AssetManager->Set(cat);
+  auto found = CheckContent(*g);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].Text(), "asset \"spr/cat\": no file \"assets/spr/cat.png\" in the asset tree");
+}
+
+}  // namespace
+}  // namespace bogrevar
