@@ -28,7 +28,9 @@ struct shape {
   Color col;
 };
 
-struct figure {
+}  // namespace
+
+struct FigureCache::Shapes {
   shape shapes[8];
   int n = 0;
   void rect(double x, double y, double w, double h, Color c) {
@@ -41,6 +43,10 @@ struct figure {
     shapes[n++] = {shape::Circle, f32(cx), f32(cy), f32(r), 0, c};
   }
 };
+
+namespace {
+
+using figure = FigureCache::Shapes;
 
 void paint(Image& dst, const shape& s) {
   switch (s.kind) {
@@ -138,7 +144,7 @@ void drawQuadrupedPlaceholder(Image& dst, double x, double y, double w, double h
 size_t FigureCache::keyHash::operator()(const key& k) const {
   uint64_t h = 0xcbf29ce484222325ULL;
   for (uint64_t v : {k.x, k.y, k.w, k.h, uint64_t(k.body), uint64_t(uint32_t(k.dstW)),
-                     uint64_t(uint32_t(k.dstH)), uint64_t(k.animal)}) {
+                     uint64_t(uint32_t(k.dstH)), uint64_t(uint32_t(k.kind))}) {
     h = (h ^ v) * 0x100000001b3ULL;
     h ^= h >> 29;
   }
@@ -155,20 +161,31 @@ void FigureCache::NextFrame() {
 
 void FigureCache::Draw(Image& dst, bool animal, double x, double y, double w, double h,
                        Color body) {
-  const key k{bits(x), bits(y), bits(w), bits(h), packed(body), dst.Width(), dst.Height(), animal};
+  const key k{bits(x),      bits(y),     bits(w),      bits(h),
+              packed(body), dst.Width(), dst.Height(), animal ? 1 : 0};
+  draw(dst, k, animal ? quadruped(x, y, w, h, body) : humanoid(x, y, w, h, body));
+}
+
+void FigureCache::Circle(Image& dst, double cx, double cy, double r, Color c) {
+  Shapes f;
+  f.shapes[f.n++] = {shape::Circle, cx, cy, r, 0, c};  // as given, like a direct FillCircle
+  draw(dst, key{bits(cx), bits(cy), bits(r), 0, packed(c), dst.Width(), dst.Height(), 2}, f);
+}
+
+void FigureCache::draw(Image& dst, const key& k, const Shapes& f) {
   auto [it, fresh] = entries_.try_emplace(k);
   entry& e = it->second;
   e.lastUsed = frame_;
   if (fresh) {
-    paint(dst, animal ? quadruped(x, y, w, h, body) : humanoid(x, y, w, h, body));
+    paint(dst, f);
     return;
   }
-  if (!e.baked) bake(e, dst, animal, x, y, w, h, body);
+  if (!e.baked) bake(e, dst, f);
   if (e.exact) {
     if (!e.pic.Empty()) dst.DrawImage(e.pic, Geo{1, 1, double(e.ox), double(e.oy)});
     return;
   }
-  paint(dst, animal ? quadruped(x, y, w, h, body) : humanoid(x, y, w, h, body));
+  paint(dst, f);
 }
 
 // Each shape is drawn alone on a clear canvas of the target's size (so every coordinate and
@@ -177,10 +194,8 @@ void FigureCache::Draw(Image& dst, bool animal, double x, double y, double w, do
 // that exactly one shape covers translucently holds that shape's colour, and copying it over a
 // background composites it just as the shape would. More than one translucent layer without an
 // opaque one below cannot be held in one pixel.
-void FigureCache::bake(entry& e, const Image& dst, bool animal, double x, double y, double w,
-                       double h, Color body) {
+void FigureCache::bake(entry& e, const Image& dst, const Shapes& f) {
   e.baked = true;
-  const figure f = animal ? quadruped(x, y, w, h, body) : humanoid(x, y, w, h, body);
   int x0 = dst.Width(), y0 = dst.Height(), x1 = 0, y1 = 0;
   for (int i = 0; i < f.n; ++i) {
     const IntRect r = reach(f.shapes[i]);

@@ -30,16 +30,20 @@ void drawQuadrupedPlaceholder(Image& dst, double x, double y, double w, double h
 class FigureCache {
  public:
   void Draw(Image& dst, bool animal, double x, double y, double w, double h, Color body);
+  // One anti-aliased filled circle, kept the same way (a widget's backdrop, say).
+  void Circle(Image& dst, double cx, double cy, double r, Color c);
   // Called once per frame; figures not drawn in the last frame are dropped when there are many.
   void NextFrame();
   int Baked() const { return baked_; }
+
+  struct Shapes;  // what one picture is drawn from
 
  private:
   struct key {
     uint64_t x, y, w, h;  // bit patterns
     uint32_t body;
     int dstW, dstH;
-    bool animal;
+    int kind;  // 0 person, 1 animal, 2 circle
     friend bool operator==(const key&, const key&) = default;
   };
   struct keyHash {
@@ -52,8 +56,8 @@ class FigureCache {
     int ox = 0, oy = 0;
     uint64_t lastUsed = 0;
   };
-  void bake(entry& e, const Image& dst, bool animal, double x, double y, double w, double h,
-            Color body);
+  void draw(Image& dst, const key& k, const Shapes& f);
+  void bake(entry& e, const Image& dst, const Shapes& f);
 
   std::unordered_map<key, entry, keyHash> entries_;
   Image canvas_;

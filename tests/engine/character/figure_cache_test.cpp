@@ -98,5 +98,32 @@ TEST(FigureCacheTest, AWalkingFigureIsDrawnAfreshAtEveryStep) {
   }
 }
 
+TEST(FigureCacheTest, ABakedCirclePaintsWhatFillCirclePaints) {
+  struct Case {
+    double cx, cy, r;
+    Color c;
+  };
+  const std::vector<Case> cases = {{160.3, 100.7, 36, Color{0, 0, 0, 140}},
+                                   {5.5, 190.25, 20.5, Color{255, 240, 10, 200}},
+                                   {100, 50, 0.6, Color{20, 20, 30, 255}}};
+  uint64_t seed = 100;
+  for (const Case& c : cases) {
+    FigureCache cache;
+    for (int round = 0; round < 3; ++round) {
+      Image want = noise(++seed);
+      Image got = want.Clone();
+      want.FillCircle(c.cx, c.cy, c.r, c.c, true);
+      cache.Circle(got, c.cx, c.cy, c.r, c.c);
+      for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) {
+          ASSERT_EQ(got.At(x, y), want.At(x, y))
+              << c.cx << ", draw " << round << " at " << x << ", " << y;
+        }
+      }
+    }
+    EXPECT_EQ(cache.Baked(), 1);  // one layer: always bakes
+  }
+}
+
 }  // namespace
 }  // namespace tolvane
