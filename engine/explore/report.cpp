@@ -149,8 +149,6 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r) {
   const std::string title = game->Title.empty() ? "the game" : game->Title;
   std::ostringstream sum, full;
 
-  long long changing = 0;
-  for (const exploreEdge& e : r.edges) changing += e.kind != edgeKind::Quit;
   sum << "explored " << title << ": " << r.states.size() << " states, " << r.moves << " moves ("
       << r.edges.size() << " that change the state) in " << fixed1(r.seconds) << " s with "
       << r.jobs << (r.jobs == 1 ? " job" : " jobs") << ", " << r.updates << " updates\n";
