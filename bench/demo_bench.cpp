@@ -1,5 +1,5 @@
 // Bögrevár's budgets, each printed against its figure when the program ends:
-//   demo_first_frame_process: bogrevar-play started as a process, to its first drawn frame and
+//   demo_first_frame_process: bogrevar --play started as a process, to its first drawn frame and
 //     its exit (budget 100 ms median)
 //   demo_first_frame_in_process, demo_decode_bedroom, demo_decode_player: where that time goes
 //     inside the process: Build, the world start, the first update and draw (the pictures
@@ -7,9 +7,9 @@
 //   demo_kitchen_update_draw: one update and one draw in the kitchen with the twelve widgets,
 //     both characters, a spoken line, two chat lines and the radial menu open (budget 0.5 ms
 //     median)
-//   demo_peak_rss: the peak resident memory of bogrevar-play playing beans_first.txt to the end
+//   demo_peak_rss: the peak resident memory of bogrevar --play playing beans_first.play to the end
 //     card (budget 48 MB)
-// The process figures need the build's tools/bogrevar_play/bogrevar-play next to bench/ and
+// The process figures need the build's demo/bogrevar next to bench/ and
 // the source tree (found through the build's CMakeCache.txt, or TOLVANE_SOURCE_DIR).
 #ifdef TOLVANE_HAVE_DEMO
 
@@ -125,7 +125,7 @@ fs::path buildDir() {
 }
 
 std::optional<fs::path> playTool() {
-  fs::path p = buildDir() / "tools" / "bogrevar_play" / "bogrevar-play";
+  fs::path p = buildDir() / "demo" / "bogrevar";
   if (access(p.c_str(), X_OK) != 0) return std::nullopt;
   return p;
 }
@@ -187,19 +187,19 @@ std::string tempScript(const std::string& text) {
 void BM_FirstFrameProcess(benchmark::State& state) {
   auto tool = playTool();
   if (!tool) {
-    state.SkipWithError("no tools/bogrevar_play/bogrevar-play in this build");
+    state.SkipWithError("no demo/bogrevar in this build");
     return;
   }
   const std::string script = tempScript("# the first frame only\n");
   for (auto _ : state) {
-    auto r = runChild({tool->string(), script, "--until", "1"});
+    auto r = runChild({tool->string(), "--play", script, "--until", "1", "--frames", "1"});
     if (!r || !WIFEXITED(r->status) || WEXITSTATUS(r->status) != 0) {
-      state.SkipWithError("bogrevar-play failed");
+      state.SkipWithError("bogrevar --play failed");
       break;
     }
     state.SetIterationTime(r->ms / 1000);
-    record(state, "first_frame_process", "process start to first frame (bogrevar-play --until 1)",
-           "ms", 100, r->ms);
+    record(state, "first_frame_process",
+           "process start to first frame (bogrevar --play, --until 1)", "ms", 100, r->ms);
   }
   fs::remove(script);
 }
@@ -212,13 +212,13 @@ BENCHMARK(BM_FirstFrameProcess)
 void BM_PeakRss(benchmark::State& state) {
   auto tool = playTool();
   auto src = sourceDir();
-  const fs::path script = src ? *src / "tests/data/demo/beans_first.txt" : fs::path();
+  const fs::path script = src ? *src / "tests/data/demo/beans_first.play" : fs::path();
   if (!tool || !src || !fs::exists(script)) {
-    state.SkipWithError("needs bogrevar-play and tests/data/demo/beans_first.txt");
+    state.SkipWithError("needs demo/bogrevar and tests/data/demo/beans_first.play");
     return;
   }
   for (auto _ : state) {
-    auto r = runChild({tool->string(), script.string()});
+    auto r = runChild({tool->string(), "--play", script.string()});
     if (!r || !WIFEXITED(r->status) || WEXITSTATUS(r->status) != 0) {
       state.SkipWithError("the playthrough failed");
       break;
@@ -226,7 +226,8 @@ void BM_PeakRss(benchmark::State& state) {
     state.SetIterationTime(r->ms / 1000);
     const double mb = r->maxRssKB / 1024.0;
     state.counters["peak_rss_MB"] = mb;
-    record(state, "peak_rss", "peak RSS of a headless playthrough (beans_first.txt)", "MB", 48, mb);
+    record(state, "peak_rss", "peak RSS of a headless playthrough (beans_first.play)", "MB", 48,
+           mb);
   }
 }
 BENCHMARK(BM_PeakRss)

@@ -26,6 +26,12 @@ function(tolvane_embed target)
   if(NOT TARGET tolvane_embed_gen)
     add_executable(tolvane_embed_gen ${_TOLVANE_EMBED_GEN_SOURCE})
     set_target_properties(tolvane_embed_gen PROPERTIES CXX_STANDARD 20 CXX_STANDARD_REQUIRED ON)
+    if(EMSCRIPTEN)
+      # Run under node at build time, reading and writing the real files; one file, because
+      # newer node versions make the loader fetch a separate .wasm by URL, which fails.
+      target_link_options(tolvane_embed_gen PRIVATE -sNODERAWFS=1 -sSINGLE_FILE=1
+                          -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1)
+    endif()
   endif()
 
   if(ARG_FILES)

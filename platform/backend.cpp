@@ -46,8 +46,12 @@ Backend* defaultOverride = nullptr;
 
 Backend& DefaultBackend() {
   if (defaultOverride != nullptr) return *defaultOverride;
-  static std::unique_ptr<Backend> sdl = NewSdlBackend();
-  return *sdl;
+#ifdef __EMSCRIPTEN__
+  static std::unique_ptr<Backend> window = NewWebBackend();
+#else
+  static std::unique_ptr<Backend> window = NewSdlBackend();
+#endif
+  return *window;
 }
 
 void SetDefaultBackend(Backend* b) {

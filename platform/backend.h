@@ -53,11 +53,20 @@ class Backend {
 };
 
 // A real window (SDL): Width x Height window pixels, the logical screen scaled into it with
-// nearest sampling and letterboxing, vsync, Update at a fixed 60 per second (at most 8 catch-up
-// updates a frame, the rest of a longer stall is dropped) and one Draw per frame. Events between
-// two updates go to the first of them. A missing display is an error returned by Run; closing
-// the window is a normal end.
+// nearest sampling and letterboxing, Update at a fixed 60 per second (at most 4 catch-up updates
+// a frame, the rest of a longer stall is dropped) and one Draw after each batch of updates, never
+// without one. F11 and Alt+Enter toggle desktop fullscreen (the game never sees those keys); a
+// resized window keeps the screen's aspect. Events between two updates go to the first of them.
+// A missing display is an error returned by Run, and so is a video driver that shows nothing
+// (offscreen, dummy) unless SDL_VIDEODRIVER asks for it; closing the window is a normal end.
 std::unique_ptr<Backend> NewSdlBackend();
+
+// The browser page (the web build only): the logical screen on a canvas, shown at most at the
+// window size and letterboxed in the page with nearest sampling; Update at a fixed 60 per
+// second from the browser's animation frames (the same catch-up rule); mouse, keys and typed
+// text from the page. Run blocks as on the desktop (the wasm stack is suspended between
+// frames) and returns when Update ends the loop; the page then keeps its last frame.
+std::unique_ptr<Backend> NewWebBackend();
 
 // No window: input is scripted per update and every drawn frame can be read back. Run calls
 // Layout with the config's window size, then alternates one Update and one Draw; the frame is
@@ -91,8 +100,8 @@ class HeadlessBackend : public Backend {
   WindowConfig cfg_;
 };
 
-// The backend Run uses when a game does not choose one: the SDL window unless a test or tool
-// installed another. The pointer is not owned.
+// The backend Run uses when a game does not choose one: the SDL window (the page in the web
+// build) unless a test or tool installed another. The pointer is not owned.
 Backend& DefaultBackend();
 void SetDefaultBackend(Backend* b);  // nullptr restores the SDL window
 

@@ -1,18 +1,91 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <utility>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace tolvane {
 
+const Error ErrNotExist("file does not exist");
+const Error ErrPermission("permission denied");
+const Error ErrNotRegular("not a regular file");
+const Error ErrTooLarge("file too large");
+const Error ErrNoSpace("no space left on device");
+
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// In the browser the files live in memory; the page mounted its persistent storage under the
+// working folder. Each commit writes every change since the last in one storage transaction,
+// so a replaced file is stored whole or not at all; commits never overlap.
+// clang-format off
+EM_JS(void, persistFiles, (), {
+  const P = Module.tolvanePersist || (Module.tolvanePersist = {busy : false, again : false, done : 0});
+  function commit() {
+    P.busy = true;
+    FS.syncfs(false, err => {
+      if (err) console.warn("saving to the browser's storage failed: " + err);
+      P.busy = false;
+      P.done++;
+      if (P.again) { P.again = false; commit(); }
+    });
+  }
+  if (P.busy) P.again = true; else commit();
+});
+// clang-format on
+#endif
+
 Error sysError(const std::string& op, const std::string& path, int err) {
-  return Error(op + " " + path + ": " + std::strerror(err));
+  std::string text = op + " " + path + ": " + std::strerror(err);
+  switch (err) {
+    case ENOENT:
+      return Error(std::move(text), ErrNotExist);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return Error(std::move(text), ErrPermission);
+    case ENOSPC:
+    case EDQUOT:
+      return Error(std::move(text), ErrNoSpace);
+    case EISDIR:
+      return Error(std::move(text), ErrNotRegular);
+    default:
+      return Error(std::move(text));
+  }
+}
+
+const char* fileKind(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  return "not a regular file";
+}
+
+// Nothing but a regular file of at most max bytes.
+std::optional<Error> checkGameFile(const std::string& path, const struct stat& st, size_t max) {
+  if (!S_ISREG(st.st_mode)) {
+    return Error("open " + path + ": not a regular file (" + fileKind(st.st_mode) + ")",
+                 ErrNotRegular);
+  }
+  if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > max) {
+    return Error("open " + path + ": file too large (" + std::to_string(st.st_size) +
+                     " bytes, at most " + std::to_string(max) + ")",
+                 ErrTooLarge);
+  }
+  return std::nullopt;
 }
 
 std::string dirOf(const std::string& path) {
@@ -50,8 +123,87 @@ Result<std::vector<uint8_t>> ReadFile(const std::string& path) {
   return data;
 }
 
+Result<InputFile> InputFile::Open(const std::string& path, size_t maxBytes) {
+  // Looked at before opening, so that opening has no effect on a device; looked at again on the
+  // open file, which may have been swapped in between.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return sysError("open", path, errno);
+  if (auto err = checkGameFile(path, st, maxBytes)) return *err;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return sysError("open", path, errno);
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
+    ::close(fd);
+    return sysError("open", path, err);
+  }
+  if (auto err = checkGameFile(path, st, maxBytes)) {
+    ::close(fd);
+    return *err;
+  }
+  return InputFile(fd, path, static_cast<size_t>(st.st_size), maxBytes);
+}
+
+InputFile::InputFile(InputFile&& o) noexcept
+    : fd_(std::exchange(o.fd_, -1)),
+      path_(std::move(o.path_)),
+      size_(o.size_),
+      max_(o.max_),
+      done_(o.done_) {}
+
+InputFile& InputFile::operator=(InputFile&& o) noexcept {
+  if (this != &o) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(o.fd_, -1);
+    path_ = std::move(o.path_);
+    size_ = o.size_;
+    max_ = o.max_;
+    done_ = o.done_;
+  }
+  return *this;
+}
+
+InputFile::~InputFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+Result<size_t> InputFile::Read(uint8_t* buf, size_t n) {
+  if (n == 0) return size_t{0};
+  // One byte past the limit is enough to see that the file grew too large.
+  const size_t want = std::min(n, max_ + 1 - done_);
+  for (;;) {
+    ssize_t got = ::read(fd_, buf, want);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return sysError("read", path_, errno);
+    }
+    done_ += static_cast<size_t>(got);
+    if (done_ > max_) {
+      return Error(
+          "read " + path_ + ": file too large (grew past " + std::to_string(max_) + " bytes)",
+          ErrTooLarge);
+    }
+    return static_cast<size_t>(got);
+  }
+}
+
+Result<std::vector<uint8_t>> ReadGameFile(const std::string& path, size_t maxBytes) {
+  auto f = InputFile::Open(path, maxBytes);
+  if (!f) return f.error();
+  std::vector<uint8_t> data(f->Size());
+  size_t have = 0;
+  for (;;) {
+    if (have == data.size()) data.resize(have + std::max<size_t>(4096, have / 2));
+    auto got = f->Read(data.data() + have, data.size() - have);
+    if (!got) return got.error();
+    if (*got == 0) break;
+    have += *got;
+  }
+  data.resize(have);
+  return data;
+}
+
 Result<std::vector<uint8_t>> DiskTree::Open(std::string_view path) const {
-  return ReadFile(root_.empty() ? std::string(path) : JoinPath(root_, path));
+  return ReadGameFile(root_.empty() ? std::string(path) : JoinPath(root_, path));
 }
 
 Result<std::vector<uint8_t>> EmbeddedTree::Open(std::string_view path) const {
@@ -62,10 +214,43 @@ Result<std::vector<uint8_t>> EmbeddedTree::Open(std::string_view path) const {
   return Error("open " + std::string(path) + ": file does not exist");
 }
 
+namespace {
+
+std::string baseOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Temporary files an older version named path + ".tmp-" + six random characters; every write
+// that was interrupted left one behind.
+void removeRandomTemporaries(const std::string& path) {
+  DIR* d = ::opendir(dirOf(path).c_str());
+  if (d == nullptr) return;
+  const std::string prefix = baseOf(path) + ".tmp-";
+  while (const struct dirent* e = ::readdir(d)) {
+    std::string_view name = e->d_name;
+    if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) continue;
+    std::string_view tail = name.substr(prefix.size());
+    if (!std::all_of(tail.begin(), tail.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)); })) {
+      continue;
+    }
+    ::unlinkat(::dirfd(d), e->d_name, 0);
+  }
+  ::closedir(d);
+}
+
+}  // namespace
+
 std::optional<Error> WriteFileAtomic(const std::string& path, std::span<const uint8_t> data,
                                      unsigned mode) {
-  std::string tmp = path + ".tmp-XXXXXX";
-  int fd = ::mkstemp(tmp.data());
+  const std::string tmp = path + ".tmp";
+  // Whatever holds the name (the leftover of an interrupted write, a link, a FIFO) goes first; a
+  // fresh exclusive create then never follows a link or blocks.
+  if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) return sysError("open", tmp, errno);
+  // The kernel applies the umask, as for a plain create.
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  static_cast<mode_t>(mode & 07777));
   if (fd < 0) return sysError("open", path, errno);
   auto fail = [&](const char* op, int err) {
     ::close(fd);
@@ -83,10 +268,6 @@ std::optional<Error> WriteFileAtomic(const std::string& path, std::span<const ui
     p += n;
     left -= static_cast<size_t>(n);
   }
-  // mkstemp makes the file 0600; give it the asked-for bits as a plain create would, umask applied.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  if (::fchmod(fd, static_cast<mode_t>(mode & 07777 & ~mask)) != 0) return fail("chmod", errno);
   if (::fsync(fd) != 0) return fail("sync", errno);
   if (::close(fd) != 0) {
     int err = errno;
@@ -104,6 +285,10 @@ std::optional<Error> WriteFileAtomic(const std::string& path, std::span<const ui
     ::fsync(dfd);
     ::close(dfd);
   }
+  removeRandomTemporaries(path);
+#ifdef __EMSCRIPTEN__
+  persistFiles();
+#endif
   return std::nullopt;
 }
 

@@ -604,9 +604,49 @@ __attribute__((target("avx2,avx512f,avx512vl"))) void drawRowPermute(uint32_t* d
 
 #endif
 
+namespace {
+
+// n source pixels in a row onto n destination pixels, scaled by q, as DrawImage composites them.
+void blendSpan(uint32_t* d, const uint32_t* sp, int n, const uint32_t* q, bool plain) {
+#if defined(__x86_64__)
+  if (hasAvx2 && std::max({q[0], q[1], q[2], q[3]}) <= 255) {
+    plain ? drawRowAvx2<false, false>(d, sp, nullptr, n, q)
+          : drawRowAvx2<false, true>(d, sp, nullptr, n, q);
+    return;
+  }
+#endif
+  for (int k = 0; k < n; k++) {
+    uint32_t s = sp[k];
+    if (s == 0) continue;
+    if (!plain) {
+      s = scaleChannel(s & 0xff, q[0]) | scaleChannel((s >> 8) & 0xff, q[1]) << 8 |
+          scaleChannel((s >> 16) & 0xff, q[2]) << 16 | scaleChannel(s >> 24, q[3]) << 24;
+    }
+    d[k] = (s >> 24) == 255 ? s : over(s, d[k]);
+  }
+}
+
+}  // namespace
+
 void Image::DrawImage(const Image& src, const Geo& geo, const ColorScale& scale) {
   if (Empty() || src.Empty()) return;
   if (!finite({geo.ScaleX, geo.ScaleY, geo.TX, geo.TY}) || geo.ScaleX == 0 || geo.ScaleY == 0) {
+    return;
+  }
+  const uint32_t q[4] = {scaleFactor(scale.R), scaleFactor(scale.G), scaleFactor(scale.B),
+                         scaleFactor(scale.A)};
+  const bool plain = q[0] == 255 && q[1] == 255 && q[2] == 255 && q[3] == 255;
+  // Unscaled at whole pixels (glyphs, cached pictures): destination (i, j) takes source
+  // (i - TX, j - TY), exactly what the sampling below picks, without building its index tables.
+  constexpr double wholeLimit = 1 << 30;
+  if (geo.ScaleX == 1 && geo.ScaleY == 1 && std::floor(geo.TX) == geo.TX &&
+      std::floor(geo.TY) == geo.TY && std::fabs(geo.TX) < wholeLimit &&
+      std::fabs(geo.TY) < wholeLimit) {
+    const int tx = static_cast<int>(geo.TX), ty = static_cast<int>(geo.TY);
+    const int x0 = std::max(0, tx), x1 = std::min(w_, tx + src.w_);
+    const int y0 = std::max(0, ty), y1 = std::min(h_, ty + src.h_);
+    for (int j = y0; j < y1 && x0 < x1; j++)
+      blendSpan(px(x0, j), src.px(x0 - tx, j - ty), x1 - x0, q, plain);
     return;
   }
   thread_local std::vector<int> colIdx, rowIdx;
@@ -617,10 +657,8 @@ void Image::DrawImage(const Image& src, const Geo& geo, const ColorScale& scale)
   if (rows.hi <= rows.lo) return;
 
   const int n = cols.hi - cols.lo;
-  const uint32_t q[4] = {scaleFactor(scale.R), scaleFactor(scale.G), scaleFactor(scale.B),
-                         scaleFactor(scale.A)};
-  const bool plain = q[0] == 255 && q[1] == 255 && q[2] == 255 && q[3] == 255;
-  const bool contiguous = colIdx.back() - colIdx.front() == n - 1 && geo.ScaleX > 0;
+  [[maybe_unused]] const bool contiguous =
+      colIdx.back() - colIdx.front() == n - 1 && geo.ScaleX > 0;
 
   for (int j = rows.lo; j < rows.hi; j++) {
     const uint32_t* srow = src.px(0, rowIdx[j - rows.lo]);

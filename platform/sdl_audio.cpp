@@ -2,9 +2,12 @@
 // mixer's single music slot decoding from the file bytes while it plays.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/audio.h"
@@ -210,6 +213,32 @@ class SdlAudioContext : public AudioContext {
 // Never destroyed: players may outlive any object that could own the context.
 SdlAudioContext* current = nullptr;
 
+// While it lives, standard error goes to /dev/null. The system's sound stack (ALSA above all)
+// writes its probing to standard error: without a sound card, lines of noise before the game
+// starts. The outcome is returned as an error instead, which the engine logs as one debug line.
+class quietStderr {
+ public:
+  quietStderr() {
+    std::fflush(stderr);
+    saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~quietStderr() {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      ::dup2(saved_, STDERR_FILENO);
+      ::close(saved_);
+    }
+  }
+  quietStderr(const quietStderr&) = delete;
+  quietStderr& operator=(const quietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 }  // namespace
 
 AudioContext* AudioContext::Current() {
@@ -219,6 +248,7 @@ AudioContext* AudioContext::Current() {
 Result<AudioContext*> AudioContext::Create(int sampleRate) {
   if (current != nullptr) return static_cast<AudioContext*>(current);
   if (sampleRate <= 0) return Error("audio: bad sample rate " + std::to_string(sampleRate));
+  quietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     return Error(std::string("audio: ") + SDL_GetError());
   }

@@ -9,7 +9,31 @@
 
 namespace tolvane {
 
+namespace {
+thread_local const LocalTime* fixedNow = nullptr;
+}  // namespace
+
+FixedClock::FixedClock(const LocalTime& t) : previous_(fixedNow), time_(t) {
+  fixedNow = &time_;
+}
+
+FixedClock::~FixedClock() {
+  fixedNow = previous_;
+}
+
+uint64_t RandomSeed() {
+  const LocalTime t = Now();
+  uint64_t h = 1469598103934665603ULL;
+  for (long long v : {(long long)t.Year, (long long)t.Month, (long long)t.Day, (long long)t.Hour,
+                      (long long)t.Minute, (long long)t.Second, (long long)t.Nanosecond,
+                      (long long)t.OffsetSeconds}) {
+    h = (h ^ static_cast<uint64_t>(v)) * 1099511628211ULL;
+  }
+  return h;
+}
+
 LocalTime Now() {
+  if (fixedNow) return *fixedNow;
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
   tm t{};

@@ -14,7 +14,25 @@ struct LocalTime {
   int OffsetSeconds = 0;  // east of UTC
 };
 
+// The local time, or the fixed time of a FixedClock in place on the calling thread.
 LocalTime Now();
+
+// While it lives, Now() on this thread returns t: a headless run reads the same time on every
+// machine, and games run on other threads keep their own clocks. Nests; restores on destruction.
+class FixedClock {
+ public:
+  explicit FixedClock(const LocalTime& t);
+  ~FixedClock();
+  FixedClock(const FixedClock&) = delete;
+  FixedClock& operator=(const FixedClock&) = delete;
+
+ private:
+  const LocalTime* previous_;
+  LocalTime time_;
+};
+
+// A seed for a Random drawn from Now(), so it is fixed under a FixedClock.
+uint64_t RandomSeed();
 // "YYYY/MM/DD hh:mm:ss"
 std::string FormatLogStamp(const LocalTime& t);
 

@@ -9,6 +9,24 @@ Polygon floorStrip() {
   return PolyRect(10, 135, 300, 25);
 }
 
+namespace {
+
+// Back from the kitchen the player comes in by the door, where he left, not where he woke up.
+ActionPtr enterByTheDoor() {
+  return Custom([](Ctx& ctx) {
+    Game& g = *ctx.Game;
+    auto it = g.chars.find("player");
+    if (g.PreviousScene() == "kitchen" && it != g.chars.end()) {
+      it->second.pos = it->second.target = {260, 145};
+      it->second.path.clear();
+      it->second.moving = false;
+    }
+    return StatusDone;
+  });
+}
+
+}  // namespace
+
 Scene Bedroom() {
   ActionPtr takeKey = Seq(Walk("player", {130, 145}), Give("key"), SetFlag("key_taken"));
   return Scene{
@@ -40,6 +58,11 @@ Scene Bedroom() {
           },
       .Walkboxes = std::vector<Polygon>{floorStrip()},
       .Actors = std::vector<SceneActor>{{"player", {160, 145}}},
+      .OnEnter = enterByTheDoor(),
+      .Props = {{.Name = "key",
+                 .Picture = "prop/key_on_nightstand",
+                 .At = {141, 94},
+                 .When = Not(Flag("key_taken"))}},
   };
 }
 

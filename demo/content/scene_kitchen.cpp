@@ -35,7 +35,8 @@ Scene Kitchen() {
               {.Name = "cupboard",
                .Area = Rectangle{30, 40, 80, 80},
                .Label = hu("szekrény"),
-               .OnLook = say("Konyhaszekrény. Zárva."),
+               .OnLook = If(Flag("cupboard_open"), say("Konyhaszekrény. Nyitva, a bab már nálam."),
+                            say("Konyhaszekrény. Zárva.")),
                .OnUse = If(Flag("cupboard_open"), say("Már nyitva van."),
                            If(HasItem("key"), openCupboard(), say("Zárva. Kéne egy kulcs."))),
                .OnUseWith = {{"key", openCupboard()}}},
@@ -75,6 +76,32 @@ Scene Kitchen() {
                     .Do = say("A kulcs jól jöhet a szekrényhez."),
                     .Once = true}},
       .Actors = std::vector<SceneActor>{{"player", {60, 145}}, {"cat", {215, 142}}},
+      .Props =
+          {
+              {.Name = "cupboard_open",
+               .Picture = "prop/cupboard_open",
+               .At = {30, 40},
+               .When = Flag("cupboard_open")},
+              {.Name = "mug_on_shelf",
+               .Picture = "prop/mug_on_shelf",
+               .At = {138, 81},
+               .When = Not(Flag("mug_taken"))},
+              {.Name = "beans_in_machine",
+               .Picture = "prop/beans_in_machine",
+               .At = {186, 70},
+               .When = Flag("coffee_has_beans")},
+              {.Name = "mug_in_machine",
+               .Picture = "prop/mug_in_machine",
+               .At = {175, 89},
+               .When = Flag("coffee_has_mug")},
+              {.Name = "steam",
+               .Picture = "prop/steam",
+               .At = {176, 60},
+               .When = And(Flag("coffee_has_beans"), Flag("coffee_has_mug")),
+               .Clip =
+                   AnimationClip{
+                       .Frames = {{0, 0, 8, 10}, {8, 0, 8, 10}}, .FrameTime = 0.4, .Loop = true}},
+          },
   };
 }
 

@@ -1,5 +1,6 @@
 #include "demo/content/setup.h"
 
+#include "demo/content/widget_endmenu.h"
 #include "demo/content/widget_gamechat.h"
 #include "engine/widget/charpanel.h"
 #include "engine/widget/cursor.h"
@@ -9,6 +10,7 @@
 #include "engine/widget/inventory_bar.h"
 #include "engine/widget/key_binding.h"
 #include "engine/widget/speech_bubble.h"
+#include "engine/widget/status_line.h"
 #include "engine/widget/topbar.h"
 #include "engine/widget/verb_radial.h"
 
@@ -20,24 +22,35 @@ namespace {
 Color hex(const char* s) {
   return *Color::Parse(s);
 }
+
+// While a script runs the pointer's hint is the one from before it started, so only a flash
+// message shows then.
+class FeedbackCurrent : public Condition {
+ public:
+  bool Eval(Ctx& ctx) const override { return !ctx.Game->scriptRunner || !ctx.Game->flash.empty(); }
+};
 }  // namespace
 
-// Only the backgrounds and the player's picture are drawn; the rest are placeholders and silence
-// on purpose, marked Optional so the content check accepts their absence.
+// The cat has no picture on purpose (it is drawn as the engine's placeholder figure), so it is
+// marked Optional for the content check.
 const std::vector<Asset> Assets = {
     {"bg/bedroom", "assets/bg/bedroom.png", AssetImage},
     {"bg/kitchen", "assets/bg/kitchen.png", AssetImage},
-    {.Name = "spr/key", .Path = "assets/spr/key.png", .Kind = AssetImage, .Optional = true},
-    {.Name = "spr/beans", .Path = "assets/spr/beans.png", .Kind = AssetImage, .Optional = true},
-    {.Name = "spr/mug", .Path = "assets/spr/mug.png", .Kind = AssetImage, .Optional = true},
+    {"spr/key", "assets/spr/key.png", AssetImage},
+    {"spr/beans", "assets/spr/beans.png", AssetImage},
+    {"spr/mug", "assets/spr/mug.png", AssetImage},
     {"spr/player", "assets/spr/player.png", AssetImage},
     {.Name = "spr/cat", .Path = "assets/spr/cat.png", .Kind = AssetImage, .Optional = true},
-    {.Name = "mus/wakeup", .Path = "assets/mus/wakeup.ogg", .Kind = AssetAudio, .Optional = true},
-    {.Name = "mus/calm", .Path = "assets/mus/calm.ogg", .Kind = AssetAudio, .Optional = true},
-    {.Name = "snd/coffee_done",
-     .Path = "assets/snd/coffee_done.ogg",
-     .Kind = AssetAudio,
-     .Optional = true},
+    {"mus/wakeup", "assets/mus/wakeup.ogg", AssetAudio},
+    {"mus/calm", "assets/mus/calm.ogg", AssetAudio},
+    {"snd/coffee_done", "assets/snd/coffee_done.ogg", AssetAudio},
+    // The props the rooms show as the story changes them.
+    {"prop/key_on_nightstand", "assets/prop/key_on_nightstand.png", AssetImage},
+    {"prop/cupboard_open", "assets/prop/cupboard_open.png", AssetImage},
+    {"prop/mug_on_shelf", "assets/prop/mug_on_shelf.png", AssetImage},
+    {"prop/mug_in_machine", "assets/prop/mug_in_machine.png", AssetImage},
+    {"prop/beans_in_machine", "assets/prop/beans_in_machine.png", AssetImage},
+    {"prop/steam", "assets/prop/steam.png", AssetImage},
 };
 
 const Theme BogrevarTheme = {
@@ -85,7 +98,9 @@ Character Player() {
 }
 
 Character Cat() {
+  // Named as the kitchen's hotspot and the chat call it, in the panel and the dialog too.
   return Character{.Name = "cat",
+                   .Label = hu("Cirmos"),
                    .Sprite = "spr/cat",
                    .Speed = 40,
                    .SpeechColor = hex("c8c8ffff"),
@@ -100,7 +115,8 @@ void registerUI(Game& g) {
   w.Register(MakeWidget(HotspotDebug{.Name = "hotspot_debug"}));
   w.Register(MakeWidget(CharacterPanel{
       .Name = "panel_cat",
-      .Bounds = {180, 14, 92, 36},
+      // Wide enough for "Állapot: Várakozik", tall enough for the title, the name and two stats.
+      .Bounds = {180, 14, 138, 46},
       .Character = "cat",
       .Title = hu("MACSKA"),
       .Stats = {{hu("Állapot"), "cat.state"}, {hu("Kedv"), "cat.mood"}},
@@ -110,7 +126,7 @@ void registerUI(Game& g) {
   w.Register(MakeWidget(RadialVerbs{
       .Name = "verbs",
       .Trigger = MouseButtonRight,
-      .Radius = 36,
+      .Radius = 44,  // room between the upper labels, "Szól" and "Vedd"
       .HotspotOnly = true,
       .Labels =
           {{"look", hu("Néz")}, {"use", hu("Tedd")}, {"talk", hu("Szól")}, {"take", hu("Vedd")}},
@@ -127,6 +143,13 @@ void registerUI(Game& g) {
                                    .Do = Seq(SaveSlot(1), Flash(hu("Mentve (F5).")))}));
   w.Register(
       MakeWidget(KeyBinding{.Name = "load_key", .Key = tolvane::Key::F9, .Do = LoadSlot(1)}));
+  // Flash messages and the name of what is under the pointer, bottom right: the one strip that
+  // nothing else uses (the chat box ends at 186, the inventory at x 92).
+  w.Register(MakeWidget(StatusLine{.Name = "status",
+                                   .When = std::make_shared<FeedbackCurrent>(),
+                                   .Y = 186,
+                                   .Align = AlignRight}));
+  w.Register(MakeWidget(EndMenu{.Name = "endmenu"}));
 }
 
 std::unique_ptr<Game> Build() {
@@ -137,6 +160,7 @@ std::unique_ptr<Game> Build() {
                 .StartScene = "bedroom",
                 .StartScript = "intro",
                 .StartTheme = "bogrevar",
+                .Player = "player",  // so an item looked at in the inventory is described by him
                 .MaxLogLines = 64});
   g->ThemeManager->Register(BogrevarTheme);
   for (const Asset& a : Assets) g->AssetManager->Register(a);

@@ -1,6 +1,6 @@
 #include "demo/content/widget_gamechat.h"
 
-#include <chrono>
+#include <algorithm>
 
 #include "platform/text.h"
 
@@ -21,8 +21,9 @@ const std::vector<std::string> defaultChatReplies = {
 };
 
 Random& chatRandom() {
-  static Random r(
-      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  // Seeded from the clock, so a headless run with its fixed clock answers the same every time;
+  // one per thread, as games may run on several.
+  thread_local Random r(RandomSeed());
   return r;
 }
 
@@ -43,6 +44,23 @@ std::string trimmed(const std::vector<char32_t>& cps) {
   while (b < e && isSpace(cps[b])) ++b;
   while (e > b && isSpace(cps[e - 1])) --e;
   return encode(std::vector<char32_t>(cps.begin() + b, cps.begin() + e));
+}
+
+// Rows wider than maxPx (a word longer than the box) cut into pieces that fit.
+std::vector<std::string> splitLongRows(const std::vector<std::string>& rows, int maxPx) {
+  const size_t fit = static_cast<size_t>(std::max(maxPx / 6, 1));
+  std::vector<std::string> out;
+  for (const std::string& r : rows) {
+    const std::vector<char32_t> cps = DecodeUtf8(r);
+    if (cps.size() <= fit) {
+      out.push_back(r);
+      continue;
+    }
+    for (size_t i = 0; i < cps.size(); i += fit) {
+      out.push_back(encode({cps.begin() + i, cps.begin() + std::min(cps.size(), i + fit)}));
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -146,28 +164,56 @@ void GameChat::Draw(Image& dst, UICtx& ctx) {
   struct row {
     std::string text;
     Color col;
+    std::string prefix;  // the entry's prefix, put back when this continuation row is on top
   };
   std::vector<row> rows;
+  const int textW = W - 2 * pad;
   for (const chatEntry& e : history) {
     const std::string& prefix = e.self ? (UserPrefix.empty() ? std::string("Te: ") : UserPrefix)
                                        : (BotPrefix.empty() ? std::string("Cirmos: ") : BotPrefix);
-    for (auto& r : chatWrap(prefix + e.text, W - 2 * pad)) {
-      rows.push_back({r, e.self ? UserText : BotText});
+    // A hanging indent under the prefix; every row fits the box, however long its words.
+    const int indentW = chatTextWidth(prefix) < textW / 2 ? chatTextWidth(prefix) : 0;
+    const std::string indent(static_cast<size_t>(indentW / 6), ' ');
+    const std::vector<std::string> wrapped =
+        splitLongRows(chatWrap(e.text, textW - indentW), textW - indentW);
+    for (size_t i = 0; i < wrapped.size(); ++i) {
+      const Color col = e.self ? UserText : BotText;
+      if (i == 0) {
+        rows.push_back({prefix + wrapped[i], col, ""});
+      } else {
+        rows.push_back({indent + wrapped[i], col, indentW > 0 ? prefix : ""});
+      }
     }
+    if (wrapped.empty()) rows.push_back({prefix, e.self ? UserText : BotText, ""});
   }
   int maxLines = std::max((historyH - 2 * pad) / lh, 0);
   size_t first = rows.size() > static_cast<size_t>(maxLines) ? rows.size() - maxLines : 0;
   for (size_t k = 0; first + k < rows.size(); ++k) {
-    g.DrawText(dst, rows[first + k].text, X + pad, Y + pad + lh * static_cast<int>(k) - 1,
-               rows[first + k].col);
+    const row& r = rows[first + k];
+    // The top row shows whose line it is even when the line's first row has scrolled away.
+    std::string text = r.text;
+    if (k == 0 && !r.prefix.empty()) {
+      const std::vector<char32_t> cps = DecodeUtf8(r.text);
+      const size_t skip = std::min(cps.size(), CodePointCount(r.prefix));
+      text = r.prefix + encode({cps.begin() + static_cast<long>(skip), cps.end()});
+    }
+    g.DrawText(dst, text, X + pad, Y + pad + lh * static_cast<int>(k) - 1, r.col);
   }
 
   int inY = Y + historyH;
   dst.FillRect(Bounds.X + 1, inY + 1, W - 2, inputH - 2, InputBG);
+  // A line longer than the box shows its end, where the typing is.
+  const size_t fit = static_cast<size_t>(std::max((textW - 1) / 6, 4));
   std::string prompt = "> " + encode(buffer);
-  g.DrawText(dst, prompt, X + pad, inY + pad - 1, PromptText);
+  if (buffer.size() + 2 > fit) {
+    prompt = "> …" +
+             encode(std::vector<char32_t>(buffer.end() - static_cast<long>(fit - 3), buffer.end()));
+  }
+  // The font's capitals and descenders (cell rows 3 to 13) centred in the row inside its edges.
+  const int ty = inY - 2 + (inputH - 13) / 2;
+  g.DrawText(dst, prompt, X + pad, ty, PromptText);
   if (focused && static_cast<long long>(blink * 2) % 2 == 0) {
-    dst.FillRect(X + pad + chatTextWidth(prompt), inY + pad - 1, 1, lh - 1, CursorColor);
+    dst.FillRect(X + pad + chatTextWidth(prompt), ty + 3, 1, 10, CursorColor);
   }
   Color edge = focused ? FocusBorder : Border;
   dst.StrokeRect(Bounds.X, Bounds.Y, Bounds.W, Bounds.H, 1, edge);

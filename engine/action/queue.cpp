@@ -29,8 +29,28 @@ Ctx Game::makeCtx() {
   Ctx c;
   c.Game = this;
   c.DT = frameDT;
-  if (!currentScene.empty()) c.Scene = SceneManager->MustGet(currentScene);
+  // A current scene that is not registered is a content error, reported here as before.
+  if (!currentScene.empty()) SceneManager->MustRef(currentScene);
+  c.Scene = CurrentSceneRef(this);
   return c;
+}
+
+CurrentSceneRef& CurrentSceneRef::operator=(tolvane::Scene s) {
+  game_ = nullptr;
+  own_ = std::make_shared<const tolvane::Scene>(std::move(s));
+  return *this;
+}
+
+CurrentSceneRef& CurrentSceneRef::operator=(std::nullopt_t) {
+  game_ = nullptr;
+  own_.reset();
+  return *this;
+}
+
+const Scene* CurrentSceneRef::get() const {
+  if (own_) return own_.get();
+  if (!game_ || game_->currentScene.empty() || !game_->SceneManager) return nullptr;
+  return game_->SceneManager->Find(game_->currentScene);
 }
 
 }  // namespace tolvane

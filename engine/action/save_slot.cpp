@@ -3,6 +3,7 @@
 #include "engine/action/visit.h"
 #include "engine/core/game.h"
 #include "engine/core/log.h"
+#include "engine/state/messages.h"
 
 namespace tolvane {
 namespace {
@@ -16,6 +17,8 @@ class saveSlotAction final : public instantAction {
   Status run(Game& g) const override {
     if (auto err = g.Save(slot)) {
       logf("saveSlot %d: %v", {slot, *err});
+      // Otherwise a failed save looks exactly like one that worked.
+      g.FlashLine(SaveFailedLine(*err));
       return StatusFailed;
     }
     return StatusDone;

@@ -9,7 +9,7 @@ namespace tolvane {
 Result<std::vector<uint8_t>> openAsset(const std::string& path) {
   // A game that ships a tree gets only the tree: a stray file on disk must not shadow it.
   if (AssetFS != nullptr) return AssetFS->Open(path);
-  return ReadFile(path);
+  return ReadGameFile(path);
 }
 
 std::optional<Image> loadImageFile(const std::string& path) {

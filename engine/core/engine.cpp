@@ -7,6 +7,7 @@
 #include "engine/core/game.h"
 #include "engine/core/log.h"
 #include "engine/scene/prop.h"
+#include "engine/state/messages.h"
 #include "engine/widget/def.h"
 
 namespace tolvane {
@@ -35,7 +36,8 @@ std::optional<Error> engine::Update(const FrameInput& in) {
     if (runner && game.scriptCtx) {
       Ctx ctx = std::move(*game.scriptCtx);
       ctx.DT = frameDT;
-      if (!game.currentScene.empty()) ctx.Scene = game.SceneManager->MustGet(game.currentScene);
+      if (!game.currentScene.empty()) game.SceneManager->MustRef(game.currentScene);
+      ctx.Scene = CurrentSceneRef(&game);
       Status st = runner->Tick(ctx);
       if (game.scriptRunner == runner) {
         if (st == StatusRunning) {
@@ -116,6 +118,7 @@ void Game::applyPending() {
     // A load requested together with a restart wins; a failed load does not restart either.
     if (auto err = Load(p.load)) {
       logf("load slot %d: %v", {p.load, *err});
+      FlashLine(LoadFailedLine(*err));
     } else {
       started = true;
     }

@@ -1,6 +1,7 @@
 // The adapter the backend's loop calls: layout, update, draw.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -30,6 +31,10 @@ void drawFullScreen(Image& dst, Game& g, const std::string& asset);
 // default interface when no widget is registered, the start stage and (on a world stage) the
 // world start. Tests and tools use it to drive the loop without a backend.
 std::optional<Error> prepareRun(Game& g);
+
+// Run, with the backend driving wrap(engine) instead of the engine itself (a recorder that sees
+// every input). A null wrap is Run.
+std::optional<Error> RunWrapped(Game& g, const std::function<LoopHandler&(LoopHandler&)>& wrap);
 
 // The fixed time step of every update.
 inline constexpr double frameDT = 1.0 / 60.0;

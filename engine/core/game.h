@@ -131,6 +131,8 @@ class Game {
   std::optional<runtimeDialog> dialog;
   std::string activeDialog;
   std::vector<LogMessage> messages;
+  // Every line ever appended, trimmed ones included: lets a reader find the lines new to it.
+  uint64_t messagesAppended = 0;
   std::unordered_map<std::string, triggerState> triggerStates;
   WalkGraphCache walkGraphs;  // the graph of the walkboxes last walked on
   propsRuntime props;

@@ -27,6 +27,7 @@ void Game::LogSystem(const std::string& text) {
 
 void Game::appendLog(LogMessage m) {
   messages.push_back(std::move(m));
+  ++messagesAppended;
   if (MaxLogLines > 0 && messages.size() > static_cast<size_t>(MaxLogLines)) {
     messages.erase(messages.begin(), messages.end() - MaxLogLines);
   }

@@ -25,6 +25,10 @@ std::optional<Error> prepareRun(Game& g) {
 }
 
 std::optional<Error> Run(Game& g) {
+  return RunWrapped(g, nullptr);
+}
+
+std::optional<Error> RunWrapped(Game& g, const std::function<LoopHandler&(LoopHandler&)>& wrap) {
   if (auto err = prepareRun(g)) return err;
   int scale = g.WindowScale >= 1 ? g.WindowScale : 4;
   WindowConfig cfg;
@@ -33,7 +37,7 @@ std::optional<Error> Run(Game& g) {
   cfg.Title = g.Title;
   cfg.Resizable = true;
   engine e(g);
-  auto err = DefaultBackend().Run(e, cfg);
+  auto err = DefaultBackend().Run(wrap ? wrap(e) : e, cfg);
   // Quit ends the loop through the termination value; that is a normal end, not an error.
   if (err && err->Is(ErrTermination)) return std::nullopt;
   return err;

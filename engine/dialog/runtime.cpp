@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/action/builtin.h"
 #include "engine/core/game.h"
 #include "engine/core/log.h"
 
@@ -23,6 +24,14 @@ std::vector<int> offeredChoices(Game& g, const DialogNode& node) {
     out.push_back(i);
   }
   return out;
+}
+
+void pickChoice(Game& g, int idx) {
+  if (!g.dialog || idx < 0 || idx >= static_cast<int>(g.dialog->Node.Choices.size())) return;
+  const DialogNode& node = g.dialog->Node;
+  const DialogChoice& c = node.Choices[idx];
+  if (c.Once) g.State.NoteTalked(choiceKey(node, idx));
+  if (!c.Actions.empty()) g.queueChoice(Seq(c.Actions));
 }
 
 void Game::startDialog(const std::string& name) {

@@ -25,4 +25,8 @@ std::string choiceKey(const DialogNode& node, int i);
 // (evaluated with a fresh action context) and that are not Once choices already picked.
 std::vector<int> offeredChoices(Game& g, const DialogNode& node);
 
+// Picks choice idx (into the open dialog's node.Choices) as the player does: a Once choice notes
+// its talk counter, and the actions are queued as one sequence for the waiting RunDialog.
+void pickChoice(Game& g, int idx);
+
 }  // namespace tolvane

@@ -1,10 +1,64 @@
-// Placeholder until the explorer lands.
+// GAME --explore [--out DIR] [--max-states N] [--jobs N]
+#include <charconv>
+#include <thread>
+
 #include "engine/app/commands.h"
+#include "engine/explore/report.h"
+#include "engine/explore/search.h"
+#include "platform/system.h"
 
 namespace tolvane {
 
-int ExploreCommand(const CommandArgs& a, const GameBuilder&) {
-  return UsageError(a, "--explore is not built yet");
+namespace {
+
+bool parseCount(const std::string& s, int& out) {
+  int v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size() || v < 1) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+int ExploreCommand(const CommandArgs& a, const GameBuilder& build) {
+  exploreOptions opt;
+  opt.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  std::string out;
+  for (size_t i = 0; i < a.args.size(); ++i) {
+    const std::string& f = a.args[i];
+    if (f != "--out" && f != "--max-states" && f != "--jobs") {
+      return UsageError(a, "--explore: unknown argument " + f);
+    }
+    if (i + 1 >= a.args.size()) return UsageError(a, "--explore: " + f + " needs a value");
+    const std::string& v = a.args[++i];
+    if (f == "--out") {
+      out = v;
+    } else if (!parseCount(v, f == "--jobs" ? opt.jobs : opt.maxStates)) {
+      return UsageError(a, "--explore: " + f + " takes a whole number from 1, not " + v);
+    }
+  }
+  exploreResult r = Explore(build, opt);
+  if (r.error) {
+    WriteStderr(a.program + ": --explore: " + r.error->Text() + "\n");
+    return 1;
+  }
+  exploreReport rep = BuildReport(build, r);
+  WriteStdout(rep.summary);
+  if (!out.empty()) {
+    std::string pictures;
+    if (auto err = WriteReport(rep, out, pictures)) {
+      WriteStderr(a.program + ": --explore: " + err->Text() + "\n");
+      return 1;
+    }
+    WriteStdout("report, scripts and graph written to " + out + "/\n");
+    if (!pictures.empty()) WriteStdout(pictures + "\n");
+  }
+  if (r.truncated) {
+    WriteStderr(a.program + ": --explore: stopped at --max-states " +
+                std::to_string(opt.maxStates) + "; the exploration is incomplete\n");
+  }
+  return r.deadEnds.empty() ? 0 : 1;
 }
 
 }  // namespace tolvane

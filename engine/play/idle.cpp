@@ -1,6 +1,10 @@
 #include "engine/play/idle.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/game.h"
+#include "engine/scene/trigger.h"
 
 namespace tolvane {
 
@@ -14,15 +18,27 @@ bool AwaitingChoice(const Game& g) {
   return g.dialog && !AwaitingLineClick(g);
 }
 
-bool IsIdle(const Game& g) {
-  if (g.pending != noChange || !g.queue.empty()) return false;
-  if (g.transition.active || g.speech.Active) return false;
+std::string WhyBusy(const Game& g) {
+  if (g.pending != noChange) return "a stage change, restart or load is pending";
+  if (g.transition.active) return "a scene fade is running";
+  if (!g.queue.empty()) return "an action is queued";
+  // A running script is idle only while it is a dialog or the end card (which never finishes)
+  // waiting for the player.
+  if (g.scriptRunner && !g.dialog && g.endCard.empty()) return "an action is running";
+  if (g.speech.Active) return "a line is being spoken";
+  // Sorted, so the message names the same character on every run.
+  std::vector<std::string> walking;
   for (const auto& [name, c] : g.chars) {
-    if (c.moving) return false;
+    if (c.moving) walking.push_back(name);
   }
-  // A running script is idle only while it is a dialog waiting for the player.
-  if (g.scriptRunner) return g.dialog.has_value();
-  return true;
+  if (!walking.empty()) return *std::min_element(walking.begin(), walking.end()) + " is walking";
+  // Evaluating the conditions changes nothing; they only take the game by non-const reference.
+  if (TriggerDue(const_cast<Game&>(g))) return "a trigger is about to fire";
+  return "";
+}
+
+bool IsIdle(const Game& g) {
+  return WhyBusy(g).empty();
 }
 
 }  // namespace tolvane

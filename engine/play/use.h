@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/util/geometry.h"
 #include "platform/error.h"
 
 namespace tolvane {
@@ -15,6 +16,11 @@ struct Hotspot;
 
 // The hotspots of the current scene a player can point at (exits included), in hit order.
 std::vector<const Hotspot*> PointableHotspots(Game& g);
+
+// A whole-pixel point that a click on h reaches: inside h on the screen, not taken by a hotspot
+// earlier in hit order nor by a widget that blocks clicks there; the one nearest the middle of
+// h's bounds. Empty when there is none.
+std::optional<Point> PointOnHotspot(Game& g, const Hotspot& h);
 
 // The pointable hotspot of the current scene with this name, else null.
 const Hotspot* FindPointableHotspot(Game& g, const std::string& name);

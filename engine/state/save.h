@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "engine/state/def.h"
+#include "engine/state/time_stamp.h"
 #include "engine/util/geometry.h"
 #include "platform/error.h"
+#include "platform/files.h"
 #include "platform/system.h"
 
 namespace tolvane {
@@ -79,8 +81,14 @@ Result<saveFile> decodeSave(std::string_view bytes);
 // Depth of nested arrays and objects, the document's own levels included.
 inline constexpr int maxSaveDepth = 256;
 
-// "2006-01-02T15:04:05.123Z", "...+02:00": the fraction without trailing zeros, none when zero.
-std::string formatRFC3339(const LocalTime& t);
-Result<LocalTime> parseRFC3339(std::string_view s);
+// What a slot listing shows of a file.
+struct slotSummary {
+  std::string currentScene;
+  LocalTime savedAt;
+};
+// Reads the file only as far as the members the listing shows ("current_scene", "saved_at"):
+// what lies beyond them is neither read nor checked. Fails for what decodeSave refuses in the
+// part it reads (not JSON, not an object, a wrong type, a bad time).
+Result<slotSummary> readSlotSummary(InputFile& f);
 
 }  // namespace tolvane

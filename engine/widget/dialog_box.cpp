@@ -1,6 +1,5 @@
 #include "engine/widget/dialog_box.h"
 
-#include "engine/action/builtin.h"
 #include "engine/core/game.h"
 #include "engine/dialog/runtime.h"
 #include "engine/i18n/font.h"
@@ -47,10 +46,7 @@ void DialogBox::Tick(UICtx& ctx) {
   const std::vector<int> offered = resolveChoices(ctx);
   // The rows are those of the last frame; the offer may have changed since.
   if (hit >= static_cast<int>(offered.size())) return;
-  const int idx = offered[hit];
-  const DialogChoice& c = d.Node.Choices[idx];
-  if (c.Once) g.State.NoteTalked(choiceKey(d.Node, idx));
-  if (!c.Actions.empty()) g.queueChoice(Seq(c.Actions));
+  pickChoice(g, offered[hit]);
 }
 
 void DialogBox::Draw(Image& dst, UICtx& ctx) {

@@ -150,13 +150,16 @@ void RadialVerbs::Draw(Image& dst, UICtx& ctx) {
     const double ly = cy + std::sin(a) * 0.62 * r;
     const std::string label = labelFor(g, name);
     const int tw = TextWidth(label);
+    const int tx = static_cast<int>(lx) - tw / 2, ty = static_cast<int>(ly) - 7;
+    // The halo is centred on the painted glyphs: rows 1 to 13 of the cell, and every glyph's
+    // last column empty.
+    const double hx = tx + tw / 2.0 - 0.5, hy = ty + 7.5;
     if (name == selected) {
-      fillDiscIf(dst, lx, ly + 4, 0.28 * r, th.VerbButtonSelectedBG);
+      fillDiscIf(dst, hx, hy, 0.28 * r, th.VerbButtonSelectedBG);
     } else if (i == hover) {
-      fillDiscIf(dst, lx, ly + 4, 0.28 * r, th.VerbButtonBG);
+      fillDiscIf(dst, hx, hy, 0.28 * r, th.VerbButtonBG);
     }
-    g.DrawText(dst, label, static_cast<int>(lx) - tw / 2, static_cast<int>(ly) - 7,
-               th.VerbButtonText);
+    g.DrawText(dst, label, tx, ty, th.VerbButtonText);
   }
   fillDiscIf(dst, cx, cy, 2.5, th.CursorColor);
 }

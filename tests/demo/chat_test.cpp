@@ -231,7 +231,9 @@ TEST_F(ChatTest, LongLinesWrapIntoRowsOfTheBoxWidth) {
   EXPECT_EQ(all.X1, 5 + inkAtOrigin(rows[0], user).X1);
 }
 
-TEST_F(ChatTest, InputLineAt175SeparatorAt173InTheBorderColour) {
+// The input row's inside runs from 174 to 184; the text's capitals and descenders (cell rows 3 to
+// 13) fill it exactly when the cell's top is at 171.
+TEST_F(ChatTest, InputLineAt171InsideItsRowSeparatorAt173InTheBorderColour) {
   chat.buffer = cps("abc");
   const Color prompt = hex("fff0d7ff"), border = hex("785028ff"), focus = hex("ffc86eff");
   for (bool focused : {false, true}) {
@@ -242,8 +244,10 @@ TEST_F(ChatTest, InputLineAt175SeparatorAt173InTheBorderColour) {
     PixelBox input = ColorBox(img, prompt);
     PixelBox ref = inkAtOrigin("> abc", prompt);
     ASSERT_FALSE(input.Empty());
-    EXPECT_EQ(input.Y0, 175 + ref.Y0);
+    EXPECT_EQ(input.Y0, 171 + ref.Y0);
     EXPECT_EQ(input.X0, 5 + ref.X0);
+    EXPECT_GT(input.Y0, 173);
+    EXPECT_LT(input.Y1, 185);
     const Color edge = focused ? focus : border;
     for (int x = 2; x < 282; ++x) {
       ASSERT_EQ(img.At(x, 173), edge) << "separator at x " << x;
@@ -268,11 +272,12 @@ TEST_F(ChatTest, CursorSitsRightAfterAnAccentedLetterAndBlinks) {
   chat.buffer = cps("é");
   const Color cursor = hex("ffe6b4ff"), prompt = hex("fff0d7ff");
   Image shown = draw();
-  // Three characters of 6 pixels after the input's start at x 5: a bar 1 x 8 at (23, 175).
+  // Three characters of 6 pixels after the input's start at x 5: a bar 1 x 10 at (23, 174),
+  // the height of the glyphs inside the input row.
   EXPECT_EQ(ColorBox(shown, cursor).X0, 23);
   EXPECT_EQ(ColorBox(shown, cursor).X1, 23);
-  EXPECT_EQ(ColorBox(shown, cursor).Y0, 175);
-  EXPECT_EQ(ColorBox(shown, cursor).Y1, 182);
+  EXPECT_EQ(ColorBox(shown, cursor).Y0, 174);
+  EXPECT_EQ(ColorBox(shown, cursor).Y1, 183);
   EXPECT_LT(ColorBox(shown, prompt).X1, 23) << "the bar comes after the last glyph";
 
   // Shown for half a second, hidden for the next half, from a blink count of 0.
@@ -316,11 +321,63 @@ TEST_F(ChatTest, ZeroSettingsFallBackToTheirDefaults) {
   // Line height 10 and input height 14: the separator at 60 - 14 = 46.
   EXPECT_EQ(img.At(50, 46), hex("ff0000ff"));
   EXPECT_NE(img.At(50, 45), hex("ff0000ff"));
-  // Padding 3: the input text is drawn at (3, 48).
-  EXPECT_EQ(ColorBox(img, hex("00ff00ff")).Y0, 48 + inkAtOrigin(">", hex("00ff00ff")).Y0);
+  // The input text is drawn at (3, 44): 46 - 2 + (14 - 13) / 2.
+  EXPECT_EQ(ColorBox(img, hex("00ff00ff")).Y0, 44 + inkAtOrigin(">", hex("00ff00ff")).Y0);
   // The player's row keeps the default prefix "Te: ", at y 3 - 1 = 2.
   EXPECT_EQ(ColorBox(img, hex("0000ffff")).Y0, 2 + inkAtOrigin("Te: a", hex("0000ffff")).Y0);
   EXPECT_EQ(ColorBox(img, hex("0000ffff")).X1, 3 + inkAtOrigin("Te: a", hex("0000ffff")).X1);
+}
+
+TEST_F(ChatTest, LongTextStaysInsideTheBox) {
+  const Color prompt = hex("fff0d7ff"), user = hex("ffdc8cff"), bot = hex("dcc8aaff");
+  struct Case {
+    const char* what;
+    std::string typed;
+    std::vector<chatEntry> history;
+  };
+  const std::string longWord(80, 'm');
+  const std::vector<Case> cases = {
+      {"a long input", std::string(70, 'x'), {}},
+      {"an over-long word", "", {{longWord, true}}},
+      {"a long line and its reply",
+       "",
+       {{"ez egy nagyon hosszu sor, amely a dobozban nem fer el egyetlen sorban, ezert tobb "
+         "sorba torik a vegen",
+         true},
+        {"Aha.", false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    chat.buffer = cps(c.typed);
+    chat.history = c.history;
+    chat.focused = true;
+    chat.blink = 0;
+    Image img = draw();
+    for (Color col : {prompt, user, bot}) {
+      PixelBox box = ColorBox(img, col);
+      if (box.Empty()) continue;
+      EXPECT_GT(box.X0, 2);
+      EXPECT_LT(box.X1, 281);
+    }
+    EXPECT_LT(ColorBox(img, hex("ffe6b4ff")).X1, 281) << "the text cursor too";
+  }
+  // The long line's first row has scrolled away; the top row still says whose line it is.
+  chat.buffer.clear();
+  Image img = draw();
+  PixelBox user0 = ColorBox(img, user);
+  ASSERT_FALSE(user0.Empty());
+  const PixelBox te = inkAtOrigin("Te: ", user);
+  EXPECT_EQ(user0.X0, 5 + te.X0);
+  Image prefixOnly(320, 200);
+  prefixOnly.Fill(Color{0, 0, 0, 255});
+  g->DrawText(prefixOnly, "Te: ", 5, 150, user);
+  for (int y = 150; y < 166; ++y) {
+    for (int x = 5; x < 5 + 24; ++x) {
+      if (prefixOnly.At(x, y) == user) {
+        ASSERT_EQ(img.At(x, y), user) << "prefix pixel " << x << "," << y;
+      }
+    }
+  }
 }
 
 TEST(ChatText, WidthIsSixPixelsPerCodePoint) {

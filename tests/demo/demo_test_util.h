@@ -11,10 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/play/player.h"
+#include "engine/play/script.h"
 #include "engine/tolvane.h"
 #include "platform/files.h"
-#include "platform/picture.h"
-#include "tools/bogrevar_play/play.h"
+
+namespace tolvane::embedded {
+const EmbeddedTree& bogrevarAssets();
+}
 
 namespace bogrevar::demotest {
 
@@ -24,7 +28,10 @@ inline const std::string kData = std::string(TOLVANE_TEST_DATA) + "/demo";
 inline void EnsureDemoProcess() {
   static bool done = false;
   if (done) return;
-  InitDemoProcess();
+  tolvane::AssetFS = &tolvane::embedded::bogrevarAssets();
+  tolvane::Lang = "hu";
+  tolvane::Fallback = "hu";
+  tolvane::loadFont();
   done = true;
 }
 
@@ -38,13 +45,13 @@ inline std::string ReadText(const std::string& path) {
 }
 
 // A committed play script from tests/data/demo, parsed.
-inline PlayScript LoadScript(const std::string& name) {
-  auto s = ParsePlayScript(ReadText(kData + "/" + name));
-  if (!s) {
-    ADD_FAILURE() << name << ": " << s.error().Text();
+inline tolvane::PlayScript LoadScript(const std::string& name) {
+  auto s = tolvane::ParsePlayScript(ReadText(kData + "/" + name));
+  if (!s.ok()) {
+    ADD_FAILURE() << name << ": " << s.error->Text();
     return {};
   }
-  return *s;
+  return s.script;
 }
 
 // A fresh directory under the system's temporary directory, removed with the object.
@@ -92,42 +99,6 @@ inline PixelBox ColorBox(const tolvane::Image& img, tolvane::Color c, int x, int
 
 inline PixelBox ColorBox(const tolvane::Image& img, tolvane::Color c) {
   return ColorBox(img, c, 0, 0, img.Width(), img.Height());
-}
-
-// Compares a frame exactly with tests/data/demo/golden/<name>.png. With TOLVANE_UPDATE_GOLDEN=1
-// in the environment the frame is written there instead (look at it before committing it). On a
-// mismatch the frame is written next to the test's working directory as <name>.actual.png.
-inline void ExpectGolden(const tolvane::Image& frame, const std::string& name) {
-  const std::string path = kData + "/golden/" + name + ".png";
-  if (const char* u = std::getenv("TOLVANE_UPDATE_GOLDEN"); u && std::string(u) == "1") {
-    ASSERT_FALSE(tolvane::MakeDirs(kData + "/golden", 0755));
-    auto err = tolvane::WritePng(frame, path);
-    ASSERT_FALSE(err) << err->Text();
-    return;
-  }
-  auto bytes = tolvane::ReadFile(path);
-  ASSERT_TRUE(bytes) << path << ": " << bytes.error().Text()
-                     << " (regenerate with TOLVANE_UPDATE_GOLDEN=1)";
-  auto want = tolvane::DecodePicture(*bytes);
-  ASSERT_TRUE(want) << path << ": " << want.error().Text();
-  ASSERT_EQ(want->Width(), frame.Width());
-  ASSERT_EQ(want->Height(), frame.Height());
-  int diff = 0, firstX = -1, firstY = -1;
-  for (int y = 0; y < frame.Height(); ++y) {
-    for (int x = 0; x < frame.Width(); ++x) {
-      if (want->At(x, y) == frame.At(x, y)) continue;
-      if (diff++ == 0) firstX = x, firstY = y;
-    }
-  }
-  if (diff > 0) {
-    const std::string actual = name + ".actual.png";
-    (void)tolvane::WritePng(frame, actual);
-    ADD_FAILURE() << name << ": " << diff << " pixels differ from " << path << ", the first at ("
-                  << firstX << ", " << firstY << "): want " << want->At(firstX, firstY).Hex()
-                  << ", got " << frame.At(firstX, firstY).Hex() << "; this frame is in "
-                  << std::filesystem::absolute(actual).string()
-                  << " (regenerate with TOLVANE_UPDATE_GOLDEN=1 when the change is meant)";
-  }
 }
 
 }  // namespace bogrevar::demotest

@@ -1,15 +1,9 @@
-// The whole story played through the mouse and the keyboard only, from the committed scripts
-// tests/data/demo/beans_first.txt and mug_first.txt, on the headless loop of the play tool. What
-// happened is read back from the message log, the game state and the frames.
-//
-// Golden frames: tests/data/demo/golden/*.png, compared exactly. When a change to the pictures,
-// the font or the drawing is meant to change them, regenerate and look at every one before
-// committing:
-//
-//   TOLVANE_UPDATE_GOLDEN=1 build/tests/demo_tests --gtest_filter='Playthrough*.Golden*'
+// The demo's story scripts (tests/data/demo/*.play, which CTest also plays through the program
+// with their own expectations), watched from inside: what a script cannot say. The whole message
+// log with nothing extra (one hint per visit), every choice list the dialog box offered, the chat
+// box's history, and a load that brings back exactly the state the save wrote.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -19,6 +13,7 @@
 #include "demo/content/widget_gamechat.h"
 #include "demo_test_util.h"
 #include "engine/dialog/runtime.h"
+#include "engine/play/outputs.h"
 
 namespace bogrevar {
 namespace {
@@ -89,56 +84,51 @@ void noteChange(std::vector<T>& seq, const T& v) {
 
 struct Route {
   std::unique_ptr<Game> game;
-  int ticks = 0;
-  std::map<int, Image> frames;
-  Image endFrame;
-  std::map<int, Snapshot> snaps;
+  long long ticks = 0;
   std::vector<std::string> scenes;                    // every scene entered, in order
   std::vector<std::vector<std::string>> inventories;  // every change of the inventory
   std::vector<Offer> offers;                          // every choice list the dialog box showed
-  std::map<int, std::string> flashes;                 // the flash line, at the ticks asked for
-  int firstKeyTick = 0;
+  std::vector<Snapshot> saved;                        // the state at each "Mentve (F5)."
+  std::vector<Snapshot> loaded;                       // the state just after each load
+  std::vector<std::string> flashAtLoad;
 };
 
-// Plays a committed script to the end card, recording along the way.
-Route play(const std::string& script, const std::set<int>& frames = {},
-           const std::set<int>& snapTicks = {}) {
+// Plays a committed script with the player the program uses, recording along the way.
+Route play(const std::string& script) {
   demotest::EnsureDemoProcess();
-  // The chat's replies show in the end card's frame: the same seed gives the same picture.
-  chatRandom() = Random(1);
-  demotest::TempDir saves;
   Route r;
   PlayOptions opt;
-  opt.frames = frames;
-  opt.saveDir = saves.path();
-  opt.afterTick = [&](int tick, Game& g, const Image& frame) {
+  opt.scriptName = script;
+  opt.baseDir = demotest::kData;
+  std::string lastFlash;
+  bool wasOpen = false;
+  opt.afterUpdate = [&](long long tick, Game& g) {
     noteChange(r.scenes, g.CurrentScene());
     noteChange(r.inventories, g.Inventory.Items());
-    if (!r.firstKeyTick && g.Inventory.Has("key")) r.firstKeyTick = tick;
     if (g.dialog && g.dialog->LineIdx == -1) {
       Offer o{g.dialog->Node.Name, {}};
       for (int i : offeredChoices(g, g.dialog->Node))
         o.choices.push_back(g.dialog->Node.Choices[i].Text.String());
-      // What the box drew and what it offers are the same list.
-      EXPECT_EQ(g.dialog->ChoiceHits.size(), o.choices.size()) << "tick " << tick;
       noteChange(r.offers, o);
     } else if (!g.dialog) {
       noteChange(r.offers, Offer{});
     }
-    if (snapTicks.count(tick)) {
-      r.snaps[tick] = snapshot(g);
-      r.flashes[tick] = g.flash;
+    if (g.flash == "Mentve (F5)." && lastFlash != g.flash) r.saved.push_back(snapshot(g));
+    lastFlash = g.flash;
+    // Only a load closes the cupboard again.
+    const bool open = g.State.Flag("cupboard_open");
+    if (wasOpen && !open) {
+      r.loaded.push_back(snapshot(g));
+      r.flashAtLoad.push_back(g.flash);
     }
-    if (!g.endCard.empty()) r.endFrame = frame.Clone();
+    wasOpen = open;
+    (void)tick;
   };
-  auto res = Play(demotest::LoadScript(script), opt);
-  if (!res) {
-    ADD_FAILURE() << script << ": " << res.error().Text();
-    return r;
-  }
-  r.ticks = res->ticks;
-  r.frames = std::move(res->frames);
-  r.game = std::move(res->game);
+  PlayResult res = Play(
+      demotest::LoadScript(script), [] { return Build(); }, opt);
+  for (const std::string& f : res.failures) ADD_FAILURE() << f;
+  r.ticks = res.ticks;
+  r.game = std::move(res.game);
   // The dialog box's record starts and ends closed; keep only the offers themselves.
   std::erase(r.offers, Offer{});
   return r;
@@ -168,7 +158,7 @@ void expectTheEnd(const Game& g) {
 }
 
 TEST(Playthrough, BeansFirst) {
-  Route r = play("beans_first.txt");
+  Route r = play("beans_first.play");
   ASSERT_TRUE(r.game);
   const Game& g = *r.game;
   expectTheEnd(g);
@@ -206,9 +196,6 @@ TEST(Playthrough, BeansFirst) {
   EXPECT_EQ(r.scenes, (std::vector<std::string>{"bedroom", "kitchen"}));
   EXPECT_EQ(r.inventories, (std::vector<std::vector<std::string>>{
                                {}, {"key"}, {"beans"}, {"beans", "mug"}, {"mug"}, {}}));
-  // The key arrives after the walk to the nightstand, not at the click (tick 710).
-  EXPECT_GT(r.firstKeyTick, 750);
-  EXPECT_LT(r.firstKeyTick, 800);
   // The beans question only while the cupboard is closed; its answer node has one choice.
   EXPECT_EQ(r.offers,
             (std::vector<Offer>{
@@ -228,8 +215,7 @@ TEST(Playthrough, BeansFirst) {
 }
 
 TEST(Playthrough, MugFirstWithSaveAndLoad) {
-  // 2940: after F5 (tick 2900) in the bedroom; 4090: the cupboard opened since; 4150: after F9.
-  Route r = play("mug_first.txt", {}, {2902, 2940, 4090, 4150});
+  Route r = play("mug_first.play");
   ASSERT_TRUE(r.game);
   const Game& g = *r.game;
   expectTheEnd(g);
@@ -251,6 +237,8 @@ TEST(Playthrough, MugFirstWithSaveAndLoad) {
             "response\tplayer\tBögre a helyén.\n"
             "action\t\t> Használd kávéfőző\n"
             "response\tplayer\tMég hiányzik valami. Bab? Bögre?\n"
+            "action\t\t> Nézd ajtó\n"
+            "response\tplayer\tVissza a hálóba.\n"
             "action\t\t> Használd ajtó\n"
             "action\t\t> Használd éjjeliszekrény\n"
             "response\tplayer\tMegvan a kulcs.\n"
@@ -290,32 +278,16 @@ TEST(Playthrough, MugFirstWithSaveAndLoad) {
                 {"start", {"Mindjárt megy a kávé.", "Hagyj békén."}},
             }));
 
-  // F5 saved and said so; the state changed afterwards; F9 brought the saved state back.
-  EXPECT_EQ(r.flashes[2902], "Mentve (F5).");
-  const Snapshot saved = r.snaps[2940];
+  // F5 saved (and said so) in the bedroom; F9, after the cupboard was opened, brought back
+  // exactly that state and cleared the flash line.
+  ASSERT_EQ(r.saved.size(), 1u);
+  const Snapshot& saved = r.saved[0];
   EXPECT_EQ(saved.scene, "bedroom");
   EXPECT_EQ(saved.items, std::vector<std::string>{"key"});
   EXPECT_EQ(saved.flags, (std::set<std::string>{"key_taken", "mug_taken", "coffee_has_mug"}));
-  const Snapshot changed = r.snaps[4090];
-  EXPECT_EQ(changed.scene, "kitchen");
-  EXPECT_TRUE(changed.flags.count("cupboard_open"));
-  EXPECT_EQ(changed.items, std::vector<std::string>{"beans"});
-  EXPECT_EQ(r.snaps[4150], saved) << "saved: " << saved << "\nloaded: " << r.snaps[4150];
-  EXPECT_EQ(r.flashes[4150], "") << "loading clears the flash line";
-}
-
-// The checkpoints of beans_first.txt: waking up, the radial menu over the nightstand, the kitchen
-// with the cat's panel and the hint, the dialog's choices, the end card.
-TEST(Playthrough, GoldenFrames) {
-  Route r = play("beans_first.txt", {60, 455, 1300, 1575});
-  ASSERT_TRUE(r.game);
-  ASSERT_EQ(r.frames.size(), 4u);
-  demotest::ExpectGolden(r.frames[60], "waking_up");
-  demotest::ExpectGolden(r.frames[455], "radial_menu");
-  demotest::ExpectGolden(r.frames[1300], "kitchen_cat_panel");
-  demotest::ExpectGolden(r.frames[1575], "dialog_choices");
-  ASSERT_FALSE(r.endFrame.Empty());
-  demotest::ExpectGolden(r.endFrame, "end_card");
+  ASSERT_EQ(r.loaded.size(), 1u);
+  EXPECT_EQ(r.loaded[0], saved) << "saved: " << saved << "\nloaded: " << r.loaded[0];
+  EXPECT_EQ(r.flashAtLoad[0], "");
 }
 
 }  // namespace

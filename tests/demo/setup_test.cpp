@@ -11,6 +11,7 @@
 #include "demo/content/widget_gamechat.h"
 #include "demo_test_util.h"
 #include "engine/asset/manager.h"
+#include "platform/audio.h"
 #include "support/game_fixture.h"
 
 namespace tolvane::embedded {
@@ -60,7 +61,7 @@ TEST_F(SetupTest, ConfigurationLeavesEverythingElseAtTheDefaults) {
   EXPECT_EQ(g->StartScript, "intro");
   EXPECT_EQ(g->StartTheme, "bogrevar");
   EXPECT_EQ(g->MaxLogLines, 64);
-  EXPECT_EQ(g->Player, "");
+  EXPECT_EQ(g->Player, "player") << "the inventory's descriptions are his lines";
   EXPECT_EQ(g->WindowScale, 0);
   EXPECT_EQ(g->SaveDir, "");
   EXPECT_TRUE(g->Flags.empty());
@@ -95,6 +96,12 @@ TEST_F(SetupTest, ContentIsRegisteredInOrder) {
       {"mus/wakeup", "assets/mus/wakeup.ogg", AssetAudio},
       {"mus/calm", "assets/mus/calm.ogg", AssetAudio},
       {"snd/coffee_done", "assets/snd/coffee_done.ogg", AssetAudio},
+      {"prop/key_on_nightstand", "assets/prop/key_on_nightstand.png", AssetImage},
+      {"prop/cupboard_open", "assets/prop/cupboard_open.png", AssetImage},
+      {"prop/mug_on_shelf", "assets/prop/mug_on_shelf.png", AssetImage},
+      {"prop/mug_in_machine", "assets/prop/mug_in_machine.png", AssetImage},
+      {"prop/beans_in_machine", "assets/prop/beans_in_machine.png", AssetImage},
+      {"prop/steam", "assets/prop/steam.png", AssetImage},
   };
   auto got = g->AssetManager->All();
   ASSERT_EQ(got.size(), want.size());
@@ -105,18 +112,23 @@ TEST_F(SetupTest, ContentIsRegisteredInOrder) {
   }
 }
 
-TEST_F(SetupTest, EmbeddedTreeHoldsThreePicturesAndTheRestAreStandIns) {
+TEST_F(SetupTest, EveryAssetButTheCatIsEmbedded) {
   std::vector<std::string> paths;
   for (const EmbeddedFile& f : embedded::bogrevarAssets().Files()) paths.emplace_back(f.Path);
   std::sort(paths.begin(), paths.end());
-  EXPECT_EQ(paths, (std::vector<std::string>{"assets/bg/bedroom.png", "assets/bg/kitchen.png",
-                                             "assets/spr/player.png"}));
+  std::vector<std::string> want;
+  for (const Asset& a : Assets) {
+    if (a.Name != "spr/cat") want.push_back(a.Path);
+  }
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(paths, want);
 
   auto g = Build();
-  for (const char* name : {"bg/bedroom", "bg/kitchen", "spr/player"}) {
-    const Image& img = g->loaded->image(*g->AssetManager, name);
-    EXPECT_GT(img.Width(), 0) << name;
-    EXPECT_FALSE(g->loaded->isPlaceholder(name)) << name;
+  for (const Asset& a : Assets) {
+    if (a.Kind != AssetImage) continue;
+    const Image& img = g->loaded->image(*g->AssetManager, a.Name);
+    EXPECT_GT(img.Width(), 0) << a.Name;
+    EXPECT_EQ(g->loaded->isPlaceholder(a.Name), a.Name == "spr/cat") << a.Name;
   }
   // The backgrounds are opaque; the player stands on a transparent background.
   for (const char* name : {"bg/bedroom", "bg/kitchen"}) {
@@ -125,10 +137,25 @@ TEST_F(SetupTest, EmbeddedTreeHoldsThreePicturesAndTheRestAreStandIns) {
       for (int x = 0; x < img.Width(); x += 7) ASSERT_EQ(img.At(x, y).A, 255) << name;
   }
   EXPECT_EQ(g->loaded->image(*g->AssetManager, "spr/player").At(0, 0).A, 0);
-  for (const char* name : {"spr/key", "spr/beans", "spr/mug", "spr/cat"}) {
-    (void)g->loaded->image(*g->AssetManager, name);
-    EXPECT_TRUE(g->loaded->isPlaceholder(name)) << name;
+  // The music and the effect decode: a few hundred kilobytes of Ogg Vorbis in all.
+  AudioContext* ctx = AudioContext::Current();
+  if (!ctx) {
+    auto made = AudioContext::Create(48000);
+    ASSERT_TRUE(made.ok()) << "no audio context (SDL_AUDIODRIVER=dummy gives one)";
+    ctx = *made;
   }
+  size_t audioBytes = 0;
+  for (const EmbeddedFile& f : embedded::bogrevarAssets().Files()) {
+    const std::string path(f.Path);
+    if (path.size() > 4 && path.substr(path.size() - 4) == ".ogg") {
+      audioBytes += f.Data.size();
+      auto pcm = ctx->DecodeBytes(path, {f.Data.begin(), f.Data.end()}, 48000);
+      ASSERT_TRUE(pcm.ok()) << path;
+      EXPECT_GT(pcm->size(), 48000u * 4) << path << " lasts more than a second";
+    }
+  }
+  EXPECT_GT(audioBytes, 50000u);
+  EXPECT_LT(audioBytes, 600000u);
 }
 
 TEST_F(SetupTest, ValidationPasses) {
@@ -137,12 +164,12 @@ TEST_F(SetupTest, ValidationPasses) {
   EXPECT_FALSE(err) << err->Text();
 }
 
-TEST_F(SetupTest, TwelveWidgetsInRegistrationOrder) {
+TEST_F(SetupTest, WidgetsInRegistrationOrder) {
   auto g = Build();
   EXPECT_EQ(g->WidgetManager->Names(),
             (std::vector<std::string>{"topbar", "hotspot_debug", "panel_cat", "inventory", "verbs",
                                       "speech", "dialog", "endcard", "cursor", "chat", "save_key",
-                                      "load_key"}));
+                                      "load_key", "status", "endmenu"}));
 }
 
 TEST_F(SetupTest, WidgetSettings) {
@@ -164,7 +191,7 @@ TEST_F(SetupTest, WidgetSettings) {
   EXPECT_EQ(dbg.ToggleKey, Key::A) << "unset, so F1";
 
   const CharacterPanel& panel = widget<CharacterPanel>(game, "panel_cat");
-  EXPECT_EQ(panel.Bounds, (Rectangle{180, 14, 92, 36}));
+  EXPECT_EQ(panel.Bounds, (Rectangle{180, 14, 138, 46}));
   EXPECT_EQ(panel.Character, "cat");
   EXPECT_EQ(panel.Title, hu("MACSKA"));
   ASSERT_EQ(panel.Stats.size(), 2u);
@@ -183,7 +210,7 @@ TEST_F(SetupTest, WidgetSettings) {
 
   const RadialVerbs& verbs = widget<RadialVerbs>(game, "verbs");
   EXPECT_EQ(verbs.Trigger, MouseButtonRight);
-  EXPECT_EQ(verbs.Radius, 36);
+  EXPECT_EQ(verbs.Radius, 44);
   EXPECT_TRUE(verbs.HotspotOnly);
   EXPECT_FALSE(verbs.AlwaysVisible);
   EXPECT_EQ(verbs.Labels.size(), 4u);

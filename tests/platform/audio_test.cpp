@@ -215,5 +215,21 @@ TEST(AudioDeathTest, CreateFailsCleanlyWithoutADevice) {
       testing::ExitedWithCode(0), "");
 }
 
+// Forcing ALSA on a machine without a sound card (CI, servers) made it print its probing; a
+// machine with a card opens it, quietly too.
+TEST(AudioDeathTest, OpeningTheDeviceWritesNothingToStandardError) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("SDL_AUDIODRIVER", "alsa", 1);
+        auto c = AudioContext::Create(AudioSampleRate);
+        (void)c;
+        std::fputs("after", stderr);  // standard error works again
+        std::fflush(stderr);
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "^after$");
+}
+
 }  // namespace
 }  // namespace tolvane

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -123,6 +124,61 @@ TEST(FilesTest, WriteFileAtomicAppliesTheUmask) {
   struct stat st {};
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(FilesTest, WriteFileAtomicReplacesLeftoversOfInterruptedWrites) {
+  TempDir dir;
+  const std::string path = dir.path() + "/slot1.json";
+  auto put = [&](const std::string& name, std::string_view text) {
+    ASSERT_FALSE(WriteFileAtomic(dir.path() + "/" + name, bytes(text), 0644).has_value());
+  };
+  put("slot1.json", "old");
+  // What a write killed half-way leaves: its own fixed name, or an older version's random one.
+  put("slot1.json.tmp", "half of a new ver");
+  put("slot1.json.tmp-a1B2c3", "older half");
+  put("slot1.json.tmp-keepme.bak", "not ours");
+  put("slot2.json.tmp-zzzzzz", "another slot's");
+  ASSERT_FALSE(WriteFileAtomic(path, bytes("new"), 0644).has_value());
+  EXPECT_EQ(*ReadFile(path), bytes("new"));
+  auto names = dir.entries();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"slot1.json", "slot1.json.tmp-keepme.bak",
+                                             "slot2.json.tmp-zzzzzz"}));
+}
+
+TEST(FilesTest, GameFilesAreRegularAndWithinTheLimit) {
+  TempDir dir;
+  const std::string path = dir.path() + "/f";
+  ASSERT_FALSE(WriteFileAtomic(path, bytes("0123456789"), 0644).has_value());
+  auto whole = ReadGameFile(path, 10);
+  ASSERT_TRUE(whole.ok()) << whole.error().Text();
+  EXPECT_EQ(*whole, bytes("0123456789"));
+  auto over = ReadGameFile(path, 9);
+  ASSERT_FALSE(over.ok());
+  EXPECT_TRUE(Is(over.error(), ErrTooLarge));
+  EXPECT_EQ(over.error().Text(), "open " + path + ": file too large (10 bytes, at most 9)");
+
+  auto missing = ReadGameFile(dir.path() + "/nothing");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_TRUE(Is(missing.error(), ErrNotExist));
+  auto folder = ReadGameFile(dir.path());
+  ASSERT_FALSE(folder.ok());
+  EXPECT_TRUE(Is(folder.error(), ErrNotRegular));
+  EXPECT_EQ(folder.error().Text(), "open " + dir.path() + ": not a regular file (a directory)");
+
+  // Read in pieces, the end is a read of 0.
+  auto f = InputFile::Open(path);
+  ASSERT_TRUE(f.ok());
+  EXPECT_EQ(f->Size(), 10u);
+  uint8_t buf[4];
+  std::string got;
+  for (;;) {
+    auto n = f->Read(buf, sizeof buf);
+    ASSERT_TRUE(n.ok());
+    if (*n == 0) break;
+    got.append(reinterpret_cast<char*>(buf), *n);
+  }
+  EXPECT_EQ(got, "0123456789");
 }
 
 TEST(FilesTest, MakeDirsCreatesParents) {

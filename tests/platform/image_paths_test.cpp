@@ -80,5 +80,36 @@ TEST(ImagePaths, EveryVectorPathPaintsThePlainPathsPixels) {
   if (top == 0) GTEST_SKIP() << "this processor has no vector path to compare";
 }
 
+// Unscaled draws at whole pixels take a path of their own; nudged by far less than a pixel, the
+// same draw goes through the general sampling and must land on the very same pixels.
+TEST(ImagePaths, WholePixelBlitsPaintWhatTheSampledPathPaints) {
+  const int top = SimdLevelAvailable();
+  const Image glyph = noise(7, 16, 11, false);
+  const Image wide = noise(45, 9, 12, false);
+  const ColorScale tints[] = {{}, {1, 0.5f, 0.25f, 1}, {1.5f, 1, 1, 1}};
+  const std::pair<int, int> spots[] = {{13, 17}, {0, 0}, {-3, -5}, {316, 195}, {-40, 3}, {400, 1}};
+  for (int level = 0; level <= top; ++level) {
+    ASSERT_EQ(SetSimdLevel(level), level);
+    for (const ColorScale& tint : tints) {
+      for (const Image* src : {&glyph, &wide}) {
+        for (auto [x, y] : spots) {
+          Image fast = noise(320, 200, 3, false);
+          Image sampled = fast.Clone();
+          fast.DrawImage(*src, {1, 1, static_cast<double>(x), static_cast<double>(y)}, tint);
+          sampled.DrawImage(*src, {1, 1, x + 1e-9, y + 1e-9}, tint);
+          for (int py = 0; py < 200; ++py) {
+            for (int px = 0; px < 320; ++px) {
+              ASSERT_EQ(fast.At(px, py), sampled.At(px, py))
+                  << "level " << level << " at (" << x << ", " << y << "), pixel (" << px << ", "
+                  << py << ")";
+            }
+          }
+        }
+      }
+    }
+  }
+  SetSimdLevel(top);
+}
+
 }  // namespace
 }  // namespace tolvane

@@ -71,13 +71,16 @@ TEST(PictureTest, OnlyPngAndJpegAreDecoded) {
   const std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0,    1, 0, 0x80, 0,
                                     0,   255, 255, 255, 0,   0,   0, 0x2c, 0, 0, 0,    0,
                                     1,   0,   1,   0,   0,   2,   2, 0x44, 1, 0, 0x3b};
+  // The header of a GIMP picture of 32767 x 32767 pixels.
+  std::vector<uint8_t> xcf = bytesOf("gimp xcf v011");
+  for (uint8_t b : {0, 0, 0, 0x7f, 0xff, 0, 0, 0x7f, 0xff, 0, 0, 0, 0, 0, 0}) xcf.push_back(b);
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
   } cases[] = {
       {"bmp", bmp},
       {"gif", gif},
-      {"xcf", bytesOf(std::string("gimp xcf v011\0\0\0\x7f\xff\0\0\x7f\xff\0\0\0\0", 28))},
+      {"xcf", xcf},
       {"svg", bytesOf("<svg/>")},
       {"tga-like", {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 32, 8, 1, 2, 3, 4}},
   };

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real Bögrevár program in a window of a virtual X server: the window is 1280 x 800 and titled
 # "Bögrevár"; a right click on the nightstand opens the radial menu, a left click on "Vedd" (take)
-# picks the key, and a screenshot shows it in the first inventory slot; closing the window ends
+# picks the key, and a screenshot shows its picture in the first inventory slot; closing the window ends
 # the program with status 0. Without a display it writes one dated error line and exits 1.
 #
 #   tests/smoke/demo_clicks.sh [BUILD_DIR]      (default: build)
@@ -180,12 +180,12 @@ for _ in $(seq 1 20); do
   sleep 0.5
   shot after
   slot_after=$(pixel "$OUT/after.png" 9 193)
-  [ "$slot_after" = "#B46E32" ] && break
+  [ "$slot_after" = "#D29660" ] && break
 done
-if [ "$slot_after" = "#B46E32" ]; then
-  pass "the key in the first inventory slot: $slot_after"
+if [ "$slot_after" = "#D29660" ]; then
+  pass "the key's picture in the first inventory slot: $slot_after"
 else
-  fail "first inventory slot after the take: $slot_after, want the item marker #B46E32"
+  fail "first inventory slot after the take: $slot_after, want the key picture's #D29660"
 fi
 
 # Close the window as a window manager would: WM_DELETE_WINDOW to the window (Xvfb has none).

@@ -1,4 +1,5 @@
-// Paints Bögrevár's two rooms and its player figure as pixel art.
+// Paints Bögrevár's two rooms, the props that change in them, its player figure and its item
+// pictures as pixel art.
 //
 // Each picture is painted on the grid it is shown at (320 x 200 for the rooms, 28 x 62 for the
 // player's box) and then blown up to its file size so that the engine's nearest-neighbour scaling
@@ -192,8 +193,7 @@ void paintBedroom(Canvas& c) {
   c.line(132, 90, 132, 85, ink), c.line(132, 90, 136, 90, ink);
   c.ring(132.5, 89.5, 8, ink);
   c.rect(126, 96, 2, 2, ink), c.rect(138, 96, 2, 2, ink);
-  // The rusty key lying beside the clock.
-  c.rect(142, 94, 6, 1, rgb(150, 96, 60)), c.px(147, 93, rgb(150, 96, 60));
+  // The rusty key beside the clock is a prop (paintKeyOnNightstand), gone once taken.
 
   // Wooden door at the right (260, 50, 40, 90).
   c.box(256, 46, 48, 88, woodDark, ink);  // frame
@@ -253,7 +253,8 @@ void paintKitchen(Canvas& c) {
   c.rect(116, 49, 2, 42, woodDark), c.rect(147, 49, 2, 42, woodDark);
   Color mugs[] = {rgb(200, 70, 60),  rgb(240, 230, 210), rgb(80, 130, 190),
                   rgb(230, 180, 70), rgb(120, 170, 110), rgb(200, 70, 60)};
-  for (int i = 0; i < 6; ++i) {
+  // The sixth mug is a prop (paintMugOnShelf): the one the player takes.
+  for (int i = 0; i < 5; ++i) {
     int mx = 120 + (i % 3) * 9, my = i < 3 ? 58 : 81;
     c.box(mx, my, 7, 10, mugs[i], ink);
     c.frame(mx + 6, my + 2, 3, 5, ink);
@@ -265,13 +266,14 @@ void paintKitchen(Canvas& c) {
   c.box(166, 76, 38, 8, steelDark, ink);
   c.box(170, 86, 20, 12, rgb(40, 36, 40), ink);  // brewing bay
   c.rect(178, 86, 4, 3, steelDark);
-  c.box(174, 92, 10, 6, cream, ink);            // a cup under the spout
+  c.rect(173, 97, 12, 1, steelDark);            // the drip tray; the mug is a prop
   c.box(192, 86, 9, 20, rgb(70, 60, 60), ink);  // water tank
   c.rect(193, 92, 7, 12, rgb(120, 170, 200));
   c.disc(172, 80, 1.5, rgb(90, 220, 110));  // power light
   c.rect(164, 108, 42, 3, steelDark);
-  // Steam curls.
-  c.px(178, 72, cream), c.px(179, 70, cream), c.px(178, 68, cream), c.px(180, 66, cream);
+  // The bean hopper on top, empty glass until the beans go in (paintBeansInMachine).
+  c.box(184, 68, 12, 9, rgb(170, 190, 200), ink);
+  c.rect(186, 70, 8, 5, rgb(200, 214, 222));
 
   // Clock and calendar on the right-hand wall, below the cat's panel.
   const double cx = 262, cy = 80;
@@ -352,6 +354,93 @@ void paintPlayer(Canvas& c) {
   c.rect(6, 60, 6, 1, skinDark), c.rect(16, 60, 6, 1, skinDark);
 }
 
+// --- Props: parts of the rooms that change with the story, painted on the grid they are shown
+// at and placed by the scenes at the logical position named beside each painter.
+
+const Color rust = rgb(150, 96, 60), rustDark = rgb(104, 64, 40);
+
+// At (141, 94): the key lying on the nightstand, by the clock.
+void paintKeyOnNightstand(Canvas& c) {
+  c.frame(0, 0, 3, 3, rust);
+  c.rect(3, 1, 5, 1, rust);
+  c.px(5, 2, rustDark), c.px(7, 2, rustDark);
+}
+
+// At (30, 40), over the whole wall cupboard: both doors swung open, the shelves inside, and the
+// pale ring on the lower shelf where the tin of beans stood.
+void paintCupboardOpen(Canvas& c) {
+  const Color inside = rgb(58, 36, 24), insideLight = rgb(78, 50, 32);
+  c.box(0, 0, 80, 56, wood, ink);
+  c.rect(5, 4, 70, 48, inside);
+  c.dither(5, 4, 70, 10, insideLight, inside, 0.6);  // light falls in from the top
+  c.frame(4, 3, 72, 50, ink);
+  for (int y : {21, 37}) c.box(5, y, 70, 3, woodLight, ink);
+  // Top shelf: a stack of plates and two spice jars.
+  for (int k = 0; k < 4; ++k) c.box(10, 17 - 2 * k, 18, 2, cream, shade(cream, 0.7));
+  c.box(40, 12, 6, 9, rgb(190, 60, 50), ink), c.rect(40, 11, 6, 2, brass);
+  c.box(49, 13, 6, 8, rgb(90, 140, 80), ink), c.rect(49, 12, 6, 2, brass);
+  // Middle shelf: the sugar jar; bottom shelf: the empty place of the beans and a tea box.
+  c.box(14, 28, 10, 9, rgb(236, 232, 220), ink), c.rect(15, 27, 8, 2, rgb(200, 200, 210));
+  c.box(56, 29, 14, 8, rgb(200, 160, 70), ink);
+  c.ring(24, 47.5, 5, shade(insideLight, 1.3));
+  c.box(50, 42, 16, 11, rgb(60, 110, 90), ink);
+  // The open doors, seen edge on at both sides, with their handles.
+  c.box(0, 0, 5, 56, woodLight, ink), c.box(75, 0, 5, 56, woodLight, ink);
+  c.rect(2, 24, 1, 6, brass), c.rect(77, 24, 1, 6, brass);
+}
+
+// At (138, 81): the mug the player takes from the shelf.
+void paintMugOnShelf(Canvas& c) {
+  c.box(0, 0, 7, 10, rgb(80, 130, 190), ink);
+  c.frame(6, 2, 3, 5, ink);
+}
+
+// At (175, 89): the same mug under the coffee machine's spout.
+void paintMugInMachine(Canvas& c) {
+  c.box(0, 0, 7, 8, rgb(80, 130, 190), ink);
+  c.frame(6, 2, 3, 4, ink);
+}
+
+// At (186, 70): ground beans filling the hopper's glass.
+void paintBeansInMachine(Canvas& c) {
+  c.rect(0, 0, 8, 5, rgb(112, 68, 38));
+  for (int y = 0; y < 5; ++y)
+    for (int x = (y % 2); x < 8; x += 2) c.px(x, y, rgb(76, 44, 24));
+  c.rect(0, 0, 8, 1, rgb(150, 100, 60));
+}
+
+// At (176, 60): two frames of steam, side by side, rising from the finished coffee.
+void paintSteam(Canvas& c) {
+  const int a[][2] = {{3, 9}, {2, 7}, {3, 5}, {4, 3}, {3, 1}};
+  const int b[][2] = {{4, 9}, {5, 7}, {4, 5}, {3, 3}, {4, 1}};
+  for (const auto& p : a) c.px(p[0], p[1], cream), c.px(p[0], p[1] - 1, shade(cream, 0.9));
+  for (const auto& p : b) c.px(8 + p[0], p[1], cream), c.px(8 + p[0], p[1] - 1, shade(cream, 0.9));
+}
+
+// --- Item pictures: 8 x 8, the size of an inventory slot's picture; the pointer shows them at
+// twice that.
+
+void paintKeyItem(Canvas& c) {
+  const Color light = rgb(210, 150, 96);
+  c.frame(0, 0, 4, 4, light), c.px(1, 1, rust), c.px(2, 2, rust);
+  for (int k = 0; k < 4; ++k) c.px(3 + k, 3 + k, light), c.px(4 + k, 3 + k, rust);
+  c.px(5, 7, light), c.px(7, 5, light);
+}
+
+void paintBeansItem(Canvas& c) {
+  const Color bag = rgb(196, 160, 112), bagDark = rgb(150, 116, 76), bean = rgb(92, 52, 28);
+  c.rect(1, 2, 6, 6, bag), c.rect(2, 1, 4, 1, bagDark), c.rect(1, 7, 6, 1, bagDark);
+  c.px(0, 3, bagDark), c.px(7, 3, bagDark);
+  c.rect(3, 3, 2, 3, bean), c.px(4, 4, bag);  // a bean printed on the bag
+}
+
+void paintMugItem(Canvas& c) {
+  const Color mug = rgb(96, 150, 214), mugDark = rgb(60, 100, 160);
+  c.rect(0, 1, 6, 7, mug), c.rect(0, 7, 6, 1, mugDark), c.rect(1, 1, 4, 1, rgb(150, 190, 235));
+  c.frame(5, 3, 3, 4, mugDark);
+  c.px(2, 0, cream), c.px(3, 0, cream);  // a wisp of steam
+}
+
 bool save(const Image& img, const std::string& path) {
   if (auto err = tolvane::WritePng(img, path)) {
     std::fprintf(stderr, "bogrevar_paint: %s: %s\n", path.c_str(), err->Text().c_str());
@@ -376,5 +465,30 @@ int main(int argc, char** argv) {
   bool ok = save(blowUp(bedroom.img, 1312, 816), dir + "/bg/bedroom.png") &&
             save(blowUp(kitchen.img, 1312, 816), dir + "/bg/kitchen.png") &&
             save(blowUp(player.img, 720, 1456), dir + "/spr/player.png");
+  // Props at their size on screen; item pictures blown up eight times, so the pointer's 16 x 16
+  // and the slot's 8 x 8 both sample whole painted pixels.
+  struct Small {
+    const char* path;
+    int w, h, scale;
+    void (*paint)(Canvas&);
+  };
+  const Small smalls[] = {
+      {"/prop/key_on_nightstand.png", 8, 3, 1, paintKeyOnNightstand},
+      {"/prop/cupboard_open.png", 80, 56, 1, paintCupboardOpen},
+      {"/prop/mug_on_shelf.png", 9, 10, 1, paintMugOnShelf},
+      {"/prop/mug_in_machine.png", 9, 8, 1, paintMugInMachine},
+      {"/prop/beans_in_machine.png", 8, 5, 1, paintBeansInMachine},
+      {"/prop/steam.png", 16, 10, 1, paintSteam},
+      {"/spr/key.png", 8, 8, 8, paintKeyItem},
+      {"/spr/beans.png", 8, 8, 8, paintBeansItem},
+      {"/spr/mug.png", 8, 8, 8, paintMugItem},
+  };
+  for (const Small& sm : smalls) {
+    if (!ok) break;
+    Canvas c(sm.w, sm.h);
+    sm.paint(c);
+    ok = save(sm.scale == 1 ? c.img : blowUp(c.img, sm.w * sm.scale, sm.h * sm.scale),
+              dir + sm.path);
+  }
   return ok ? 0 : 1;
 }

@@ -52,7 +52,7 @@ TEST(Queue, RunningActionSeesTheCurrentScene) {
     ++ticks;
     if (ticks == 1) ctx.Game->changeScene("hall");
     if (ticks == 2) {
-      // Changed in the registry while running: the next tick sees the change.
+      // Changed in the registry while running: seen at once, within the same tick.
       auto hall = ctx.Game->SceneManager->MustGet("hall");
       hall.Title = plain("Hall");
       ctx.Game->SceneManager->Set(hall);
@@ -65,7 +65,7 @@ TEST(Queue, RunningActionSeesTheCurrentScene) {
   Harness h(std::move(g));
   h.Start();
   h.Step(20);
-  EXPECT_EQ(seen, (std::vector<std::string>{"room/", "hall/", "hall/Hall"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"room/", "hall/Hall", "hall/Hall"}));
   EXPECT_FALSE(extrasSeen);
 }
 

@@ -443,6 +443,57 @@ TEST_F(SaveTest, SlotsListsWhatIsThere) {
   EXPECT_EQ(err->Text().rfind("tolvane: load unmarshal: ", 0), 0u) << err->Text();
 }
 
+// The listing reads a file only up to the members it shows: a slot of our own writing is listed
+// from its first few hundred bytes, whatever follows them.
+TEST_F(SaveTest, SlotsReadOnlyWhatTheListingShows) {
+  fs::create_directories(fs::path(SlotFile(1)).parent_path());
+  const std::string head =
+      R"({"version": 2, "title": "t", "saved_at": "2024-05-06T07:08:09+02:00",)"
+      R"( "current_scene": "kitchen", "state": {"vars": {"x": [)";
+  std::string unfinished = head;
+  for (int i = 0; i < 1000000; ++i) unfinished += "1,";  // never closed
+  std::string bigState = R"({"state": {"vars": {"x": [)";
+  for (int i = 0; i < 100000; ++i) bigState += "1,";
+  bigState += "1]}},";
+  struct Case {
+    std::string file;
+    bool exists;
+    std::string scene;
+  };
+  const std::vector<Case> cases = {
+      {unfinished, true, "kitchen"},
+      // Hand-edited order: the members after a large state.
+      {bigState + R"( "current_scene": "bedroom", "saved_at": "2024-05-06T07:08:09Z"})", true,
+       "bedroom"},
+      {R"({"current_scene": "bedroom"})", true, "bedroom"},
+      {R"({"current_scene": null, "saved_at": null})", true, ""},
+      {"{}", true, ""},
+      {R"({"current_scene": "bedroom")", false, ""},  // ends before the time
+      {R"({"current_scene": 5, "saved_at": "2024-05-06T07:08:09Z"})", false, ""},
+      {R"({"saved_at": "noon", "current_scene": "bedroom"})", false, ""},
+      {R"({"saved_at": {"at": 1}})", false, ""},
+      {R"(["current_scene", "saved_at"])", false, ""},
+      {"\"kitchen\"", false, ""},
+      {"", false, ""},
+      {"{} trailing", false, ""},
+      {"{\"current_scene\": \"k\xff\", \"saved_at\": null}", false, ""},
+  };
+  for (const auto& c : cases) {
+    WriteText(SlotFile(1), c.file);
+    auto slots = g->Slots(1);
+    ASSERT_EQ(slots.size(), 1u);
+    EXPECT_EQ(slots[0].Exists, c.exists) << c.file.substr(0, 80);
+    EXPECT_EQ(slots[0].Scene, c.scene) << c.file.substr(0, 80);
+  }
+  WriteText(SlotFile(1), unfinished);
+  const LocalTime at = g->Slots(1)[0].SavedAt;
+  EXPECT_EQ(formatRFC3339(at), "2024-05-06T07:08:09+02:00");
+  // Loading reads it whole and refuses it.
+  auto err = g->Load(1);
+  ASSERT_TRUE(err.has_value());
+  EXPECT_EQ(err->Text().rfind("tolvane: load unmarshal: ", 0), 0u) << err->Text();
+}
+
 TEST_F(SaveTest, SavedAtIsTheLocalTime) {
   ASSERT_EQ(g->Save(1), std::nullopt);
   auto doc = decodeSave(ReadText(SlotFile(1)));

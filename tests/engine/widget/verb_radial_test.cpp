@@ -136,8 +136,10 @@ TEST(RadialVerbs, LabelsAndHaloForLook) {
     for (int i = 0; i < 4; ++i) {
       const double a = (i + 0.5) * 2 * pi / 4;
       const double lx = 100 + std::cos(a) * 0.62 * 40, ly = 100 + std::sin(a) * 0.62 * 40;
-      if (i == 0) img.FillCircle(lx, ly + 4, 11.2, *th.VerbButtonSelectedBG, true);
-      if (i == 2) img.FillCircle(lx, ly + 4, 11.2, *th.VerbButtonBG, true);
+      // The halo is centred on the 23 x 13 painted glyphs of the four-letter label.
+      const int tx = static_cast<int>(lx) - 12, ty = static_cast<int>(ly) - 7;
+      if (i == 0) img.FillCircle(tx + 11.5, ty + 7.5, 11.2, *th.VerbButtonSelectedBG, true);
+      if (i == 2) img.FillCircle(tx + 11.5, ty + 7.5, 11.2, *th.VerbButtonBG, true);
       g->DrawText(img, labels[i], static_cast<int>(lx) - 12, static_cast<int>(ly) - 7,
                   th.VerbButtonText);
     }

@@ -1,0 +1,39 @@
+# The browser build (emcmake / em++). No SDL and no emscripten port: header-only libraries come
+# from the system's include folder through a folder of links, because adding /usr/include itself
+# would put the host's C library in front of the browser's.
+
+set(TOLVANE_WEB_INCLUDE ${CMAKE_BINARY_DIR}/web-include)
+file(MAKE_DIRECTORY ${TOLVANE_WEB_INCLUDE})
+foreach(dir nlohmann stb)
+  if(NOT EXISTS /usr/include/${dir})
+    message(FATAL_ERROR "web build: /usr/include/${dir} is missing (scripts/bootstrap installs it)")
+  endif()
+  file(CREATE_LINK /usr/include/${dir} ${TOLVANE_WEB_INCLUDE}/${dir} SYMBOLIC)
+endforeach()
+
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
+target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${TOLVANE_WEB_INCLUDE})
+
+# The save reader catches the JSON parser's errors. JavaScript-based exceptions, because the
+# loop blocks through Asyncify (Run returns only when the game ends, as on the desktop), which
+# native wasm exceptions cannot pass through.
+add_compile_options("SHELL:-s DISABLE_EXCEPTION_CATCHING=0")
+add_link_options("SHELL:-s DISABLE_EXCEPTION_CATCHING=0")
+
+set(TOLVANE_WEB_SHELL ${CMAKE_CURRENT_LIST_DIR}/../platform/web/index.html)
+
+# Makes <target> the page: index.html, index.js and index.wasm in the build folder's root. The
+# page is copied beside the script rather than made by emcc, whose HTML minifier fails here.
+function(tolvane_web_page target)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX .js
+                                             RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  target_link_options(${target} PRIVATE
+    -sENVIRONMENT=web
+    -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=33554432
+    -sASYNCIFY
+    -lidbfs.js)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TOLVANE_WEB_SHELL} ${CMAKE_BINARY_DIR}/index.html
+    VERBATIM)
+endfunction()

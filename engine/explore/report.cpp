@@ -1,0 +1,387 @@
+#include "engine/explore/report.h"
+
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "engine/core/game.h"
+#include "engine/dialog/runtime.h"
+#include "engine/explore/facts.h"
+#include "engine/play/idle.h"
+#include "engine/play/use.h"
+#include "engine/widget/charpanel.h"
+#include "engine/widget/cursor.h"
+#include "engine/widget/dialog_box.h"
+#include "engine/widget/end_card.h"
+#include "engine/widget/hotspot_debug.h"
+#include "engine/widget/inventory_bar.h"
+#include "engine/widget/key_binding.h"
+#include "engine/widget/speech_bubble.h"
+#include "engine/widget/status_line.h"
+#include "engine/widget/topbar.h"
+#include "engine/widget/verb_bar.h"
+#include "engine/widget/verb_radial.h"
+#include "platform/files.h"
+#include "platform/process.h"
+
+namespace tolvane {
+
+namespace {
+
+std::string quoted(const std::string& s) {
+  return "\"" + s + "\"";
+}
+
+std::string joined(const std::vector<std::string>& v, const std::string& sep = ", ") {
+  std::string out;
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (i) out += sep;
+    out += v[i];
+  }
+  return out;
+}
+
+std::string fixed1(double v) {
+  std::ostringstream o;
+  o.setf(std::ios::fixed);
+  o.precision(v < 10 ? 2 : 1);
+  o << v;
+  return o.str();
+}
+
+// The state as a reader sees it: number, scene, an open dialog's node.
+std::string stateName(const exploreResult& r, int s) {
+  const exploreNode& n = r.states[s];
+  std::string out = "#";
+  out += std::to_string(s + 1);
+  out += ' ';
+  out += n.scene.empty() ? std::string("-") : n.scene;
+  if (!n.dialogNode.empty()) {
+    out += " (dialog ";
+    out += n.dialogNode;
+    out += ')';
+  }
+  return out;
+}
+
+// Runs updates until the game waits, as a play script's idle does: spoken lines run out on
+// their own. Gives up after limit updates.
+bool idleLikeScript(engine& e, Game& g, int limit) {
+  for (int t = 0; t < limit; ++t) {
+    if (!g.endCard.empty() || g.quitting) return true;
+    if (IsIdle(g)) return true;
+    if (e.Update(FrameInput{})) return true;
+  }
+  return false;
+}
+
+std::string dotEscape(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> ScriptLines(const GameBuilder& build,
+                                     const std::vector<exploreMove>& moves, bool& ended,
+                                     std::string& last) {
+  std::vector<std::string> lines;
+  ended = false;
+  exploreSession s(build());
+  if (s.Start()) return lines;
+  Game& g = s.game();
+  engine e(g);
+  const int limit = s.maxUpdates;
+  const std::string click =
+      "click left " + std::to_string(s.ClickX()) + " " + std::to_string(s.ClickY());
+  auto settle = [&] {
+    lines.push_back("idle");
+    idleLikeScript(e, g, limit);
+    while (AwaitingLineClick(g) && g.endCard.empty()) {
+      lines.push_back(click);
+      FrameInput in;
+      in.MouseX = s.ClickX();
+      in.MouseY = s.ClickY();
+      in.LeftPressed = true;
+      if (e.Update(in)) return;
+      lines.push_back("idle");
+      idleLikeScript(e, g, limit);
+    }
+  };
+  settle();
+  exploreSeen unused;
+  for (const exploreMove& m : moves) {
+    lines.push_back(m.Script());
+    const size_t logged = g.messages.size();
+    s.Apply(m, unused);
+    settle();
+    last.clear();
+    for (size_t i = logged; i < g.messages.size(); ++i) {
+      const LogMessage& lm = g.messages[i];
+      if (!last.empty()) last += " / ";
+      if (!lm.Speaker.empty()) last += lm.Speaker + ": ";
+      last += lm.Text;
+    }
+  }
+  ended = !g.endCard.empty();
+  return lines;
+}
+
+exploreReport BuildReport(const GameBuilder& build, const exploreResult& r) {
+  exploreReport rep;
+  auto game = build();
+  game->resolveDerived();
+  const std::string title = game->Title.empty() ? "the game" : game->Title;
+  std::ostringstream sum, full;
+
+  long long changing = 0;
+  for (const exploreEdge& e : r.edges) changing += e.kind != edgeKind::Quit;
+  sum << "explored " << title << ": " << r.states.size() << " states, " << r.moves << " moves ("
+      << r.edges.size() << " that change the state) in " << fixed1(r.seconds) << " s with "
+      << r.jobs << (r.jobs == 1 ? " job" : " jobs") << ", " << r.updates << " updates\n";
+  if (r.truncated) {
+    sum << "INCOMPLETE: stopped at the state bound; states beyond it were not explored, so "
+           "endings and dead ends past it are unknown\n";
+  }
+
+  // Endings, each with the shortest script to it.
+  sum << "endings: " << r.endings.size() << "\n";
+  for (size_t k = 0; k < r.endings.size(); ++k) {
+    const exploreEnding& en = r.endings[k];
+    std::vector<exploreMove> path = PathTo(r, en.from);
+    path.push_back(en.move);
+    bool ended = false;
+    std::string last;
+    std::vector<std::string> lines = ScriptLines(build, path, ended, last);
+    const std::string name = "ending-" + std::to_string(k + 1) + ".play";
+    std::string text = "# " + title + ": ending " + std::to_string(k + 1) + ", " + quoted(en.text) +
+                       ", in " + std::to_string(path.size()) + " moves\n";
+    for (const std::string& l : lines) text += l + "\n";
+    text += "expect ended\n";
+    rep.scripts.push_back({name, text});
+    sum << "  ending " << k + 1 << ": " << quoted(en.text) << " in " << path.size() << " moves ("
+        << en.ways << (en.ways == 1 ? " move reaches it" : " moves reach it") << "): " << name
+        << "\n";
+    if (!ended)
+      rep.warnings.push_back(name + " does not reach the end card when played as a script");
+  }
+
+  // Dead ends: where the player can no longer win.
+  size_t deadStates = 0;
+  for (bool d : r.dead) deadStates += d;
+  sum << "dead ends: " << r.deadEnds.size();
+  if (!r.deadEnds.empty())
+    sum << " (" << deadStates << " states from which no ending can be reached)";
+  sum << "\n";
+  for (size_t k = 0; k < r.deadEnds.size(); ++k) {
+    const int s = r.deadEnds[k];
+    const exploreNode& n = r.states[s];
+    std::vector<exploreMove> path = PathTo(r, s);
+    bool ended = false;
+    std::string last;
+    std::vector<std::string> lines = ScriptLines(build, path, ended, last);
+    const std::string name = "deadend-" + std::to_string(k + 1) + ".play";
+    std::string what = n.parent < 0 ? "the game's start" : n.move.Script();
+    std::string text = "# " + title + ": dead end " + std::to_string(k + 1) + ", state " +
+                       stateName(r, s) + ", entered by " + what + "\n";
+    if (n.stuck) text += "# after the last move the game never waits for the player again\n";
+    for (const std::string& l : lines) text += l + "\n";
+    rep.scripts.push_back({name, text});
+    sum << "  dead end " << k + 1 << ": " << stateName(r, s) << " after " << path.size()
+        << (path.size() == 1 ? " move: " : " moves: ") << name << "\n    last move: " << what;
+    if (n.stuck) sum << " (the game never waits for the player again)";
+    if (!last.empty()) sum << " -> " << last;
+    sum << "\n";
+  }
+
+  // Content never reached.
+  Game& g = *game;
+  std::vector<std::string> lines;
+  std::map<std::string, std::vector<std::string>> defaults;  // "scene/hotspot" -> verbs, items
+  for (const auto& t : r.seen.tried) {
+    if (!r.seen.answered.count(t)) {
+      defaults[std::get<0>(t) + "/" + std::get<1>(t)].push_back(std::get<2>(t));
+    }
+  }
+  std::vector<std::string> nodes, choices, scenes, itemsNever, itemsUnused;
+  for (const std::string& dn : g.DialogManager->Names()) {
+    const Dialog& d = g.DialogManager->MustRef(dn);
+    for (const DialogNode& node : d.Nodes) {
+      if (!r.seen.nodes.count({dn, node.Name})) {
+        nodes.push_back(dn + "/" + node.Name);
+        continue;
+      }
+      for (size_t i = 0; i < node.Choices.size(); ++i) {
+        if (!r.seen.choices.count({dn, node.Name, static_cast<int>(i)})) {
+          choices.push_back(dn + "/" + node.Name + " choice " + std::to_string(i + 1) + " " +
+                            quoted(node.Choices[i].Text.String()));
+        }
+      }
+    }
+  }
+  for (const std::string& sc : g.SceneManager->Names()) {
+    if (!r.seen.scenes.count(sc)) scenes.push_back(sc);
+  }
+  for (const std::string& it : g.ItemManager->Names()) {
+    if (!r.seen.items.count(it)) {
+      itemsNever.push_back(it);
+    } else if (!r.seen.itemsUsed.count(it)) {
+      itemsUnused.push_back(it);
+    }
+  }
+  const contentFacts facts = CollectFacts(g);
+  std::vector<std::string> setNotRead, readNotSet;
+  std::set<std::string> everSet = facts.flagsSet;
+  everSet.insert(r.seen.flags.begin(), r.seen.flags.end());
+  for (const std::string& f : everSet) {
+    if (!facts.flagsRead.count(f)) setNotRead.push_back(f);
+  }
+  for (const std::string& f : facts.flagsRead) {
+    if (!r.seen.flags.count(f)) readNotSet.push_back(f);
+  }
+  const auto lacking = TextsLacking(facts);
+
+  auto listLine = [&](const std::string& what, const std::vector<std::string>& v) {
+    sum << "  " << what << ": " << (v.empty() ? "none" : joined(v)) << "\n";
+    full << what << ": " << (v.empty() ? "none" : "") << "\n";
+    for (const std::string& x : v) full << "  " << x << "\n";
+  };
+  sum << "never reached:\n";
+  size_t pairs = 0;
+  for (const auto& [h, v] : defaults) pairs += v.size();
+  sum << "  interactions with only the default response: " << pairs << " on " << defaults.size()
+      << " hotspots (listed in the report)\n";
+  full << "interactions with only the default response (hotspot: verbs and items):"
+       << (defaults.empty() ? " none" : "") << "\n";
+  for (const auto& [h, v] : defaults) full << "  " << h << ": " << joined(v) << "\n";
+  listLine("dialog nodes never shown", nodes);
+  listLine("dialog choices never offered", choices);
+  listLine("scenes never entered", scenes);
+  listLine("items never obtained", itemsNever);
+  listLine("items never used with success", itemsUnused);
+  listLine("flags set but never read", setNotRead);
+  listLine("flags read but never set", readNotSet);
+  {
+    std::vector<std::string> v;
+    for (const auto& [t, missing] : lacking) v.push_back(t->where + " lacks " + missing);
+    sum << "  texts lacking a language the game uses: " << v.size()
+        << (v.empty() ? "" : " (listed in the report)") << "\n";
+    const std::set<std::string> langs = TextLanguages(facts);
+    full << "texts lacking a language the game uses ("
+         << joined(std::vector<std::string>(langs.begin(), langs.end()))
+         << "):" << (v.empty() ? " none" : "") << "\n";
+    for (const std::string& x : v) full << "  " << x << "\n";
+  }
+
+  if (!facts.opaque.empty()) {
+    sum << "  (" << facts.opaque.size()
+        << " custom actions or conditions could not be looked into; the flags and texts they "
+           "hold are not counted)\n";
+    full << "custom actions or conditions not looked into:\n";
+    for (const std::string& w : facts.opaque) full << "  " << w << "\n";
+  }
+
+  // What the explorer does not play.
+  std::vector<std::string> skipped;
+  for (const std::string& wn : g.WidgetManager->Names()) {
+    const WidgetPtr& w = g.WidgetManager->MustRef(wn);
+    if (dynamic_cast<const WidgetOf<KeyBinding>*>(w.get())) {
+      skipped.push_back(wn + " (a key binding)");
+    } else if (!dynamic_cast<const WidgetOf<VerbBar>*>(w.get()) &&
+               !dynamic_cast<const WidgetOf<RadialVerbs>*>(w.get()) &&
+               !dynamic_cast<const WidgetOf<InventoryBar>*>(w.get()) &&
+               !dynamic_cast<const WidgetOf<DialogBox>*>(w.get()) &&
+               !dynamic_cast<const WidgetOf<StatusLine>*>(w.get()) &&
+               !dynamic_cast<const WidgetOf<SpeechBubble>*>(w.get()) &&
+               !dynamic_cast<const WidgetOf<EndCard>*>(w.get()) &&
+               !dynamic_cast<const WidgetOf<Cursor>*>(w.get()) &&
+               !dynamic_cast<const WidgetOf<TopBar>*>(w.get()) &&
+               !dynamic_cast<const WidgetOf<CharacterPanel>*>(w.get()) &&
+               !dynamic_cast<const WidgetOf<HotspotDebug>*>(w.get())) {
+      skipped.push_back(wn + " (the game's own widget: the free text or other input it takes)");
+    }
+  }
+  sum << "not explored: " << (skipped.empty() ? "nothing" : joined(skipped)) << "\n";
+  for (const std::string& w : rep.warnings) sum << "warning: " << w << "\n";
+
+  rep.full = sum.str() + "\n" + full.str();
+  rep.summary = sum.str();
+
+  // The graph: states, the moves between them, endings and dead ends coloured.
+  std::ostringstream dot;
+  dot << "digraph story {\n  rankdir=LR;\n  node [shape=box, style=\"rounded,filled\", "
+         "fillcolor=white, fontsize=10];\n  edge [fontsize=8];\n";
+  for (size_t s = 0; s < r.states.size(); ++s) {
+    const exploreNode& n = r.states[s];
+    std::string label = stateName(r, static_cast<int>(s));
+    if (!n.held.empty()) label += "\n" + n.held;
+    dot << "  s" << s << " [label=\"" << dotEscape(label) << "\"";
+    if (n.stuck) {
+      dot << ", fillcolor=\"#f6b26b\"";
+    } else if (r.dead[s]) {
+      dot << ", fillcolor=\"#ea9999\"";
+    }
+    if (s == 0) dot << ", penwidth=2";
+    dot << "];\n";
+  }
+  for (size_t k = 0; k < r.endings.size(); ++k) {
+    dot << "  e" << k << " [label=\"ending " << k + 1 << "\\n"
+        << dotEscape(r.endings[k].text) << "\", shape=doubleoctagon, fillcolor=\"#93c47d\"];\n";
+  }
+  // One arrow per pair of nodes, naming every move that takes it.
+  std::map<std::pair<std::string, std::string>, std::vector<std::string>> arrows;
+  std::vector<std::pair<std::string, std::string>> order;
+  for (const exploreEdge& e : r.edges) {
+    std::string to;
+    if (e.kind == edgeKind::State) to = "s" + std::to_string(e.to);
+    if (e.kind == edgeKind::Ending) to = "e" + std::to_string(e.to);
+    if (to.empty()) continue;
+    auto key = std::make_pair("s" + std::to_string(e.from), to);
+    auto [it, fresh] = arrows.try_emplace(key);
+    if (fresh) order.push_back(key);
+    it->second.push_back(e.move.Script());
+  }
+  for (const auto& key : order) {
+    dot << "  " << key.first << " -> " << key.second << " [label=\""
+        << dotEscape(joined(arrows[key], "\n")) << "\"];\n";
+  }
+  dot << "}\n";
+  rep.dot = dot.str();
+  return rep;
+}
+
+std::optional<Error> WriteReport(const exploreReport& rep, const std::string& dir,
+                                 std::string& pictures) {
+  if (auto err = MakeDirs(dir, 0755)) return err;
+  auto write = [&](const std::string& name, const std::string& text) {
+    return WriteFileAtomic(
+        JoinPath(dir, name),
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0644);
+  };
+  if (auto err = write("report.txt", rep.full)) return err;
+  for (const exploreFile& f : rep.scripts) {
+    if (auto err = write(f.name, f.text)) return err;
+  }
+  const std::string dotPath = JoinPath(dir, "graph.dot");
+  if (auto err = write("graph.dot", rep.dot)) return err;
+  pictures.clear();
+  for (const char* fmt : {"svg", "png"}) {
+    const std::string out = JoinPath(dir, std::string("graph.") + fmt);
+    auto rc = RunProgram({"dot", std::string("-T") + fmt, "-o", out, dotPath});
+    if (!rc) {
+      pictures = "no graph pictures: Graphviz's dot is not installed (" + rc.error().Text() + ")";
+      break;
+    }
+    if (*rc != 0) {
+      pictures = "dot -T" + std::string(fmt) + " failed with status " + std::to_string(*rc);
+      break;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,40 @@
+// The explorer's findings: the summary printed, the full report, the play scripts and the graph.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/app/main.h"
+#include "engine/explore/search.h"
+#include "platform/error.h"
+
+namespace tolvane {
+
+struct exploreFile {
+  std::string name;
+  std::string text;
+};
+
+struct exploreReport {
+  std::string summary;                // for standard output
+  std::string full;                   // report.txt
+  std::vector<exploreFile> scripts;   // ending-N.play, deadend-N.play
+  std::string dot;                    // graph.dot
+  std::vector<std::string> warnings;  // a script that did not replay as explored, say
+};
+
+// Plays the moves on a fresh game the way a play script does (idle waits spoken lines out; a
+// dialog line takes a click) and writes them as one. ended: whether the end card shows at the end.
+std::vector<std::string> ScriptLines(const GameBuilder& build,
+                                     const std::vector<exploreMove>& moves, bool& ended,
+                                     std::string& last);
+
+exploreReport BuildReport(const GameBuilder& build, const exploreResult& r);
+
+// Writes the report, the scripts and graph.dot into dir (created when missing), then graph.svg
+// and graph.png when Graphviz's dot is installed. The message says why a picture is missing.
+std::optional<Error> WriteReport(const exploreReport& rep, const std::string& dir,
+                                 std::string& pictures);
+
+}  // namespace tolvane

@@ -1,0 +1,81 @@
+// One game driven by the explorer: its moves, applying one, and running until the game waits.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/explore/state.h"
+#include "platform/error.h"
+
+namespace tolvane {
+
+class Game;
+
+// What a player can do in an idle state: a verb or a held item on a hotspot, or a choice.
+struct exploreMove {
+  bool choose = false;
+  std::string what;     // verb or item name
+  std::string hotspot;  // empty for a choice
+  int choice = 0;       // 1-based among the offered choices
+  // The line of a play script that makes this move.
+  std::string Script() const;
+  friend bool operator==(const exploreMove&, const exploreMove&) = default;
+};
+
+// What the explorer saw while playing, for the report's "never reached" lists. Sets, so the
+// union over any split of the work is the same.
+struct exploreSeen {
+  using interaction = std::tuple<std::string, std::string, std::string>;  // scene, hotspot, what
+  std::set<interaction> tried;
+  std::set<interaction> answered;  // the hotspot or item had a response of its own
+  std::set<std::pair<std::string, std::string>> nodes;          // dialog, node
+  std::set<std::tuple<std::string, std::string, int>> choices;  // dialog, node, index
+  std::set<std::string> scenes, items, itemsUsed, flags;
+  void merge(const exploreSeen& o);
+};
+
+enum class settleEnd { Idle, Ended, Quit, Stuck };
+
+class exploreSession {
+ public:
+  // The game must be registered and not yet run.
+  explicit exploreSession(std::unique_ptr<Game> g);
+  ~exploreSession();
+
+  // Prepares the run as the window would: validation, the start stage, the world start.
+  std::optional<Error> Start();
+  Game& game() { return *g; }
+
+  // The moves of the current idle state, in a fixed order.
+  std::vector<exploreMove> Moves();
+  // Makes the move. False when it did nothing at all (nothing queued or requested), so the game
+  // is still exactly where it was. Notes what the interaction answered in seen.
+  bool Apply(const exploreMove& m, exploreSeen& seen);
+  // Updates until the game waits for the player again (clicking spoken lines away as a player
+  // may), the end card shows, the game quits, or maxUpdates pass.
+  settleEnd Settle(exploreSeen& seen);
+  // Notes the state the game settled in.
+  void NoteState(exploreSeen& seen);
+
+  // Where a left click that skips a line lands.
+  int ClickX() const;
+  int ClickY() const;
+
+  int maxUpdates = 60 * 300;
+  long long updates = 0;  // run so far, for the figures
+
+ private:
+  std::unique_ptr<Game> g;
+  engine e;
+  std::vector<std::string> lastItems;
+};
+
+// Picks the n-th (1-based) offered choice of the waiting dialog as the dialog box would.
+bool ChooseOffered(Game& g, int n);
+
+}  // namespace tolvane

@@ -1,0 +1,43 @@
+// An explored state: what tells it apart from the others, and how a game is put back into it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/scene/trigger.h"
+#include "engine/state/save.h"
+
+namespace tolvane {
+
+class Game;
+
+// Everything a game with no script running needs to be put back exactly: the save document,
+// which the game's own loading applies, plus what a save leaves out but the story depends on
+// (whether each trigger of the scene has fired, the stage).
+struct worldSnapshot {
+  saveFile doc;
+  std::unordered_map<std::string, triggerState> triggers;
+  std::string stage;
+};
+
+// Only meaningful while no script runs (an open dialog's runner cannot be captured).
+worldSnapshot takeSnapshot(const Game& g);
+// Drops whatever runs or is queued, then loads the snapshot. The snapshot must come from a game
+// built from the same content.
+void restoreSnapshot(Game& g, const worldSnapshot& s);
+
+// The identity of the game's logical state, as a canonical byte string. Left out: character
+// positions and walks, the clock, the message log, the flash line, the inventory's order; visit
+// and talk counts only as zero or not.
+std::string stateKey(const Game& g);
+
+// 64-bit FNV-1a.
+uint64_t fnv1a64(std::string_view bytes);
+
+struct stateKeyHash {
+  size_t operator()(const std::string& k) const { return static_cast<size_t>(fnv1a64(k)); }
+};
+
+}  // namespace tolvane

@@ -1,0 +1,530 @@
+#include "engine/play/player.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <span>
+
+#include "engine/core/engine.h"
+#include "engine/core/game.h"
+#include "engine/dialog/runtime.h"
+#include "engine/play/idle.h"
+#include "engine/play/outputs.h"
+#include "engine/play/use.h"
+#include "platform/files.h"
+#include "platform/picture.h"
+#include "platform/text.h"
+
+namespace tolvane {
+
+LocalTime DefaultPlayClock() {
+  LocalTime t;
+  t.Year = 2000;
+  t.Month = 1;
+  t.Day = 1;
+  return t;
+}
+
+namespace {
+
+std::string numberText(double v) {
+  char buf[32];
+  auto res = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, res.ptr);
+}
+
+std::string describe(const Value& v) {
+  if (std::holds_alternative<std::monostate>(v)) return "not set";
+  if (const auto* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
+  if (const auto* i = std::get_if<long long>(&v)) return std::to_string(*i);
+  if (const auto* d = std::get_if<double>(&v)) return numberText(*d);
+  if (const auto* s = std::get_if<std::string>(&v)) return Quote(*s);
+  if (const auto* t = std::get_if<Text>(&v)) return Quote(t->String());
+  if (std::holds_alternative<ValueList>(v)) return "a list";
+  return "a map";
+}
+
+bool valueMatches(const Value& v, const PlayValue& want) {
+  switch (want.kind) {
+    case PlayValue::Number:
+      if (const auto* i = std::get_if<long long>(&v)) return double(*i) == want.number;
+      if (const auto* d = std::get_if<double>(&v)) return *d == want.number;
+      return false;
+    case PlayValue::Bool:
+      if (const auto* b = std::get_if<bool>(&v)) return *b == want.boolean;
+      return false;
+    case PlayValue::String:
+      if (const auto* s = std::get_if<std::string>(&v)) return *s == want.text;
+      if (const auto* t = std::get_if<Text>(&v)) return t->String() == want.text;
+      return false;
+  }
+  return false;
+}
+
+std::string hex6(Color c) {
+  return c.Hex().substr(0, 6);
+}
+
+std::string siblingPath(const std::string& path, const std::string& suffix) {
+  std::string stem = path;
+  if (stem.size() >= 4 && stem.compare(stem.size() - 4, 4, ".png") == 0)
+    stem.resize(stem.size() - 4);
+  return stem + suffix;
+}
+
+// The difference picture: differing pixels in full red, the rest the expected frame dimmed.
+Image diffPicture(const Image& want, const Image& got) {
+  Image d(got.Width(), got.Height());
+  for (int y = 0; y < got.Height(); ++y) {
+    for (int x = 0; x < got.Width(); ++x) {
+      Color w = want.At(x, y);
+      if (w == got.At(x, y)) {
+        const uint8_t grey = static_cast<uint8_t>((w.R + w.G + w.B) / 12);
+        d.FillRect(x, y, 1, 1, Color{grey, grey, grey, 255});
+      } else {
+        d.FillRect(x, y, 1, 1, Color{255, 0, 0, 255});
+      }
+    }
+  }
+  return d;
+}
+
+class player {
+ public:
+  player(const PlayScript& s, const GameBuilder& build, const PlayOptions& opt)
+      : s_(s), build_(build), opt_(opt) {}
+
+  PlayResult run() {
+    FixedClock clock(opt_.clock ? *opt_.clock : DefaultPlayClock());
+    r_.game = build_ ? build_() : nullptr;
+    if (!r_.game) {
+      r_.failures.push_back(opt_.scriptName + ": the game builder returned no game");
+      return std::move(r_);
+    }
+    g_ = r_.game.get();
+    setUpSaves();
+    if (auto err = prepareRun(*g_)) {
+      r_.failures.push_back(opt_.scriptName + ": the game does not start: " + err->Text());
+    } else {
+      e_ = std::make_unique<engine>(*g_);
+      screen_ = Image(g_->Width, g_->Height);
+      syncLog();
+      playLines();
+    }
+    r_.ticks = played_;
+    writeOutputs();
+    if (!tempSaves_.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(tempSaves_, ec);
+    }
+    return std::move(r_);
+  }
+
+ private:
+  const PlayScript& s_;
+  const GameBuilder& build_;
+  const PlayOptions& opt_;
+  PlayResult r_;
+  Game* g_ = nullptr;
+  std::unique_ptr<engine> e_;
+  Image screen_;
+  long long drawn_ = -1;  // the update the screen shows
+  long long played_ = 0;  // updates run
+  long long at_ = 0;      // where the previous line left off
+  bool stopped_ = false;
+  bool quit_ = false;
+  int carryX_ = 0, carryY_ = 0;
+
+  // Input gathered for update stagedTick_.
+  bool haveStaged_ = false;
+  long long stagedTick_ = 0;
+  FrameInput staged_;
+  int clickLine_ = 0;  // the line whose click fixed the pointer for the staged update
+  int leftLine_ = 0, rightLine_ = 0;
+
+  std::vector<std::string> log_;  // every message line of the run, oldest first
+  uint64_t logSeen_ = 0;
+  size_t saidFrom_ = 0;  // "expect said" looks from here on
+  std::string tempSaves_;
+
+  void setUpSaves() {
+    if (!opt_.saveDir.empty()) {
+      g_->SaveDir = opt_.saveDir;
+    } else if (!opt_.outDir.empty()) {
+      g_->SaveDir = JoinPath(opt_.outDir, "saves");
+    } else {
+      // Never the game's own save directory: a test must not overwrite a player's saves.
+      std::string tmpl = (std::filesystem::temp_directory_path() / "tolvane-play-XXXXXX").string();
+      if (mkdtemp(tmpl.data())) {
+        tempSaves_ = tmpl;
+        g_->SaveDir = tmpl;
+      }
+    }
+  }
+
+  std::string where(const PlayLine& l, long long tick) const {
+    return opt_.scriptName + ":" + std::to_string(l.line) + ": tick " + std::to_string(tick) +
+           ": " + l.text + ": ";
+  }
+
+  void stop(const PlayLine& l, long long tick, const std::string& why) {
+    r_.failures.push_back(where(l, tick) + why);
+    stopped_ = true;
+  }
+
+  void syncLog() {
+    const auto& m = g_->Messages();
+    const uint64_t fresh = g_->messagesAppended - logSeen_;
+    const size_t have = std::min<uint64_t>(fresh, m.size());
+    for (size_t i = m.size() - have; i < m.size(); ++i) log_.push_back(m[i].Text);
+    logSeen_ = g_->messagesAppended;
+  }
+
+  void ensureFrame() {
+    if (drawn_ == played_) return;
+    // A window has drawn every earlier update, and a picture first fetched and found missing
+    // shows as its placeholder for that one draw; after skipped draws, draw once more so the
+    // frame is the one a window would show.
+    const int draws = drawn_ == played_ - 1 ? 1 : 2;
+    for (int i = 0; i < draws; ++i) {
+      screen_.Fill(Color{});
+      e_->Draw(screen_);
+    }
+    drawn_ = played_;
+  }
+
+  void runUpdate() {
+    const long long t = played_ + 1;
+    FrameInput in;
+    if (haveStaged_ && stagedTick_ == t) {
+      in = std::move(staged_);
+      haveStaged_ = false;
+    } else {
+      in.MouseX = carryX_;
+      in.MouseY = carryY_;
+    }
+    carryX_ = in.MouseX;
+    carryY_ = in.MouseY;
+    // Clicks on widgets hit what the last frame laid out (the dialog box's choice rows).
+    if ((in.LeftPressed || in.RightPressed) && played_ > 0) ensureFrame();
+    auto res = e_->Update(in);
+    played_ = t;
+    syncLog();
+    if (res) {
+      if (res->Is(ErrTermination)) {
+        quit_ = true;
+      } else {
+        r_.failures.push_back(opt_.scriptName + ": tick " + std::to_string(t) +
+                              ": the game stopped with an error: " + res->Text());
+        stopped_ = true;
+      }
+      return;
+    }
+    const bool keep = opt_.frames.count(t) > 0;
+    if (keep || opt_.drawEveryUpdate) ensureFrame();
+    if (keep) r_.frames[t] = screen_.Clone();
+    if (opt_.afterUpdate) opt_.afterUpdate(t, *g_);
+  }
+
+  void advanceTo(long long t) {
+    while (played_ < t && !stopped_ && !quit_) runUpdate();
+  }
+
+  static bool isEvent(LineKind k) { return k != LineKind::Expect && k != LineKind::Idle; }
+
+  void playLines() {
+    size_t i = 0;
+    for (; i < s_.lines.size() && !stopped_ && !quit_; ++i) {
+      const PlayLine& l = s_.lines[i];
+      long long t = l.tickForm == TickForm::Absolute   ? l.tick
+                    : l.tickForm == TickForm::Relative ? at_ + l.tick
+                                                       : at_;
+      if (isEvent(l.kind)) {
+        if (l.tickForm == TickForm::Same && t <= played_) t = played_ + 1;
+        if (t <= played_) {
+          stop(l, t,
+               "tick " + std::to_string(t) + " has already been played (the game is at tick " +
+                   std::to_string(played_) + ")");
+          break;
+        }
+      } else if (t < played_) {
+        stop(l, t,
+             "tick " + std::to_string(t) + " has already been played (the game is at tick " +
+                 std::to_string(played_) + ")");
+        break;
+      }
+      if (opt_.until > 0 && t > opt_.until) {
+        r_.notes.push_back(opt_.scriptName + ": stopped at tick " + std::to_string(opt_.until) +
+                           " (--until); lines from " + std::to_string(l.line) +
+                           " on were not played");
+        break;
+      }
+      advanceTo(isEvent(l.kind) ? t - 1 : t);
+      if (stopped_) break;
+      if (quit_) {
+        stop(l, t, "the game quit at tick " + std::to_string(played_));
+        break;
+      }
+      playLine(l, t);
+      at_ = l.kind == LineKind::Idle ? played_ : t;
+    }
+    if (stopped_ || quit_) return;
+    if (haveStaged_) advanceTo(stagedTick_);
+    if (opt_.until > 0) advanceTo(opt_.until);
+  }
+
+  void playLine(const PlayLine& l, long long t) {
+    switch (l.kind) {
+      case LineKind::Move:
+        return stagePointer(l, t, l.x, l.y);
+      case LineKind::Click:
+        return stageClick(l, t, l.x, l.y);
+      case LineKind::ClickHotspot: {
+        const Hotspot* h = FindPointableHotspot(*g_, l.name);
+        if (!h) {
+          return stop(l, t,
+                      "no hotspot " + Quote(l.name) + " in scene " + Quote(g_->CurrentScene()));
+        }
+        auto p = PointOnHotspot(*g_, *h);
+        if (!p) return stop(l, t, "no point of hotspot " + Quote(l.name) + " takes a click");
+        return stageClick(l, t, static_cast<int>(p->X), static_cast<int>(p->Y));
+      }
+      case LineKind::Key:
+        stageFor(t);
+        staged_.Keys.push_back(l.key);
+        return;
+      case LineKind::Type:
+        stageFor(t);
+        staged_.Typed.insert(staged_.Typed.end(), l.typed.begin(), l.typed.end());
+        return;
+      case LineKind::Use:
+        return use(l, t);
+      case LineKind::Choose:
+        return choose(l, t);
+      case LineKind::Idle:
+        return idle(l, t);
+      case LineKind::Expect:
+        return expect(l, t);
+    }
+  }
+
+  void stageFor(long long t) {
+    if (haveStaged_) return;  // always for t: earlier updates have been played
+    haveStaged_ = true;
+    stagedTick_ = t;
+    staged_ = FrameInput{};
+    staged_.MouseX = carryX_;
+    staged_.MouseY = carryY_;
+    clickLine_ = leftLine_ = rightLine_ = 0;
+  }
+
+  void stagePointer(const PlayLine& l, long long t, int x, int y) {
+    stageFor(t);
+    if (clickLine_ && (staged_.MouseX != x || staged_.MouseY != y)) {
+      return stop(l, t,
+                  "the click of line " + std::to_string(clickLine_) + " puts the pointer at (" +
+                      std::to_string(staged_.MouseX) + ", " + std::to_string(staged_.MouseY) +
+                      ") in this update; give this line a later tick (+1)");
+    }
+    staged_.MouseX = x;
+    staged_.MouseY = y;
+  }
+
+  void stageClick(const PlayLine& l, long long t, int x, int y) {
+    stagePointer(l, t, x, y);
+    if (stopped_) return;
+    int& by = l.right ? rightLine_ : leftLine_;
+    if (by) {
+      return stop(l, t,
+                  "line " + std::to_string(by) + " already clicks the " +
+                      (l.right ? "right" : "left") +
+                      " button in this update; give this line a later tick (+1)");
+    }
+    by = l.line;
+    clickLine_ = l.line;
+    (l.right ? staged_.RightPressed : staged_.LeftPressed) = true;
+  }
+
+  void use(const PlayLine& l, long long t) {
+    std::string busy = WhyBusy(*g_);
+    if (busy.empty() && g_->dialog) busy = "a dialog is open";
+    if (busy.empty() && !g_->OnWorldStage()) busy = "the stage has no scene to act in";
+    if (!busy.empty()) {
+      return stop(l, t, "the game is not waiting for the player (" + busy + "); put idle before");
+    }
+    if (auto err = ApplyUse(*g_, l.what, l.name)) return stop(l, t, err->Text());
+    syncLog();
+  }
+
+  void choose(const PlayLine& l, long long t) {
+    if (!g_->dialog) return stop(l, t, "no dialog is open");
+    if (AwaitingLineClick(*g_)) {
+      return stop(l, t, "the dialog shows a line, not its choices (a left click moves on)");
+    }
+    if (!g_->queue.empty()) return stop(l, t, "a choice is already being answered; idle first");
+    const DialogNode& node = g_->dialog->Node;
+    const std::vector<int> offered = offeredChoices(*g_, node);
+    if (l.number > static_cast<int>(offered.size())) {
+      std::string list;
+      for (size_t k = 0; k < offered.size(); ++k) {
+        list += (k ? ", " : "") + std::to_string(k + 1) + " " +
+                Quote(node.Choices[offered[k]].Text.String());
+      }
+      return stop(l, t,
+                  std::to_string(offered.size()) + " choice" + (offered.size() == 1 ? "" : "s") +
+                      " offered" + (list.empty() ? "" : ": " + list));
+    }
+    pickChoice(*g_, offered[l.number - 1]);
+  }
+
+  void idle(const PlayLine& l, long long t) {
+    const long long limit = played_ + l.number;
+    while (!stopped_ && !quit_) {
+      const std::string busy = WhyBusy(*g_);
+      if (busy.empty()) return;
+      if (played_ >= limit) {
+        return stop(l, t,
+                    "still busy after " + std::to_string(l.number) + " updates, at tick " +
+                        std::to_string(played_) + " (" + busy + ")");
+      }
+      runUpdate();
+    }
+    if (quit_) stop(l, t, "the game quit at tick " + std::to_string(played_));
+  }
+
+  void fail(const PlayLine& l, long long t, const std::string& found) {
+    ++r_.failedExpectations;
+    r_.failures.push_back(where(l, t) + found);
+  }
+
+  void expect(const PlayLine& l, long long t) {
+    ++r_.expectations;
+    Game& g = *g_;
+    switch (l.expect) {
+      case ExpectKind::Scene:
+        if (g.CurrentScene() != l.name) fail(l, t, "scene is " + Quote(g.CurrentScene()));
+        return;
+      case ExpectKind::Flag:
+        if (!g.State.Flag(l.name)) fail(l, t, "not set");
+        return;
+      case ExpectKind::NoFlag:
+        if (g.State.Flag(l.name)) fail(l, t, "set");
+        return;
+      case ExpectKind::Item:
+      case ExpectKind::NoItem: {
+        const bool has = g.Inventory.Has(l.name);
+        if (has == (l.expect == ExpectKind::Item)) return;
+        std::string items;
+        for (const std::string& it : g.Inventory.Items()) items += (items.empty() ? "" : ", ") + it;
+        fail(l, t,
+             std::string(has ? "in" : "not in") + " the inventory (" +
+                 (items.empty() ? "empty" : "holding " + items) + ")");
+        return;
+      }
+      case ExpectKind::Var: {
+        const Value v = g.State.Var(l.name);
+        if (!valueMatches(v, l.value)) fail(l, t, "is " + describe(v));
+        return;
+      }
+      case ExpectKind::Said:
+        return expectSaid(l, t);
+      case ExpectKind::Ended:
+        if (g.endCard.empty()) fail(l, t, "no end card");
+        return;
+      case ExpectKind::Pixel: {
+        ensureFrame();
+        if (l.x < 0 || l.y < 0 || l.x >= screen_.Width() || l.y >= screen_.Height()) {
+          fail(l, t,
+               "outside the " + std::to_string(screen_.Width()) + "x" +
+                   std::to_string(screen_.Height()) + " frame");
+          return;
+        }
+        const Color c = screen_.At(l.x, l.y);
+        const bool same =
+            l.withAlpha ? c == l.color : c.R == l.color.R && c.G == l.color.G && c.B == l.color.B;
+        if (!same) fail(l, t, "is " + (l.withAlpha ? c.Hex() : hex6(c)));
+        return;
+      }
+      case ExpectKind::Frame:
+        return expectFrame(l, t);
+    }
+  }
+
+  void expectSaid(const PlayLine& l, long long t) {
+    for (size_t k = saidFrom_; k < log_.size(); ++k) {
+      if (log_[k].find(l.what) != std::string::npos) {
+        saidFrom_ = k + 1;
+        return;
+      }
+    }
+    if (saidFrom_ == log_.size()) {
+      fail(l, t, "nothing said since the previous expect said");
+      return;
+    }
+    // The latest few lines are enough to see what happened instead.
+    const size_t first = std::max(saidFrom_, log_.size() > 5 ? log_.size() - 5 : 0);
+    std::string seen;
+    for (size_t k = first; k < log_.size(); ++k)
+      seen += (seen.empty() ? "" : ", ") + Quote(log_[k]);
+    fail(l, t, "said instead: " + std::string(first > saidFrom_ ? "..., " : "") + seen);
+  }
+
+  void expectFrame(const PlayLine& l, long long t) {
+    ensureFrame();
+    const std::filesystem::path rel(l.what);
+    const std::string path = rel.is_absolute() || opt_.baseDir.empty()
+                                 ? l.what
+                                 : (std::filesystem::path(opt_.baseDir) / rel).string();
+    const std::string actual = siblingPath(path, ".actual.png");
+    auto keepActual = [&]() -> std::string {
+      if (auto err = WritePng(screen_, actual)) return "; writing the frame failed: " + err->Text();
+      return "; this frame is in " + actual;
+    };
+    auto bytes = ReadFile(path);
+    if (!bytes)
+      return fail(l, t, "cannot read " + path + ": " + bytes.error().Text() + keepActual());
+    auto want = DecodePicture(*bytes);
+    if (!want) return fail(l, t, path + ": " + want.error().Text() + keepActual());
+    if (want->Width() != screen_.Width() || want->Height() != screen_.Height()) {
+      return fail(l, t,
+                  "the picture is " + std::to_string(want->Width()) + "x" +
+                      std::to_string(want->Height()) + ", the frame " +
+                      std::to_string(screen_.Width()) + "x" + std::to_string(screen_.Height()) +
+                      keepActual());
+    }
+    long long diff = 0;
+    int fx = 0, fy = 0;
+    for (int y = 0; y < screen_.Height(); ++y) {
+      for (int x = 0; x < screen_.Width(); ++x) {
+        if (want->At(x, y) == screen_.At(x, y)) continue;
+        if (diff++ == 0) fx = x, fy = y;
+      }
+    }
+    if (diff == 0) return;
+    std::string msg = std::to_string(diff) + " pixels differ, the first at (" + std::to_string(fx) +
+                      ", " + std::to_string(fy) + "): " + screen_.At(fx, fy).Hex() +
+                      " instead of " + want->At(fx, fy).Hex() + keepActual();
+    const std::string diffPath = siblingPath(path, ".diff.png");
+    if (!WritePng(diffPicture(*want, screen_), diffPath)) msg += ", the difference in " + diffPath;
+    fail(l, t, msg);
+  }
+
+  void writeOutputs() {
+    if (opt_.outDir.empty() || !g_) return;
+    auto err = WriteRunOutputs(*g_, opt_.outDir);
+    for (const auto& [tick, img] : r_.frames) {
+      if (err) break;
+      err = WritePng(img, JoinPath(opt_.outDir, "frame-" + std::to_string(tick) + ".png"));
+    }
+    if (err)
+      r_.failures.push_back(opt_.scriptName + ": writing " + opt_.outDir + ": " + err->Text());
+  }
+};
+
+}  // namespace
+
+PlayResult Play(const PlayScript& script, const GameBuilder& build, const PlayOptions& opt) {
+  return player(script, build, opt).run();
+}
+
+}  // namespace tolvane

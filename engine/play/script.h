@@ -1,0 +1,79 @@
+// The play script language: one line per event or expectation, read by `GAME --play`.
+//
+//   [TICK] EVENT ARGS...    TICK: 120 (absolute update number, from 1), +30 (after the
+//                           previous line), or nothing (where the previous line left off)
+//   move X Y | click left|right X Y | click left|right @HOTSPOT | key NAME | type TEXT
+//   use VERB|ITEM HOTSPOT | choose N | idle [LIMIT]
+//   expect scene|flag|no-flag|item|no-item NAME | expect var NAME VALUE | expect said "TEXT"
+//   expect ended | expect pixel X Y RRGGBB[AA] | expect frame FILE.png
+//
+// "#" starts a comment outside quotes; "type" takes the rest of its line as typed, "#" included.
+// Parsing is a pure function of the text, so it can be fuzzed and reused without a game.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/color.h"
+#include "platform/key.h"
+
+namespace tolvane {
+
+enum class TickForm { Same, Absolute, Relative };
+
+enum class LineKind { Move, Click, ClickHotspot, Key, Type, Use, Choose, Idle, Expect };
+
+enum class ExpectKind { Scene, Flag, NoFlag, Item, NoItem, Var, Said, Ended, Pixel, Frame };
+
+// The value of "expect var": a quoted string, a number, true/false, or a bare word (a string).
+struct PlayValue {
+  enum Kind { String, Number, Bool } kind = String;
+  std::string text;  // String: the text
+  double number = 0;
+  bool boolean = false;
+};
+
+struct PlayLine {
+  int line = 0;      // 1-based line number in the script
+  std::string text;  // the line as written, without its tick and comment, for messages
+  TickForm tickForm = TickForm::Same;
+  int tick = 0;  // Absolute: the update; Relative: updates after the previous line
+  LineKind kind = LineKind::Move;
+
+  bool right = false;  // Click, ClickHotspot: the right button
+  int x = 0, y = 0;    // Move, Click, Expect Pixel
+  std::string name;    // ClickHotspot, Use: the hotspot; Expect: the flag, item, scene, var
+  std::string what;    // Use: the verb or item; Expect Said: the text; Expect Frame: the path
+  Key key = Key::Unknown;
+  std::vector<char32_t> typed;
+  int number = 0;  // Choose: 1-based choice; Idle: the limit in updates
+  ExpectKind expect = ExpectKind::Scene;
+  PlayValue value;         // Expect Var
+  Color color;             // Expect Pixel
+  bool withAlpha = false;  // Expect Pixel: the alpha channel was given and is compared too
+};
+
+struct PlayScript {
+  std::vector<PlayLine> lines;
+};
+
+struct PlayScriptError {
+  int line = 0;
+  std::string message;
+  std::string Text() const { return "line " + std::to_string(line) + ": " + message; }
+};
+
+struct ParsedPlayScript {
+  PlayScript script;
+  std::optional<PlayScriptError> error;  // set: the script does not parse; script is then empty
+  bool ok() const { return !error; }
+};
+
+// The limit of "idle" without an argument, in updates (ten seconds).
+inline constexpr int kDefaultIdleLimit = 600;
+
+ParsedPlayScript ParsePlayScript(std::string_view text);
+
+}  // namespace tolvane

@@ -1,0 +1,70 @@
+#include "engine/state/messages.h"
+
+#include <string_view>
+
+#include "engine/core/validate.h"
+#include "platform/files.h"
+
+namespace tolvane {
+
+const Text MsgSaveFailed{{"en", "Saving failed: %s."}, {"hu", "Mentés sikertelen: %s."}};
+const Text MsgLoadFailed{{"en", "Loading failed: %s."}, {"hu", "Betöltés sikertelen: %s."}};
+
+const Text MsgSlotEmpty{{"en", "the slot is empty"}, {"hu", "a mentéshely üres"}};
+const Text MsgSlotNotAFile{{"en", "the slot is not a file"}, {"hu", "a mentéshely nem fájl"}};
+const Text MsgSaveTooLarge{{"en", "the save is too large"}, {"hu", "a mentés túl nagy"}};
+const Text MsgSaveUnreadable{{"en", "the save cannot be read"}, {"hu", "a mentés nem olvasható"}};
+const Text MsgSaveDamaged{{"en", "the save is damaged"}, {"hu", "a mentés sérült"}};
+const Text MsgSaveTooNew{{"en", "the save is from a newer version"},
+                         {"hu", "a mentés újabb verzióból való"}};
+const Text MsgSaveForeign{{"en", "the save is from another game"},
+                          {"hu", "a mentés más játékból való"}};
+const Text MsgSaveFolder{{"en", "the save folder cannot be made"},
+                         {"hu", "a mentési mappa nem jön létre"}};
+const Text MsgDiskFull{{"en", "the disk is full"}, {"hu", "a lemez megtelt"}};
+const Text MsgNoPermission{{"en", "access is denied"}, {"hu", "nincs hozzá jogosultság"}};
+const Text MsgCannotWrite{{"en", "the file cannot be written"}, {"hu", "a fájl nem írható"}};
+const Text MsgStateUnsaveable{{"en", "the game state cannot be written"},
+                              {"hu", "a játékállás nem írható ki"}};
+const Text MsgUnexpected{{"en", "an unexpected error"}, {"hu", "váratlan hiba"}};
+
+namespace {
+
+bool startsWith(const Error& err, std::string_view prefix) {
+  return err.Text().rfind(prefix, 0) == 0;
+}
+
+const Text& saveReason(const Error& err) {
+  if (Is(err, ErrNoSpace)) return MsgDiskFull;
+  if (Is(err, ErrPermission)) return MsgNoPermission;
+  if (startsWith(err, "tolvane: save mkdir: ")) return MsgSaveFolder;
+  if (startsWith(err, "tolvane: save marshal: ")) return MsgStateUnsaveable;
+  if (Is(err, ErrNotRegular)) return MsgSlotNotAFile;
+  if (startsWith(err, "tolvane: save write: ")) return MsgCannotWrite;
+  return MsgUnexpected;
+}
+
+const Text& loadReason(const Error& err) {
+  if (Is(err, ErrNotExist)) return MsgSlotEmpty;
+  if (Is(err, ErrNotRegular)) return MsgSlotNotAFile;
+  if (Is(err, ErrTooLarge)) return MsgSaveTooLarge;
+  if (startsWith(err, "tolvane: load read: ")) return MsgSaveUnreadable;
+  if (startsWith(err, "tolvane: load unmarshal: ")) return MsgSaveDamaged;
+  if (startsWith(err, "tolvane: save version ")) return MsgSaveTooNew;
+  if (Is(err, ErrUnknownScene) || startsWith(err, "tolvane: unknown theme ")) {
+    return MsgSaveForeign;
+  }
+  return MsgUnexpected;
+}
+
+}  // namespace
+
+Text SaveFailedLine(const Error& err) {
+  return Format(MsgSaveFailed, {saveReason(err)});
+}
+
+Text LoadFailedLine(const Error& err) {
+  return Format(MsgLoadFailed, {loadReason(err)});
+}
+
+}  // namespace tolvane

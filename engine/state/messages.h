@@ -1,0 +1,31 @@
+// What the player reads on the flash line when saving or loading fails.
+#pragma once
+
+#include "engine/i18n/text.h"
+#include "platform/error.h"
+
+namespace tolvane {
+
+extern const Text MsgSaveFailed;  // "%s": one of the reasons below
+extern const Text MsgLoadFailed;
+
+extern const Text MsgSlotEmpty;
+extern const Text MsgSlotNotAFile;
+extern const Text MsgSaveTooLarge;
+extern const Text MsgSaveUnreadable;
+extern const Text MsgSaveDamaged;
+extern const Text MsgSaveTooNew;
+extern const Text MsgSaveForeign;
+extern const Text MsgSaveFolder;
+extern const Text MsgDiskFull;
+extern const Text MsgNoPermission;
+extern const Text MsgCannotWrite;
+extern const Text MsgStateUnsaveable;
+extern const Text MsgUnexpected;
+
+// The flash line for an error of Game::Save or Game::Load: the reason told in the game's words,
+// since the error's own text is for the developer.
+Text SaveFailedLine(const Error& err);
+Text LoadFailedLine(const Error& err);
+
+}  // namespace tolvane

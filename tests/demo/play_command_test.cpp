@@ -1,0 +1,158 @@
+// `bogrevar --play` as a process: the story script with one wrong expectation, bad scripts on the
+// real game, what it writes, and the same output on every run.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "demo_test_util.h"
+
+namespace bogrevar {
+namespace {
+
+using namespace tolvane;
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+Outcome runGame(const std::string& args, const std::string& dir) {
+  const std::string cmd = "SDL_AUDIODRIVER=dummy " + std::string(BOGREVAR) + " " + args + " >" +
+                          dir + "/stdout.txt 2>" + dir + "/stderr.txt";
+  const int status = std::system(cmd.c_str());
+  Outcome o;
+  o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  o.out = demotest::ReadText(dir + "/stdout.txt");
+  o.err = demotest::ReadText(dir + "/stderr.txt");
+  return o;
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+  ASSERT_FALSE(WriteFileAtomic(
+      path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+      0644));
+}
+
+std::string replaceOnce(std::string s, const std::string& from, const std::string& to) {
+  const size_t at = s.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) s.replace(at, from.size(), to);
+  return s;
+}
+
+int lineOf(const std::string& text, const std::string& line) {
+  int n = 1;
+  for (size_t i = 0, at = text.find(line); i < at; ++i) n += text[i] == '\n';
+  return n;
+}
+
+TEST(PlayCommand, TheStoryPassesAndOneWrongExpectationFailsWithItsMessage) {
+  demotest::TempDir dir;
+  // Beside the copy, the golden frames the script refers to.
+  std::filesystem::create_directory_symlink(demotest::kData + "/golden", dir.path() + "/golden");
+  const std::string story = demotest::ReadText(demotest::kData + "/beans_first.play");
+  const std::string good = dir.path() + "/story.play";
+  writeFile(good, story);
+  Outcome ok = runGame("--play " + good, dir.path());
+  EXPECT_EQ(ok.status, 0) << ok.err;
+  EXPECT_TRUE(
+      std::regex_match(ok.out, std::regex(".*: ok, [0-9]+ ticks, [0-9]+ expectations hold\n")))
+      << ok.out;
+
+  const std::string wrongText =
+      replaceOnce(story, "expect flag key_taken\n", "expect flag key_tkn\n");
+  const std::string wrong = dir.path() + "/wrong.play";
+  writeFile(wrong, wrongText);
+  Outcome bad = runGame("--play " + wrong, dir.path());
+  EXPECT_EQ(bad.status, 1);
+  const std::string line = std::to_string(lineOf(wrongText, "expect flag key_tkn\n"));
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(
+      bad.err, m,
+      std::regex(wrong + ":" + line + ": tick ([0-9]+): expect flag key_tkn: not set\n" + wrong +
+                 ": FAILED after [0-9]+ ticks: 1 of [0-9]+ expectations failed\n")))
+      << bad.err;
+
+  // Its tick is where the take ended: the same in the passing run's state after that line.
+  const std::string until = dir.path() + "/until.play";
+  writeFile(until, wrongText.substr(0, wrongText.find("expect flag key_tkn\n")) +
+                       "expect flag key_taken\n");
+  Outcome upto = runGame("--play " + until, dir.path());
+  EXPECT_EQ(upto.status, 0) << upto.err;
+  EXPECT_NE(upto.out.find(": ok, " + m[1].str() + " ticks,"), std::string::npos)
+      << upto.out << " vs tick " << m[1];
+}
+
+TEST(PlayCommand, BadScriptsAreClearErrorsWithTheLine) {
+  demotest::TempDir dir;
+  const std::string s = dir.path() + "/s.play";
+  // With the key taken and the cupboard open the cat offers two choices.
+  const std::string toTheCat =
+      "idle\nuse take nightstand\nidle\nuse use door\nidle\nuse use cupboard\nidle\n"
+      "use talk cat\nidle\nclick left 160 120\nidle\n";
+  struct Case {
+    std::string script;
+    int status;
+    std::string err;  // the first line of standard error, the script's path in front
+  };
+  for (const Case& c : std::vector<Case>{
+           {"idle\nwave at the cat\n", 2, ":2: unknown event \"wave\""},
+           {"idle\nuse take\n", 2, ":2: use: expected a hotspot after \"take\""},
+           {"100 key F5\n+5 key F9\n50 key F1\n", 2, ":3: tick 50 goes backwards (after 105)"},
+           {"idle\nuse look cupboard\n", 1,
+            ":2: tick 371: use look cupboard: hotspot \"cupboard\" is not in scene \"bedroom\""},
+           {"idle\nclick right @coffee_machine\n", 1,
+            ":2: tick 371: click right @coffee_machine: no hotspot \"coffee_machine\" in scene "
+            "\"bedroom\""},
+           {toTheCat + "choose 9\n", 1,
+            ":12: tick 0: choose 9: 2 choices offered: 1 \"Mindjárt megy a kávé.\", 2 \"Hagyj "
+            "békén.\""},
+       }) {
+    writeFile(s, c.script);
+    Outcome o = runGame("--play " + s, dir.path());
+    EXPECT_EQ(o.status, c.status) << c.script << o.err;
+    const std::string first = o.err.substr(0, o.err.find('\n'));
+    // The tick of a run-time error depends on the story's timing; the rest must match exactly.
+    const std::string want = s + c.err;
+    const std::regex tick(": tick [0-9]+: ");
+    EXPECT_EQ(std::regex_replace(first, tick, ": tick T: "),
+              std::regex_replace(want, tick, ": tick T: "))
+        << c.script;
+  }
+}
+
+TEST(PlayCommand, WritesFramesLogAndStateTheSameOnEveryRun) {
+  demotest::TempDir dir;
+  const std::string s = dir.path() + "/s.play";
+  writeFile(s, "idle\nkey F5\nidle\n");
+  auto outputs = [&](const std::string& out, const std::string& extra) {
+    Outcome o = runGame("--play " + s + " --frames 1,400 --out " + out + extra, dir.path());
+    EXPECT_EQ(o.status, 0) << o.err;
+    return demotest::ReadText(out + "/log.txt") + demotest::ReadText(out + "/state.json") +
+           demotest::ReadText(out + "/frame-400.png");
+  };
+  const std::string a = outputs(dir.path() + "/a", " --until 400");
+  EXPECT_EQ(a, outputs(dir.path() + "/b", " --until 400"));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/a/frame-1.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/a/frame-2.png"));
+  EXPECT_EQ(demotest::ReadText(dir.path() + "/a/log.txt"),
+            "response\tplayer\tBrr, hideg van.\n"
+            "response\tplayer\tEgy kávé kéne, mielőtt szétszakad a fejem.\n");
+  const std::string state = demotest::ReadText(dir.path() + "/a/state.json");
+  EXPECT_NE(state.find("\"player.mood\": \"Eltökélt\""), std::string::npos) << state;
+  // F5 saved into the run's own directory, with the fixed time, or the one --clock gives.
+  EXPECT_NE(demotest::ReadText(dir.path() + "/a/saves/slot1.json")
+                .find("\"saved_at\": \"2000-01-01T00:00:00Z\""),
+            std::string::npos);
+  outputs(dir.path() + "/c", " --until 400 --clock 2024-05-01T08:30:00+02:00");
+  EXPECT_NE(demotest::ReadText(dir.path() + "/c/saves/slot1.json")
+                .find("\"saved_at\": \"2024-05-01T08:30:00+02:00\""),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace bogrevar

@@ -1,0 +1,69 @@
+// Small games for the explorer's tests, each built to show one finding.
+#pragma once
+
+#include <memory>
+
+#include "engine/action/builtin.h"
+#include "engine/condition/conditions.h"
+#include "engine/core/game.h"
+#include "support/game_fixture.h"
+
+namespace tolvane::exploretest {
+
+inline Text en(const char* s) {
+  return Text{{"en", s}};
+}
+
+inline Hotspot spot(const char* name, double x) {
+  return Hotspot{.Name = name, .Area = Rectangle{x, 20, 30, 30}, .Label = en(name)};
+}
+
+// A coin on the table wins at the machine; the bin swallows it for good, a dead end.
+inline std::unique_ptr<Game> CoinGame() {
+  auto g = testsupport::MinimalGame();
+  Scene room = g->SceneManager->MustGet(testsupport::kStartRoom);
+  Hotspot table = spot("table", 10);
+  table.OnTake = If(Not(Flag("coin_taken")), Seq(Give("coin"), SetFlag("coin_taken")));
+  table.OnLook = Say("player", en("A table."));
+  Hotspot machine = spot("machine", 60);
+  machine.OnUseWith = {{"coin", Seq(TakeAway("coin"), ShowEnd(en("You win")))}};
+  Hotspot bin = spot("bin", 110);
+  bin.OnUseWith = {{"coin", Seq(TakeAway("coin"), Say("player", en("Gone.")))}};
+  room.Hotspots = {table, machine, bin};
+  g->SceneManager->Set(room);
+  g->ItemManager->Register(Item{.Name = "coin", .Description = en("coin")});
+  return g;
+}
+
+// A friend whose dialog has a node nothing leads to, and a choice that sets a flag nothing reads.
+// The door opens once the friend was asked (a Once choice).
+inline std::unique_ptr<Game> ChatGame() {
+  auto g = testsupport::MinimalGame();
+  Scene room = g->SceneManager->MustGet(testsupport::kStartRoom);
+  Hotspot friendSpot = spot("friend", 10);
+  friendSpot.OnTalk = RunDialog("chat");
+  Hotspot door = spot("door", 60);
+  door.OnUse = If(Flag("asked"), ShowEnd(en("Out")), Say("player", en("Locked.")));
+  room.Hotspots = {friendSpot, door};
+  g->SceneManager->Set(room);
+  g->DialogManager->Register(Dialog{
+      .Name = "chat",
+      .Start = "start",
+      .Nodes = {
+          DialogNode{.Name = "start",
+                     .Lines = {{"friend", en("Hi.")}},
+                     .Choices = {{.Text = en("Ask"),
+                                  .Once = true,
+                                  .Actions = {SetFlag("asked"), GotoNode("more")}},
+                                 {.Text = en("Bye"), .Actions = {SetFlag("gossip"), EndDialog()}}}},
+          DialogNode{.Name = "more",
+                     .Lines = {{"friend", en("The door is open.")}, {"friend", en("Go.")}},
+                     .Choices = {{.Text = en("Thanks"), .Actions = {EndDialog()}}}},
+          DialogNode{.Name = "secret",
+                     .Lines = {{"friend", en("Nobody hears this.")}},
+                     .Choices = {{.Text = en("Oh"), .Actions = {EndDialog()}}}},
+      }});
+  return g;
+}
+
+}  // namespace tolvane::exploretest

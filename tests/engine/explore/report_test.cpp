@@ -1,0 +1,127 @@
+#include "engine/explore/report.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/commands.h"
+#include "engine/explore/games.h"
+#include "platform/files.h"
+
+namespace tolvane {
+namespace {
+
+using exploretest::ChatGame;
+using exploretest::CoinGame;
+
+std::string readText(const std::string& path) {
+  auto bytes = ReadFile(path);
+  if (!bytes) return "<" + bytes.error().Text() + ">";
+  return std::string(bytes->begin(), bytes->end());
+}
+
+std::string tempDir(const std::string& name) {
+  return JoinPath(testing::TempDir(), "explore-" + std::to_string(getpid()) + "-" + name);
+}
+
+TEST(ExploreReport, DeadEndScriptIsTheShortestWayInAndTheSummaryNamesTheLastMove) {
+  exploreResult r = Explore(CoinGame, {});
+  exploreReport rep = BuildReport(CoinGame, r);
+  const std::string dir = tempDir("coin");
+  std::string pictures;
+  ASSERT_FALSE(WriteReport(rep, dir, pictures));
+  const std::string script = readText(JoinPath(dir, "deadend-1.play"));
+  EXPECT_NE(script.find("idle\nuse take table\nidle\nuse coin bin\nidle\n"), std::string::npos)
+      << script;
+  EXPECT_EQ(script.find("expect ended"), std::string::npos);
+  EXPECT_NE(rep.summary.find("dead ends: 1"), std::string::npos) << rep.summary;
+  EXPECT_NE(rep.summary.find("last move: use coin bin -> > Use coin on bin / player: Gone.\n"),
+            std::string::npos)
+      << rep.summary;
+  const std::string ending = readText(JoinPath(dir, "ending-1.play"));
+  EXPECT_NE(ending.find("use coin machine\nidle\nexpect ended\n"), std::string::npos) << ending;
+  EXPECT_TRUE(rep.warnings.empty());
+  const std::string dot = readText(JoinPath(dir, "graph.dot"));
+  EXPECT_NE(dot.find("s0 -> s1 [label=\"use take table\"]"), std::string::npos) << dot;
+  EXPECT_NE(dot.find("fillcolor=\"#ea9999\""), std::string::npos) << dot;
+  EXPECT_NE(dot.find("shape=doubleoctagon"), std::string::npos) << dot;
+}
+
+TEST(ExploreReport, EndingScriptClicksDialogLinesAwayAndReachesTheEndCard) {
+  exploreResult r = Explore(ChatGame, {});
+  ASSERT_EQ(r.endings.size(), 1u);
+  std::vector<exploreMove> path = PathTo(r, r.endings[0].from);
+  path.push_back(r.endings[0].move);
+  bool ended = false;
+  std::string last;
+  std::vector<std::string> lines = ScriptLines(ChatGame, path, ended, last);
+  EXPECT_TRUE(ended);
+  const std::vector<std::string> want = {"idle", "use talk friend",    "idle", "click left 160 100",
+                                         "idle", "choose 1",           "idle", "click left 160 100",
+                                         "idle", "click left 160 100", "idle", "choose 1",
+                                         "idle", "use use door",       "idle"};
+  EXPECT_EQ(lines, want);
+}
+
+TEST(ExploreReport, UnreachableNodeAndFlagNobodyReadsAreListed) {
+  exploreResult r = Explore(ChatGame, {});
+  exploreReport rep = BuildReport(ChatGame, r);
+  EXPECT_NE(rep.summary.find("dialog nodes never shown: chat/secret\n"), std::string::npos)
+      << rep.summary;
+  EXPECT_NE(rep.summary.find("flags set but never read: "), std::string::npos);
+  const size_t at = rep.summary.find("flags set but never read: ");
+  const std::string line = rep.summary.substr(at, rep.summary.find('\n', at) - at);
+  EXPECT_NE(line.find("gossip"), std::string::npos) << line;
+  // Read by the door's condition.
+  EXPECT_EQ(line.find("asked"), std::string::npos) << line;
+  EXPECT_NE(rep.full.find("room/friend: look, take, use\n"), std::string::npos) << rep.full;
+}
+
+TEST(ExploreReport, TextsLackingALanguageAnotherTextHasAreListed) {
+  auto build = [] {
+    auto g = ChatGame();
+    Scene room = g->SceneManager->MustGet(testsupport::kStartRoom);
+    room.Hotspots[1].OnLook = Say("player", Text{{"en", "A door."}, {"hu", "Egy ajtó."}});
+    g->SceneManager->Set(room);
+    return g;
+  };
+  exploreReport rep = BuildReport(build, Explore(build, {}));
+  EXPECT_NE(rep.full.find("texts lacking a language the game uses (en, hu):\n"), std::string::npos)
+      << rep.full;
+  EXPECT_NE(rep.full.find("  hotspot room/door label lacks hu\n"), std::string::npos);
+  EXPECT_NE(rep.full.find("  dialog chat/more line 2 lacks hu\n"), std::string::npos);
+  EXPECT_NE(rep.full.find("  hotspot room/door use Say lacks hu\n"), std::string::npos)
+      << "a spoken line inside a handler";
+  EXPECT_EQ(rep.full.find("hotspot room/door look"), std::string::npos);
+}
+
+TEST(ExploreReport, CommandExitsOneOnADeadEndAndTwoOnBadArguments) {
+  const std::string dir = tempDir("cmd");
+  struct Case {
+    GameBuilder build;
+    std::vector<std::string> args;
+    int status;
+  };
+  const Case cases[] = {
+      {CoinGame, {"--out", dir, "--jobs", "2"}, 1},
+      {ChatGame, {"--max-states", "1000"}, 0},
+      {ChatGame, {"--jobs", "0"}, 2},
+      {ChatGame, {"--jobs"}, 2},
+      {ChatGame, {"--max-states", "12x"}, 2},
+      {ChatGame, {"--frames", "1"}, 2},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int st = ExploreCommand({.program = "game", .args = c.args}, c.build);
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(st, c.status) << c.args[0];
+  }
+  EXPECT_NE(readText(JoinPath(dir, "report.txt")).find("dead ends: 1"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tolvane

@@ -1,0 +1,93 @@
+#include "engine/play/record.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "engine/action/builtin.h"
+#include "engine/core/engine.h"
+#include "engine/play/outputs.h"
+#include "engine/play/player.h"
+#include "platform/files.h"
+#include "support/game_fixture.h"
+
+namespace tolvane {
+namespace {
+
+using testsupport::MinimalGame;
+
+// A lamp to look at.
+std::unique_ptr<Game> recordedGame() {
+  auto g = MinimalGame();
+  g->SceneManager->Set(Scene{.Name = "room",
+                             .Background = "room",
+                             .Hotspots = {Hotspot{.Name = "lamp",
+                                                  .Area = Rectangle{10, 10, 40, 40},
+                                                  .OnLook = Say("hero", plain("It glows.")),
+                                                  .OnUse = SetFlag("lit")}},
+                             .Actors = std::vector<SceneActor>{}});
+  return g;
+}
+
+std::string readAll(const std::string& path) {
+  auto b = ReadFile(path);
+  EXPECT_TRUE(b) << path;
+  return b ? std::string(b->begin(), b->end()) : "";
+}
+
+TEST(Recorder, ASessionReplaysToTheSameState) {
+  std::string path =
+      (std::filesystem::temp_directory_path() / ("tolvane-rec-" + std::to_string(getpid())))
+          .string();
+  HeadlessBackend hb;
+  hb.SetInput(3, testsupport::MouseAt(20, 20));
+  hb.SetInput(5, testsupport::LeftClickAt(20, 20));  // look at the lamp
+  FrameInput keys = testsupport::KeysDown({Key::F2, Key::Enter}, 20, 20);
+  keys.Typed = {U'a', U'#', U' ', U'é'};
+  hb.SetInput(200, keys);
+  hb.SetInput(210, testsupport::RightClickAt(30, 40));
+  hb.SetMaxUpdates(260);
+  SetDefaultBackend(&hb);
+  auto live = recordedGame();
+  std::FILE* out = nullptr;
+  ASSERT_FALSE(Recorder::Open(path, "# test session\n", out));
+  std::unique_ptr<Recorder> rec;
+  auto err = RunWrapped(*live, [&](LoopHandler& inner) -> LoopHandler& {
+    rec = std::make_unique<Recorder>(inner, out);
+    return *rec;
+  });
+  SetDefaultBackend(nullptr);
+  ASSERT_FALSE(err) << err->Text();
+  ASSERT_TRUE(rec);
+  rec->Finish();
+  EXPECT_EQ(rec->Updates(), 260);
+  rec.reset();
+
+  const std::string text = readAll(path);
+  EXPECT_EQ(text,
+            "# test session\n"
+            "3 move 20 20\n"
+            "5 click left 20 20\n"
+            "200 key F2\n"
+            "200 key Enter\n"
+            "200 type a# é\n"
+            "210 click right 30 40\n"
+            "# the session ended after update 260\n"
+            "260 move 30 40\n");
+  std::remove(path.c_str());
+
+  ParsedPlayScript p = ParsePlayScript(text);
+  ASSERT_TRUE(p.ok()) << p.error->Text();
+  PlayResult r = Play(p.script, recordedGame, {});
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.ticks, 260);
+  EXPECT_EQ(StateJson(*r.game), StateJson(*live));
+  EXPECT_EQ(LogText(*r.game), LogText(*live));
+  EXPECT_NE(LogText(*live).find("It glows."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tolvane

@@ -1,0 +1,172 @@
+#include "engine/play/script.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/text.h"
+
+namespace tolvane {
+namespace {
+
+PlayScript parsed(const std::string& text) {
+  ParsedPlayScript p = ParsePlayScript(text);
+  EXPECT_TRUE(p.ok()) << p.error->Text();
+  return p.script;
+}
+
+TEST(PlayScriptParse, TimingFormsEventsAndComments) {
+  PlayScript s = parsed(
+      "# a comment\n"
+      "\n"
+      "   \n"
+      "3 move 10 20   # trailing comment\n"
+      "+4 click left 30 -40\n"
+      "click right @door\n"
+      "key F5\r\n"
+      "9 type Szia # nem komment\n"
+      "use take nightstand\n"
+      "use key cupboard\n"
+      "choose 2\n"
+      "idle\n"
+      "+0 idle 90\n");
+  ASSERT_EQ(s.lines.size(), 10u);
+  const PlayLine& move = s.lines[0];
+  EXPECT_EQ(move.line, 4);
+  EXPECT_EQ(move.tickForm, TickForm::Absolute);
+  EXPECT_EQ(move.tick, 3);
+  EXPECT_EQ(move.kind, LineKind::Move);
+  EXPECT_EQ(move.x, 10);
+  EXPECT_EQ(move.text, "move 10 20");
+  const PlayLine& click = s.lines[1];
+  EXPECT_EQ(click.tickForm, TickForm::Relative);
+  EXPECT_EQ(click.tick, 4);
+  EXPECT_EQ(click.kind, LineKind::Click);
+  EXPECT_FALSE(click.right);
+  EXPECT_EQ(click.y, -40);
+  const PlayLine& at = s.lines[2];
+  EXPECT_EQ(at.tickForm, TickForm::Same);
+  EXPECT_EQ(at.kind, LineKind::ClickHotspot);
+  EXPECT_TRUE(at.right);
+  EXPECT_EQ(at.name, "door");
+  EXPECT_EQ(s.lines[3].key, Key::F5);
+  // "type" keeps the rest of its line, "#" included.
+  EXPECT_EQ(s.lines[4].typed, DecodeUtf8("Szia # nem komment"));
+  EXPECT_EQ(s.lines[5].kind, LineKind::Use);
+  EXPECT_EQ(s.lines[5].what, "take");
+  EXPECT_EQ(s.lines[5].name, "nightstand");
+  EXPECT_EQ(s.lines[6].what, "key");
+  EXPECT_EQ(s.lines[7].number, 2);
+  EXPECT_EQ(s.lines[8].number, kDefaultIdleLimit);
+  EXPECT_EQ(s.lines[9].tickForm, TickForm::Relative);
+  EXPECT_EQ(s.lines[9].tick, 0);
+  EXPECT_EQ(s.lines[9].number, 90);
+}
+
+TEST(PlayScriptParse, Expectations) {
+  PlayScript s = parsed(
+      "expect scene kitchen\n"
+      "expect flag key_taken\n"
+      "expect no-flag cupboard_open\n"
+      "expect item key\n"
+      "expect no-item mug\n"
+      "expect var score 100\n"
+      "expect var time \"Nap 1 - 07:23\"\n"
+      "expect var mood Boldog\n"
+      "expect var done true\n"
+      "expect var code \"100\"\n"
+      "expect said \"Bab a helyén. # not a comment\"\n"
+      "expect said Klikk.\n"
+      "expect ended\n"
+      "expect pixel 3 4 ffc86e\n"
+      "expect pixel 3 4 ffc86e80\n"
+      "expect frame \"golden/end card.png\"\n");
+  ASSERT_EQ(s.lines.size(), 16u);
+  const std::vector<ExpectKind> kinds = {
+      ExpectKind::Scene,  ExpectKind::Flag,  ExpectKind::NoFlag, ExpectKind::Item,
+      ExpectKind::NoItem, ExpectKind::Var,   ExpectKind::Var,    ExpectKind::Var,
+      ExpectKind::Var,    ExpectKind::Var,   ExpectKind::Said,   ExpectKind::Said,
+      ExpectKind::Ended,  ExpectKind::Pixel, ExpectKind::Pixel,  ExpectKind::Frame};
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    EXPECT_EQ(s.lines[i].kind, LineKind::Expect) << i;
+    EXPECT_EQ(s.lines[i].expect, kinds[i]) << i;
+  }
+  EXPECT_EQ(s.lines[0].name, "kitchen");
+  EXPECT_EQ(s.lines[5].value.kind, PlayValue::Number);
+  EXPECT_EQ(s.lines[5].value.number, 100);
+  EXPECT_EQ(s.lines[6].value.kind, PlayValue::String);
+  EXPECT_EQ(s.lines[6].value.text, "Nap 1 - 07:23");
+  EXPECT_EQ(s.lines[7].value.kind, PlayValue::String);
+  EXPECT_EQ(s.lines[8].value.kind, PlayValue::Bool);
+  EXPECT_TRUE(s.lines[8].value.boolean);
+  EXPECT_EQ(s.lines[9].value.kind, PlayValue::String) << "quoted digits are text";
+  EXPECT_EQ(s.lines[10].what, "Bab a helyén. # not a comment");
+  EXPECT_EQ(s.lines[11].what, "Klikk.");
+  EXPECT_EQ(s.lines[13].color, (Color{0xff, 0xc8, 0x6e, 0xff}));
+  EXPECT_FALSE(s.lines[13].withAlpha);
+  EXPECT_TRUE(s.lines[14].withAlpha);
+  EXPECT_EQ(s.lines[14].color.A, 0x80);
+  EXPECT_EQ(s.lines[15].what, "golden/end card.png");
+}
+
+TEST(PlayScriptParse, ErrorsNameTheLineAndWhatWasExpected) {
+  struct Case {
+    std::string script, error;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"1 jump 3 4\n", "line 1: unknown event \"jump\""},
+           {"# x\n2 move 3 four\n", "line 2: bad number \"four\""},
+           {"1 move 3\n", "line 1: move: expected X Y"},
+           {"5 move 1 1\n4 move 1 1\n", "line 2: tick 4 goes backwards (after 5)"},
+           {"5 move 1 1\n+2 move 1 1\n6 key F1\n", "line 3: tick 6 goes backwards (after 7)"},
+           {"0 move 1 1\n", "line 1: bad tick \"0\" (ticks count updates from 1)"},
+           {"+x move 1 1\n", "line 1: bad tick \"+x\""},
+           {"3\n", "line 1: missing event after tick 3"},
+           {"3 # only a comment\n", "line 1: missing event after tick 3"},
+           {"1 click middle 3 4\n", "line 1: click: expected left or right, got \"middle\""},
+           {"click left @\n", "line 1: click: expected a hotspot name after @"},
+           {"click left 3\n", "line 1: click left: expected X Y"},
+           {"1 key Hyper\n", "line 1: unknown key \"Hyper\""},
+           {"1 key\n", "line 1: unknown key \"\""},
+           {"1 move 1 2 3\n", "line 1: unexpected \"3\""},
+           {"type\n", "line 1: type: expected the text to type"},
+           {"use take\n", "line 1: use: expected a hotspot after \"take\""},
+           {"use\n", "line 1: use: expected VERB HOTSPOT or ITEM HOTSPOT"},
+           {"choose 0\n", "line 1: choose: expected a choice number from 1, got \"0\""},
+           {"choose\n", "line 1: choose: expected a choice number from 1, got \"\""},
+           {"idle soon\n", "line 1: idle: expected a limit in updates from 1, got \"soon\""},
+           {"expect\n",
+            "line 1: unknown expectation \"\" (expected scene, flag, no-flag, item, no-item, "
+            "var, said, ended, pixel or frame)"},
+           {"expect flag\n", "line 1: expect flag: expected a name"},
+           {"expect var score\n", "line 1: expect var: expected a value after \"score\""},
+           {"expect said Bab a helyén.\n",
+            "line 1: expect said: put text with spaces in double quotes"},
+           {"expect said \"open\n", "line 1: unterminated quoted text"},
+           {"expect said \"a\"b\n", "line 1: expected a space after the quoted text"},
+           {"expect pixel 1 2 fff\n",
+            "line 1: expect pixel: expected a colour RRGGBB or RRGGBBAA, got \"fff\""},
+           {"expect pixel 1 2 zzzzzz\n", "line 1: expect pixel: bad colour \"zzzzzz\""},
+           {"expect ended now\n", "line 1: unexpected \"now\""},
+           {"expect frame\n", "line 1: expect frame: expected a picture file (.png)"},
+       }) {
+    ParsedPlayScript p = ParsePlayScript(c.script);
+    ASSERT_FALSE(p.ok()) << Quote(c.script);
+    EXPECT_EQ(p.error->Text(), c.error) << Quote(c.script);
+    EXPECT_TRUE(p.script.lines.empty());
+  }
+}
+
+TEST(PlayScriptParse, NoiseNeverCrashes) {
+  // What a fuzzer would throw at it: every prefix of a busy script, and a few odd bytes.
+  const std::string busy =
+      "1 click left @a\n+2 expect said \"x\\\"y\"\nexpect pixel -1 9999999999 ffffff\n"
+      "type \xff\xfe\n\t\t+999999999 idle 999999999\n\"\n#\n+\n@\nexpect var v -1e400\n";
+  for (size_t n = 0; n <= busy.size(); ++n) (void)ParsePlayScript(busy.substr(0, n));
+  (void)ParsePlayScript(std::string("\0\n\0", 3));
+  SUCCEED();
+}
+
+}  // namespace
+}  // namespace tolvane

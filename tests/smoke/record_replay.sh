@@ -1,0 +1,213 @@
+#!/usr/bin/env bash
+# A session of the real Bögrevár window, recorded and replayed: under a virtual X server the
+# program runs with --record while xdotool plays (the radial menu takes the key, a line is typed
+# into the chat, F5 saves); the window is closed; the recorded file is replayed headless with
+# --play. The live session's state.json and the replay's must be equal, and so must their save
+# files apart from "saved_at".
+#
+#   tests/smoke/record_replay.sh [BUILD_DIR]      (default: build)
+#
+# Needs what tests/smoke/demo_clicks.sh needs (it installs it when run as root). The recording,
+# the outputs and the screenshots stay in $RECORD_REPLAY_OUT (default: a fresh temporary
+# directory, printed at the end).
+set -uo pipefail
+
+HERE=$(cd "$(dirname "$0")" && pwd)
+BUILD_DIR=${1:-build}
+BIN=$(cd "$BUILD_DIR" 2>/dev/null && pwd)/demo/bogrevar
+OUT=${RECORD_REPLAY_OUT:-$(mktemp -d "${TMPDIR:-/tmp}/record-replay-XXXXXX")}
+mkdir -p "$OUT"
+PASSED=0
+FAILED=0
+
+pass() { PASSED=$((PASSED + 1)); echo "ok: $*"; }
+fail() { FAILED=$((FAILED + 1)); echo "FAIL: $*"; }
+finish() {
+  echo "recording, outputs and screenshots: $OUT"
+  echo "record_replay: $PASSED passed, $FAILED failed"
+  [ "$FAILED" -eq 0 ]
+  exit $?
+}
+
+if [ ! -x "$BIN" ]; then
+  fail "no program at $BIN (build it first)"
+  finish
+fi
+
+need_install=()
+command -v Xvfb >/dev/null || need_install+=(xvfb)
+command -v xdotool >/dev/null || need_install+=(xdotool)
+command -v xdpyinfo >/dev/null || need_install+=(x11-utils)
+command -v import >/dev/null && [ -x /usr/bin/convert ] || need_install+=(imagemagick)
+command -v cc >/dev/null || need_install+=(gcc)
+if [ ${#need_install[@]} -gt 0 ]; then
+  if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
+    echo "installing ${need_install[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get install -y -qq --no-install-recommends "${need_install[@]}" >"$OUT/apt.log" 2>&1 ||
+      { apt-get update -qq >>"$OUT/apt.log" 2>&1 &&
+        apt-get install -y -qq --no-install-recommends "${need_install[@]}" >>"$OUT/apt.log" 2>&1; } ||
+      { fail "could not install ${need_install[*]} (see $OUT/apt.log)"; finish; }
+  else
+    fail "missing tools: ${need_install[*]}"
+    finish
+  fi
+fi
+cc -O1 -o "$OUT/close_window" "$HERE/close_window.c" -lX11 ||
+  { fail "could not build close_window"; finish; }
+CONVERT=/usr/bin/convert
+
+DISP=""
+for n in $(seq 141 190); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+    DISP=":$n"
+    break
+  fi
+done
+if [ -z "$DISP" ]; then
+  fail "no free X display number"
+  finish
+fi
+
+XVFB_PID=""
+GAME_PID=""
+cleanup() {
+  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+Xvfb "$DISP" -screen 0 1600x1000x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
+XVFB_PID=$!
+export DISPLAY=$DISP
+for _ in $(seq 1 100); do
+  xdpyinfo >/dev/null 2>&1 && break
+  sleep 0.1
+done
+if ! xdpyinfo >/dev/null 2>&1; then
+  fail "Xvfb did not start on $DISP (see $OUT/xvfb.log)"
+  finish
+fi
+
+# The live session saves into ./saves, so it runs in a directory of its own.
+mkdir -p "$OUT/live_cwd"
+(cd "$OUT/live_cwd" && exec env SDL_AUDIODRIVER=dummy "$BIN" --record "$OUT/session.play" \
+  --out "$OUT/live") >"$OUT/live.out" 2>"$OUT/live.err" &
+GAME_PID=$!
+
+WID=""
+for _ in $(seq 1 150); do
+  WID=$(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null | head -1)
+  [ -n "$WID" ] && break
+  sleep 0.1
+done
+if [ -z "$WID" ]; then
+  fail "no window appeared (see $OUT/live.err)"
+  finish
+fi
+
+pixel() {
+  "$CONVERT" "$1" -crop "1x1+$(($2 * 4 + 2))+$(($3 * 4 + 2))" -depth 8 txt:- |
+    tail -1 | grep -Eo '#[0-9A-Fa-f]{6}' | head -1
+}
+shot() { import -window "$WID" "$OUT/$1.png"; }
+
+# After the intro (about 6 seconds), the radial menu over the nightstand, "Vedd" (take): the key.
+sleep 6
+shot before
+before_px=$(pixel "$OUT/before.png" 107 105)
+menu_px=$before_px
+for _ in $(seq 1 20); do
+  xdotool mousemove --window "$WID" 528 420
+  sleep 0.2
+  xdotool click 3
+  sleep 0.6
+  shot menu
+  menu_px=$(pixel "$OUT/menu.png" 107 105)
+  [ -n "$menu_px" ] && [ "$menu_px" != "$before_px" ] && break
+  sleep 0.5
+done
+xdotool mousemove --window "$WID" 600 348
+sleep 0.2
+xdotool click 1
+slot=""
+for _ in $(seq 1 20); do
+  sleep 0.5
+  shot key
+  slot=$(pixel "$OUT/key.png" 9 193)
+  [ "$slot" = "#B46E32" ] && break
+done
+if [ "$slot" = "#B46E32" ]; then
+  pass "the live session took the key"
+else
+  fail "the key did not arrive in the live session (slot $slot)"
+fi
+
+# A line into the chat box, typed as text, then Escape; then F5 saves to slot 1.
+xdotool mousemove --window "$WID" 400 660
+sleep 0.2
+xdotool click 1
+sleep 0.3
+xdotool type --delay 40 "Szia #1"
+xdotool key Return Escape
+sleep 0.3
+xdotool mousemove --window "$WID" 800 300
+sleep 0.2
+xdotool key F5
+sleep 1
+
+"$OUT/close_window" "$WID" || fail "could not send the close request"
+status=""
+for _ in $(seq 1 100); do
+  if ! kill -0 "$GAME_PID" 2>/dev/null; then
+    wait "$GAME_PID"
+    status=$?
+    break
+  fi
+  sleep 0.1
+done
+GAME_PID=""
+if [ "$status" = 0 ]; then
+  pass "the recorded session ended with status 0"
+else
+  fail "the recorded session ended with status ${status:-none} (see $OUT/live.err)"
+fi
+
+if grep -q ' click right ' "$OUT/session.play" && grep -q ' type ' "$OUT/session.play" &&
+  grep -q ' key F5$' "$OUT/session.play"; then
+  pass "the recording has the clicks, the typing and F5 ($(grep -vc '^#' "$OUT/session.play") lines)"
+else
+  fail "the recording lacks clicks, typing or F5: $OUT/session.play"
+fi
+
+SDL_AUDIODRIVER=dummy "$BIN" --play "$OUT/session.play" --out "$OUT/replay" \
+  >"$OUT/replay.out" 2>"$OUT/replay.err"
+status=$?
+if [ "$status" = 0 ]; then
+  pass "the replay plays: $(cat "$OUT/replay.out")"
+else
+  fail "the replay exited with $status: $(cat "$OUT/replay.err")"
+fi
+
+if [ -s "$OUT/live/state.json" ] && cmp -s "$OUT/live/state.json" "$OUT/replay/state.json"; then
+  pass "the replay's state.json equals the live session's"
+else
+  fail "state.json differs: $(diff "$OUT/live/state.json" "$OUT/replay/state.json" | head -20)"
+fi
+if grep -q '"key"' "$OUT/live/state.json"; then
+  pass "both hold the key"
+else
+  fail "the live state has no key: $OUT/live/state.json"
+fi
+
+live_save="$OUT/live_cwd/saves/slot1.json"
+replay_save="$OUT/replay/saves/slot1.json"
+if [ -s "$live_save" ] && [ -s "$replay_save" ] &&
+  diff <(grep -v '"saved_at"' "$live_save") <(grep -v '"saved_at"' "$replay_save") >"$OUT/save.diff"; then
+  pass "the two save files are equal apart from saved_at"
+else
+  fail "save files differ or are missing: $(head -20 "$OUT/save.diff" 2>/dev/null)"
+fi
+
+finish
