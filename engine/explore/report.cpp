@@ -138,7 +138,7 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r) {
   const std::string title = game->Title.empty() ? "the game" : game->Title;
   std::ostringstream sum, full;
 
-  long long changing = 0;
+  [[maybe_unused]] long long changing = 0;
   for (const exploreEdge& e : r.edges) changing += e.kind != edgeKind::Quit;
   sum << "explored " << title << ": " << r.states.size() << " states, " << r.moves << " moves ("
       << r.edges.size() << " that change the state) in " << fixed1(r.seconds) << " s with "
