@@ -148,7 +148,8 @@ EM_JS(int, webDrainEvents, (int* buf, int cap), {
 // Shows an opaque RGBA frame. The first one is kept for checks of the page.
 EM_JS(void, webPresent, (const uint8_t* rgba, int w, int h), {
   const page = Module.tolvanePage;
-  const ctx = page.ctx || (page.ctx = Module.canvas.getContext("2d"));
+  // Read back by the page checks; a canvas in memory suits a frame this small anyway.
+  const ctx = page.ctx || (page.ctx = Module.canvas.getContext("2d", {willReadFrequently: true}));
   if (!page.image) page.image = ctx.createImageData(w, h);
   page.image.data.set(HEAPU8.subarray(rgba, rgba + w * h * 4));
   ctx.putImageData(page.image, 0, 0);

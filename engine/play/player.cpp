@@ -12,6 +12,7 @@
 #include "engine/play/idle.h"
 #include "engine/play/outputs.h"
 #include "engine/play/use.h"
+#include "engine/util/format.h"
 #include "platform/files.h"
 #include "platform/picture.h"
 #include "platform/text.h"
@@ -29,9 +30,7 @@ LocalTime DefaultPlayClock() {
 namespace {
 
 std::string numberText(double v) {
-  char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, res.ptr);
+  return shortestPlain(v);
 }
 
 std::string describe(const Value& v) {

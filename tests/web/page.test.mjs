@@ -126,23 +126,33 @@ test('the key is taken by clicks; F5 saves it, and after a reload F9 restores it
   }
 });
 
-test('without an audio device the page stays silent and keeps running after the first click', async () => {
+const musicState = (page) => page.evaluate(() => {
+  const a = Module.tolvaneAudio;
+  if (!a) return null;
+  const music = a.players.filter((p) => p && p.loop).map((p) => p.state);
+  return a.unavailable ? {ctx: null, music, unavailable: true} : {ctx: a.ctx ? a.ctx.state : null, music};
+});
+
+test('the music waits for the first click, then plays; without a sound device all stays quiet', async () => {
   const {page, problems} = await web.openPage(chromium.browser);
   try {
     await page.goto(url);
-    await web.waitForFrames(page, 1);
-    // The first gesture is when the page may make its sound output.
+    await web.waitForFrames(page, 30);
+    // Before any gesture the page makes no sound output: the bedroom's music waits.
+    assert.deepEqual(await musicState(page), {ctx: null, music: ['waiting']});
     await web.click(page, 160, 100, 'left');
+    // Headless Chromium has no sound device but a silent output; where a browser can make
+    // none at all, the game goes on silent.
+    const settled = await web.until(async () => {
+      const m = await musicState(page);
+      return m.unavailable || (m.ctx === 'running' && m.music.length === 1 && m.music[0] === 'playing');
+    }, 10000);
+    const after = await musicState(page);
+    console.log(`sound after the first click: ${JSON.stringify(after)}`);
+    assert.ok(settled, `music after the first click: ${JSON.stringify(after)}`);
     await page.keyboard.press('Space');
     const frames = await page.evaluate(() => Module.tolvanePage.frames);
     await web.waitForFrames(page, frames + 60);
-    const audio = await page.evaluate(() => {
-      const a = Module.tolvaneAudio;
-      return a ? {ctx: a.ctx ? a.ctx.state : null, unavailable: !!a.unavailable} : null;
-    });
-    console.log(`audio after the first click: ${JSON.stringify(audio)}`);
-    assert.ok(audio, 'the game never asked for sound');
-    assert.ok(audio.unavailable || audio.ctx !== null, 'no sound output made after a click');
     assert.equal(await page.evaluate(() => !!Module.tolvanePage.ended), false);
     assert.deepEqual(problems, []);
   } finally {
