@@ -67,10 +67,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)out.In("hu");
   (void)ShortestFloat(static_cast<double>(size) / 7.0);
 
-  // Wrapped lines stay within the width unless one word alone is wider.
+  // Wrapped lines stay within the width unless one word alone is wider (a text of nothing but
+  // blanks comes back as it was).
   const int width = GlyphW * static_cast<int>(2 + size % 40);
   for (const std::string& line : WrapText(s, width)) {
-    if (TextWidth(line) > width) FUZZ_CHECK(line.find(' ') == std::string::npos, line);
+    if (TextWidth(line) <= width) continue;
+    const size_t first = line.find_first_not_of(" \n");
+    const size_t last = line.find_last_not_of(" \n");
+    FUZZ_CHECK(first == std::string::npos ||
+                   line.substr(first, last - first + 1).find_first_of(" \n") == std::string::npos,
+               line);
   }
   static Image img(64, 48);
   drawText(img, p[1], static_cast<int>(size % 80) - 20, static_cast<int>(size % 60) - 20,
