@@ -172,8 +172,9 @@ class Presenter {
   std::optional<Error> Open() {
     s_.renderer =
         SDL_CreateRenderer(s_.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (s_.renderer != nullptr && softwareGL(s_.renderer)) {
-      SDL_DestroyRenderer(s_.renderer);
+    if (s_.renderer == nullptr || softwareGL(s_.renderer)) {
+      // No GPU worth the name: our own scaling beats a software GL and SDL's software renderer.
+      if (s_.renderer != nullptr) SDL_DestroyRenderer(s_.renderer);
       s_.renderer = nullptr;
       // Our own surface, not SDL's texture-backed stand-in for one.
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -181,8 +182,6 @@ class Presenter {
         vsync_ = false;
         return std::nullopt;
       }
-    }
-    if (s_.renderer == nullptr) {
       s_.renderer = SDL_CreateRenderer(s_.window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (s_.renderer == nullptr) return sdlError("renderer");

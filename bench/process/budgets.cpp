@@ -3,7 +3,7 @@
 //   start to first frame: the game's headless --play of an empty script with --until 1, against
 //     tolvane_minimal (a program linking the same libraries that exits), run side by side,
 //     25 times each, alternately (budget 1.5x, medians)
-//   peak RSS of the headless demo playthrough (beans_first.txt) against the minimal program's
+//   peak RSS of the headless demo playthrough (beans_first.play) against the minimal program's
 //     (budget 1.5x)
 //   the real window at rest in the bedroom for 10 s under a virtual X server (after the 7 s
 //     intro): CPU time of every thread of the process, from /proc (budget 10% of one core), and
@@ -35,6 +35,7 @@ namespace {
 struct ChildRun {
   double ms = 0;
   double maxRssMB = 0;
+  double cpuMs = 0;  // user + system, every thread
   int status = -1;
   std::string out;
   bool ok() const { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
@@ -93,6 +94,8 @@ std::optional<ChildRun> run(const std::vector<std::string>& args,
   if (wait4(pid, &r.status, 0, &ru) != pid) return std::nullopt;
   r.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   r.maxRssMB = static_cast<double>(ru.ru_maxrss) / 1024.0;
+  auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  r.cpuMs = ms(ru.ru_utime) + ms(ru.ru_stime);
   return r;
 }
 
@@ -137,7 +140,7 @@ void startBudgets() {
   auto cmd = playCommand(empty);
   cmd.push_back("--until");
   cmd.push_back("1");
-  std::vector<double> game, minimal, minimalRss;
+  std::vector<double> game, minimal, minimalRss, gameCpu, minimalCpu;
   for (int i = 0; i < 25; i++) {
     auto m = run({MINIMAL}, {"SDL_AUDIODRIVER=dummy"});
     auto g = run(cmd, {"SDL_AUDIODRIVER=dummy"});
@@ -148,6 +151,8 @@ void startBudgets() {
       return;
     }
     minimal.push_back(m->ms);
+    minimalCpu.push_back(m->cpuMs);
+    gameCpu.push_back(g->cpuMs);
     minimalRss.push_back(m->maxRssMB);
     game.push_back(g->ms);
   }
@@ -156,8 +161,11 @@ void startBudgets() {
   line("a minimal program linking the same libraries, start to exit", median(minimal), "ms");
   ratioLine("  start to first frame against the minimal program", median(game) / median(minimal),
             1.5);
+  // On a loaded machine the wall clock mostly measures waiting for a core; the CPU time does not.
+  std::printf("  %-66s %9.2f ms against %.2f ms: %.2fx\n", "  the same in CPU time (user + system)",
+              median(gameCpu), median(minimalCpu), median(gameCpu) / median(minimalCpu));
 
-  const std::string script = std::string(SOURCE_DIR) + "/tests/data/demo/beans_first.txt";
+  const std::string script = std::string(SOURCE_DIR) + "/tests/data/demo/beans_first.play";
   std::vector<double> rss;
   for (int i = 0; i < 3; i++) {
     auto g = run(playCommand(script), {"SDL_AUDIODRIVER=dummy"});
@@ -168,7 +176,7 @@ void startBudgets() {
     }
     rss.push_back(g->maxRssMB);
   }
-  line("peak RSS of the headless playthrough (beans_first.txt)", median(rss), "MB");
+  line("peak RSS of the headless playthrough (beans_first.play)", median(rss), "MB");
   line("peak RSS of the minimal program", median(minimalRss), "MB");
   ratioLine("  peak RSS against the minimal program", median(rss) / median(minimalRss), 1.5);
 }
