@@ -20,6 +20,10 @@ target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${TOLVA
 add_compile_options("SHELL:-s DISABLE_EXCEPTION_CATCHING=0")
 add_link_options("SHELL:-s DISABLE_EXCEPTION_CATCHING=0")
 
+# Only the frames between main and the page's loop are suspended at each animation frame; the
+# rest of the program runs uninstrumented, at full speed. So the game's loop must be entered
+# from main through tolvane::Main or Run, as the demo and the starter game do.
+set(TOLVANE_WEB_ASYNCIFY_ONLY ${CMAKE_CURRENT_LIST_DIR}/../platform/web/asyncify_only.json)
 set(TOLVANE_WEB_SHELL ${CMAKE_CURRENT_LIST_DIR}/../platform/web/index.html)
 
 # Makes <target> the page: index.html, index.js and index.wasm in the build folder's root. The
@@ -32,7 +36,9 @@ function(tolvane_web_page target)
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=33554432
     -sASYNCIFY
+    "SHELL:-s ASYNCIFY_ONLY=@${TOLVANE_WEB_ASYNCIFY_ONLY}"
     -lidbfs.js)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${TOLVANE_WEB_ASYNCIFY_ONLY})
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TOLVANE_WEB_SHELL} ${CMAKE_BINARY_DIR}/index.html
     VERBATIM)

@@ -268,7 +268,11 @@ std::optional<Error> WriteFileAtomic(const std::string& path, std::span<const ui
     p += n;
     left -= static_cast<size_t>(n);
   }
+#ifndef __EMSCRIPTEN__
+  // (In the browser the file is in memory; persistFiles below commits it to storage, and a
+  // sync there would try to suspend the program in the middle of an update.)
   if (::fsync(fd) != 0) return fail("sync", errno);
+#endif
   if (::close(fd) != 0) {
     int err = errno;
     ::unlink(tmp.c_str());
@@ -279,12 +283,14 @@ std::optional<Error> WriteFileAtomic(const std::string& path, std::span<const ui
     ::unlink(tmp.c_str());
     return sysError("rename", path, err);
   }
+#ifndef __EMSCRIPTEN__
   // Make the rename itself durable; a failure here cannot undo the write, so it is not reported.
   int dfd = ::open(dirOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
   }
+#endif
   removeRandomTemporaries(path);
 #ifdef __EMSCRIPTEN__
   persistFiles();

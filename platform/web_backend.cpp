@@ -148,7 +148,8 @@ EM_JS(int, webDrainEvents, (int* buf, int cap), {
 // Shows an opaque RGBA frame. The first one is kept for checks of the page.
 EM_JS(void, webPresent, (const uint8_t* rgba, int w, int h), {
   const page = Module.tolvanePage;
-  const ctx = page.ctx || (page.ctx = Module.canvas.getContext("2d"));
+  // Read back by the page checks; a canvas in memory suits a frame this small anyway.
+  const ctx = page.ctx || (page.ctx = Module.canvas.getContext("2d", {willReadFrequently: true}));
   if (!page.image) page.image = ctx.createImageData(w, h);
   page.image.data.set(HEAPU8.subarray(rgba, rgba + w * h * 4));
   ctx.putImageData(page.image, 0, 0);
@@ -166,6 +167,14 @@ EM_JS(void, webEnded, (const char* error), {
     page.error = UTF8ToString(error);
     console.error(page.error);
   }
+});
+
+// Keeps the last frames' update and draw time (ms) for checks of the page's speed.
+EM_JS(void, webNoteWork, (double ms), {
+  const page = Module.tolvanePage;
+  const w = page.workMs || (page.workMs = []);
+  w.push(ms);
+  if (w.length > 600) w.splice(0, w.length - 600);
 });
 
 // Waits for the browser's next animation frame; the wasm stack is kept meanwhile.
@@ -263,6 +272,7 @@ bool frame(WebLoop& l, std::optional<Error>& result) {
 
   collectEvents(l);
   relayout(l);
+  const double workStart = emscripten_get_now();
   int updates = 0;
   while (l.acc >= kStepMs && updates < kMaxCatchUp) {
     std::optional<Error> err = l.h->Update(l.pending);
@@ -282,6 +292,7 @@ bool frame(WebLoop& l, std::optional<Error>& result) {
 
   l.screen.Fill(Color{});
   l.h->Draw(l.screen);
+  webNoteWork(emscripten_get_now() - workStart);
   present(l);
   return true;
 }

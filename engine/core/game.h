@@ -14,6 +14,7 @@
 #include "engine/asset/def.h"
 #include "engine/asset/manager.h"
 #include "engine/character/def.h"
+#include "engine/character/draw.h"
 #include "engine/character/runtime.h"
 #include "engine/core/log.h"
 #include "engine/core/manager.h"
@@ -135,6 +136,7 @@ class Game {
   uint64_t messagesAppended = 0;
   std::unordered_map<std::string, triggerState> triggerStates;
   WalkGraphCache walkGraphs;  // the graph of the walkboxes last walked on
+  FigureCache figures;        // placeholder figures standing still
   propsRuntime props;
 
   // Builders (chain).

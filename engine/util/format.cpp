@@ -240,6 +240,22 @@ std::string shortestGeneral(double v) {
   return withSign(v, fixedForm(d));
 }
 
+// std::to_chars's plain form: fixed or exponent form, whichever is shorter, fixed on a tie.
+std::string shortestPlain(double v) {
+  if (!std::isfinite(v)) return std::isnan(v) ? "nan" : (v > 0 ? "inf" : "-inf");
+  if (v == 0) return std::signbit(v) ? "-0" : "0";
+  decimalDigits d = shortestDigits(v);
+  std::string fixed = fixedForm(d), exp = expForm(d, 2);
+  if (exp.size() < fixed.size()) return withSign(v, exp);
+  if (d.point > static_cast<int>(d.digits.size())) {
+    // A large integer in fixed form is written with all its exact digits, not zero-padded.
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.0f", std::fabs(v));
+    fixed = buf;
+  }
+  return withSign(v, fixed);
+}
+
 std::string Sprintf(std::string_view f, const std::vector<FmtArg>& args) {
   return format(f, args, nullptr);
 }

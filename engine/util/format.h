@@ -34,6 +34,9 @@ std::string ShortestFloat(double v);
 // The default (%v) form of a double: shortest round-trip digits in general style, exponent form
 // when the decimal exponent is below -4 or at least 6 ("2.5", "100", "1e+06", "1e-05").
 std::string shortestGeneral(double v);
+// std::to_chars's plain form (fixed or exponent, whichever is shorter; "1e+22", "123456"),
+// the same on every target.
+std::string shortestPlain(double v);
 // An error with the formatted text; when the format has %w the error wraps that argument.
 Error Errorf(std::string_view format, const std::vector<FmtArg>& args);
 

@@ -129,6 +129,8 @@ TEST(ShortestFloat, SameDigitsAsToChars) {
     const auto want = digitsAndExponent(std::string(buf, res.ptr));
     EXPECT_EQ(digitsAndExponent(ShortestFloat(v)), want) << ShortestFloat(v);
     EXPECT_EQ(digitsAndExponent(shortestGeneral(v)), want) << shortestGeneral(v);
+    res = std::to_chars(buf, buf + sizeof buf, v);
+    EXPECT_EQ(shortestPlain(v), std::string(buf, res.ptr));
   }
 }
 

@@ -1,0 +1,210 @@
+// Bögrevár in headless Chromium: the page's first frame against the native program's, the
+// nightstand's key taken with the mouse, F5 / reload / F9, and the page's figures against their
+// budgets. Run by .ci/run after scripts/web and the native build (node --test tests/web/).
+import assert from 'node:assert/strict';
+import {spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {after, before, test} from 'node:test';
+
+import * as web from './support.mjs';
+
+const kSlotEmpty = '#2D2019';
+const kSlotItem = '#B46E32';
+
+let server, url, chromium;
+
+before(async () => {
+  for (const f of web.pageFiles) {
+    assert.ok(fs.existsSync(path.join(web.webDir, f)), `${f} missing in ${web.webDir}: run scripts/web`);
+  }
+  ({server, url} = await web.serve());
+  chromium = await web.launch();
+});
+
+after(async () => {
+  if (chromium) await chromium.close();
+  if (server) server.close();
+});
+
+function budget(label, value, unit, limit) {
+  const ok = value <= limit;
+  console.log(`budget: ${label}: ${value.toFixed(3)} ${unit} (budget ${limit} ${unit}) ${ok ? 'ok' : 'OVER BUDGET'}`);
+  return ok;
+}
+
+test('the page\'s files fit the download budget', () => {
+  const bytes = web.pageFiles.reduce((n, f) => n + fs.statSync(path.join(web.webDir, f)).size, 0);
+  assert.ok(budget('download size of the page', bytes / 1e6, 'MB', 4), `${bytes} bytes`);
+});
+
+test('the page loads without errors and its first frame is the native first frame', async () => {
+  const native = web.nativeFirstFrame();
+  const {page, problems} = await web.openPage(chromium.browser);
+  try {
+    await page.goto(url);
+    await web.waitForFrames(page, 1);
+    const got = await page.evaluate(() => {
+      const f = Module.tolvanePage.firstFrame;
+      let s = '';
+      for (let i = 0; i < f.length; i += 0x8000) s += String.fromCharCode(...f.subarray(i, i + 0x8000));
+      return {w: Module.canvas.width, h: Module.canvas.height, data: btoa(s), at: Module.tolvanePage.firstFrameAt,
+              title: document.title};
+    });
+    assert.equal(got.title, 'Bögrevár');
+    assert.deepEqual([got.w, got.h], [native.width, native.height]);
+    const data = Buffer.from(got.data, 'base64');
+    // The screen is premultiplied colour shown over black: what shows is the colour times alpha.
+    let differ = 0, first = '';
+    for (let i = 0; i < native.width * native.height; i++) {
+      for (let k = 0; k < 3; k++) {
+        const want = Math.round(native.data[i * 4 + k] * native.data[i * 4 + 3] / 255);
+        if (data[i * 4 + k] !== want) {
+          if (differ++ === 0) {
+            first = `first at (${i % native.width}, ${Math.floor(i / native.width)}) channel ${k}: ` +
+                    `${data[i * 4 + k]}, native ${want}`;
+          }
+          break;
+        }
+      }
+    }
+    assert.equal(differ, 0, `${differ} pixels differ; ${first}`);
+    budget('page load to first drawn frame', got.at, 'ms', 1000);
+
+    // A few seconds of the intro, with the pointer moving over the canvas.
+    await web.click(page, 160, 100, 'left');
+    await page.mouse.move(300, 300);
+    await web.waitForFrames(page, 120);
+    assert.deepEqual(problems, []);
+  } finally {
+    await page.close();
+  }
+});
+
+// Right click on the nightstand until the radial menu opens (the intro ignores clicks), then
+// "Vedd" (take): the key shows in the first inventory slot.
+async function takeKey(page) {
+  const before = await web.pixel(page, 107, 105);
+  const opened = await web.until(async () => {
+    await web.click(page, 132, 105, 'right');
+    return web.until(async () => (await web.pixel(page, 107, 105)) !== before, 600);
+  }, 20000, 400);
+  assert.ok(opened, 'the radial menu did not open over the nightstand');
+  await web.click(page, 150, 87, 'left');
+  const taken = await web.until(async () => (await web.pixel(page, 9, 193)) === kSlotItem, 10000);
+  assert.ok(taken, `first slot shows ${await web.pixel(page, 9, 193)}, not the key`);
+}
+
+test('the key is taken by clicks; F5 saves it, and after a reload F9 restores it', async () => {
+  const {page, problems} = await web.openPage(chromium.browser);
+  try {
+    await page.goto(url);
+    await web.waitForFrames(page, 1);
+    assert.equal(await web.pixel(page, 9, 193), kSlotEmpty);
+    await takeKey(page);
+
+    // The key binding waits while the take's spoken line runs, so F5 is pressed until it saves.
+    const stored = await web.until(async () => {
+      await page.keyboard.press('F5');
+      return web.until(() => page.evaluate(
+          () => !!Module.tolvanePersist && Module.tolvanePersist.done > 0 && !Module.tolvanePersist.busy), 500);
+    }, 20000, 200);
+    assert.ok(stored, 'the save never reached the browser\'s storage');
+
+    await page.reload();
+    await web.waitForFrames(page, 1);
+    assert.equal(await web.pixel(page, 9, 193), kSlotEmpty, 'a reload starts a new game');
+    const restored = await web.until(async () => {
+      await page.keyboard.press('F9');
+      return web.until(async () => (await web.pixel(page, 9, 193)) === kSlotItem, 500);
+    }, 20000, 200);
+    assert.ok(restored, 'F9 did not bring the key back');
+    assert.deepEqual(problems, []);
+  } finally {
+    await page.close();
+  }
+});
+
+const musicState = (page) => page.evaluate(() => {
+  const a = Module.tolvaneAudio;
+  if (!a) return null;
+  const music = a.players.filter((p) => p && p.loop).map((p) => p.state);
+  return a.unavailable ? {ctx: null, music, unavailable: true} : {ctx: a.ctx ? a.ctx.state : null, music};
+});
+
+test('the music waits for the first click, then plays; without a sound device all stays quiet', async () => {
+  const {page, problems} = await web.openPage(chromium.browser);
+  try {
+    await page.goto(url);
+    await web.waitForFrames(page, 30);
+    // Before any gesture the page makes no sound output: the bedroom's music waits.
+    assert.deepEqual(await musicState(page), {ctx: null, music: ['waiting']});
+    await web.click(page, 160, 100, 'left');
+    // Headless Chromium has no sound device but a silent output; where a browser can make
+    // none at all, the game goes on silent.
+    const settled = await web.until(async () => {
+      const m = await musicState(page);
+      return m.unavailable || (m.ctx === 'running' && m.music.length === 1 && m.music[0] === 'playing');
+    }, 10000);
+    const after = await musicState(page);
+    console.log(`sound after the first click: ${JSON.stringify(after)}`);
+    assert.ok(settled, `music after the first click: ${JSON.stringify(after)}`);
+    await page.keyboard.press('Space');
+    const frames = await page.evaluate(() => Module.tolvanePage.frames);
+    await web.waitForFrames(page, frames + 60);
+    assert.equal(await page.evaluate(() => !!Module.tolvanePage.ended), false);
+    assert.deepEqual(problems, []);
+  } finally {
+    await page.close();
+  }
+});
+
+// The kitchen with the radial menu open, in the page and natively: update + draw per frame.
+test('the kitchen frame in the page against the native figure of the same run', async (t) => {
+  const bench = path.join(web.nativeDir, 'bench', 'tolvane_bench');
+  if (!fs.existsSync(bench)) {
+    t.skip(`no ${bench} to measure the native figure`);
+    return;
+  }
+  const {page, problems} = await web.openPage(chromium.browser);
+  try {
+    await page.goto(url);
+    await web.waitForFrames(page, 1);
+    // Through the door ("Tedd" on it) into the kitchen, then the menu over the coffee machine.
+    // The bedroom's door panel changes colour when the kitchen shows.
+    const door = await web.pixel(page, 290, 120);
+    const inKitchen = await web.until(async () => {
+      await web.click(page, 280, 95, 'right');
+      await new Promise((r) => setTimeout(r, 300));
+      await web.click(page, 262, 113, 'left');
+      return web.until(async () => (await web.pixel(page, 290, 120)) !== door, 4000);
+    }, 30000, 500);
+    assert.ok(inKitchen, 'did not reach the kitchen');
+    await new Promise((r) => setTimeout(r, 1500));
+    await web.click(page, 185, 102, 'right');
+    const at = await web.pagePoint(page, 203, 84);
+    await page.mouse.move(at.x, at.y);
+    const frames = await page.evaluate(() => Module.tolvanePage.frames);
+    await web.waitForFrames(page, frames + 240);
+    const pageMs = await page.evaluate(() => {
+      const s = Module.tolvanePage.workMs.slice(-200).sort((a, b) => a - b);
+      return s[Math.floor(s.length / 2)];
+    });
+    const report = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'tolvane-bench-')), 'kitchen.json');
+    const r = spawnSync(bench, ['--benchmark_filter=^demo_kitchen_update_draw', `--benchmark_out=${report}`,
+                                '--benchmark_out_format=json'], {encoding: 'utf8', timeout: 120000});
+    assert.ok(fs.existsSync(report), `the native benchmark wrote nothing: ${r.stderr}`);
+    const medians = (JSON.parse(fs.readFileSync(report, 'utf8')).benchmarks || [])
+                        .filter((b) => b.aggregate_name === 'median' && b.median_ms !== undefined)
+                        .map((b) => b.median_ms);
+    assert.ok(medians.length > 0, `no native figure: ${r.stderr}`);
+    const nativeMs = medians[0];
+    console.log(`kitchen update + draw: page ${pageMs.toFixed(3)} ms, native ${nativeMs.toFixed(3)} ms, ` +
+                `load average ${fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')}`);
+    budget('kitchen frame, page against native', pageMs / nativeMs, 'x', 3);
+    assert.deepEqual(problems, []);
+  } finally {
+    await page.close();
+  }
+});

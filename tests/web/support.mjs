@@ -1,0 +1,214 @@
+// Shared pieces of the browser checks: a static server for build-web/, headless Chromium, a
+// PNG reader for the native frames and the native program's own output.
+import {spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+import zlib from 'node:zlib';
+
+import puppeteer from 'puppeteer-core';
+
+export const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const webDir = process.env.TOLVANE_WEB_DIR || path.join(repo, 'build-web');
+export const nativeDir = process.env.TOLVANE_NATIVE_DIR || path.join(repo, 'build');
+
+// The page's files: what a player downloads.
+export const pageFiles = ['index.html', 'index.js', 'index.wasm'];
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.wasm': 'application/wasm',
+};
+
+// Serves the page's files on 127.0.0.1 (a free port); anything else is 404.
+export async function serve() {
+  const server = http.createServer((req, res) => {
+    let name = new URL(req.url, 'http://page').pathname.replace(/^\/+/, '');
+    if (name === '') name = 'index.html';
+    if (!pageFiles.includes(name)) {
+      res.writeHead(404).end();
+      return;
+    }
+    fs.readFile(path.join(webDir, name), (err, data) => {
+      if (err) {
+        res.writeHead(500).end();
+        return;
+      }
+      res.writeHead(200, {'content-type': types[path.extname(name)], 'cache-control': 'no-store'});
+      res.end(data);
+    });
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {server, url: `http://127.0.0.1:${server.address().port}/`};
+}
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const p of ['/usr/bin/chromium', '/usr/bin/chromium-browser']) {
+    if (fs.existsSync(p)) return p;
+  }
+  throw new Error('no chromium on this machine (scripts/bootstrap installs it)');
+}
+
+// Headless Chromium with a fresh profile, no network services of its own and no audio device
+// beyond what headless offers.
+export async function launch() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tolvane-chromium-'));
+  const args = [
+    '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync',
+  ];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: chromiumPath(),
+    headless: true,
+    userDataDir: profile,
+    args,
+    protocolTimeout: 60000,
+  });
+  return {
+    browser,
+    async close() {
+      await browser.close();
+      fs.rmSync(profile, {recursive: true, force: true});
+    },
+  };
+}
+
+// Opens a page that records every console error, uncaught exception and failed request.
+export async function openPage(browser) {
+  const page = await browser.newPage();
+  await page.setViewport({width: 1280, height: 800});
+  const problems = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
+  });
+  page.on('pageerror', (e) => problems.push(`uncaught: ${e.message}`));
+  page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
+  page.on('response', (r) => {
+    if (r.status() >= 400) problems.push(`HTTP ${r.status()}: ${r.url()}`);
+  });
+  return {page, problems};
+}
+
+export async function waitForFrames(page, n, timeout = 20000) {
+  await page.waitForFunction(
+      (k) => window.Module && Module.tolvanePage && Module.tolvanePage.frames >= k, {timeout}, n);
+}
+
+// A page pixel of logical (x, y) as the player sees it, read from the canvas: "#RRGGBB".
+export async function pixel(page, x, y) {
+  return page.evaluate((px, py) => {
+    const d = Module.canvas.getContext('2d').getImageData(px, py, 1, 1).data;
+    return '#' + [d[0], d[1], d[2]].map((v) => v.toString(16).padStart(2, '0')).join('').toUpperCase();
+  }, x, y);
+}
+
+// Logical (x, y) to page coordinates at the centre of that logical pixel.
+export async function pagePoint(page, x, y) {
+  return page.evaluate((px, py) => {
+    const r = Module.canvas.getBoundingClientRect();
+    return {
+      x: r.left + (px + 0.5) * r.width / Module.canvas.width,
+      y: r.top + (py + 0.5) * r.height / Module.canvas.height,
+    };
+  }, x, y);
+}
+
+export async function click(page, x, y, button = 'left') {
+  const p = await pagePoint(page, x, y);
+  await page.mouse.move(p.x, p.y);
+  await page.mouse.click(p.x, p.y, {button});
+}
+
+// Waits until check() holds, polling; false when it never did.
+export async function until(check, ms, every = 100) {
+  const end = Date.now() + ms;
+  for (;;) {
+    if (await check()) return true;
+    if (Date.now() > end) return false;
+    await new Promise((r) => setTimeout(r, every));
+  }
+}
+
+// Reads an 8-bit RGB or RGBA, non-interlaced PNG (what the engine writes) into RGBA bytes.
+export function readPng(file) {
+  const buf = fs.readFileSync(file);
+  if (buf.readUInt32BE(0) !== 0x89504e47) throw new Error(`${file}: not a PNG`);
+  let off = 8, width = 0, height = 0, type = 0;
+  const idat = [];
+  while (off < buf.length) {
+    const len = buf.readUInt32BE(off);
+    const kind = buf.toString('latin1', off + 4, off + 8);
+    const data = buf.subarray(off + 8, off + 8 + len);
+    if (kind === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      if (data[8] !== 8 || data[12] !== 0) throw new Error(`${file}: only 8-bit, non-interlaced`);
+      type = data[9];
+    } else if (kind === 'IDAT') {
+      idat.push(data);
+    }
+    off += 12 + len;
+  }
+  const channels = {2: 3, 6: 4}[type];
+  if (!channels) throw new Error(`${file}: colour type ${type} not read here`);
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const out = Buffer.alloc(width * height * 4);
+  let prev = Buffer.alloc(stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? line[i - channels] : 0;
+      const b = prev[i];
+      const c = i >= channels ? prev[i - channels] : 0;
+      let v = line[i];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[i] = v & 255;
+    }
+    for (let x = 0; x < width; x++) {
+      for (let k = 0; k < 4; k++) {
+        out[(y * width + x) * 4 + k] = k < channels ? line[x * channels + k] : 255;
+      }
+    }
+    prev = line;
+  }
+  return {width, height, data: out};
+}
+
+// The native program's headless first frame of the demo, as RGBA: `bogrevar --play`, or the
+// older playthrough tool where the program does not play scripts yet.
+export function nativeFirstFrame() {
+  const out = fs.mkdtempSync(path.join(os.tmpdir(), 'tolvane-native-'));
+  try {
+    const script = path.join(out, 'nothing.txt');
+    fs.writeFileSync(script, '# no input: only the first frame is wanted\n');
+    const frame = path.join(out, 'frame-1.png');
+    const tries = [
+      [path.join(nativeDir, 'demo', 'bogrevar'), ['--play', script, '--frames', '1', '--out', out]],
+      [path.join(nativeDir, 'tools', 'bogrevar_play', 'bogrevar-play'),
+       [script, '--frames', '1', '--out', out]],
+    ];
+    const failures = [];
+    for (const [program, args] of tries) {
+      if (!fs.existsSync(program)) continue;
+      const r = spawnSync(program, args, {encoding: 'utf8', timeout: 60000});
+      if (fs.existsSync(frame)) return readPng(frame);
+      failures.push(`${program}: status ${r.status} ${r.stderr.trim()}`);
+    }
+    throw new Error(`no native first frame: ${failures.join('; ') || 'no program built'}`);
+  } finally {
+    fs.rmSync(out, {recursive: true, force: true});
+  }
+}
