@@ -1,7 +1,7 @@
 # Install rules and the exported package:
 #   find_package(tolvane CONFIG REQUIRED)
-# gives tolvane::tolvane, tolvane::platform, the tolvane_embed function (and, when the source tree
-# has it, tolvane_add_play_test). Headers go to include/tolvane/{engine,platform}/.
+# gives tolvane::tolvane, tolvane::platform and the tolvane_embed and tolvane_add_play_test
+# functions. Headers go to include/tolvane/{engine,platform}/.
 if(EMSCRIPTEN)
   return()
 endif()
@@ -23,10 +23,10 @@ foreach(dir engine platform)
           FILES_MATCHING PATTERN "*.h" PATTERN "tools" EXCLUDE)
 endforeach()
 
-# Every helper a game's CMakeLists may call, with the embedding step's generator source.
-file(GLOB TOLVANE_CMAKE_HELPERS ${PROJECT_SOURCE_DIR}/cmake/*.cmake)
-list(REMOVE_ITEM TOLVANE_CMAKE_HELPERS ${PROJECT_SOURCE_DIR}/cmake/install.cmake)
-install(FILES ${TOLVANE_CMAKE_HELPERS} ${PROJECT_SOURCE_DIR}/platform/tools/embed_gen.cpp
+# The helpers a game's CMakeLists calls, with the embedding step's generator source. (The browser
+# build's web.cmake is for this source tree only.)
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/embed.cmake ${PROJECT_SOURCE_DIR}/cmake/play_test.cmake
+              ${PROJECT_SOURCE_DIR}/platform/tools/embed_gen.cpp
         DESTINATION ${TOLVANE_CMAKE_DIR})
 
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/tolvaneConfig.cmake.in
