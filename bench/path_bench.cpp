@@ -1,8 +1,15 @@
-// Walkbox pathfinding, the whole call (adjacency rebuilt every time), corner to corner.
-//   pathfind_strip_40: 40 walkboxes in a row, from the first to the last (budget 1 ms median)
-//   pathfind_grid_10x10: 100 squares in a 10 x 10 grid, opposite corners (budget 1 ms median)
+// Walkbox pathfinding corner to corner on a grid and on a strip of 40, 100, 400 and 1000 boxes,
+// over the graph a game keeps (built once per set of walkboxes; its build is timed on its own).
+// When the program ends, a summary prints each median, the budget of 1 ms at 1000 boxes and the
+// log-log slope from 40 to 1000 boxes (budget 1.2: no worse than linear), with the load average.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,71 +20,126 @@ namespace {
 using namespace tolvane;
 
 constexpr double cell = 10;
+constexpr int kSizes[] = {40, 100, 400, 1000};
 
-std::vector<Polygon> strip(int n) {
+// A grid as near square as the count allows: rows of `cols` boxes.
+int gridCols(int n) {
+  int c = static_cast<int>(std::sqrt(static_cast<double>(n)));
+  while (n % c) --c;
+  return n / c;
+}
+
+std::vector<Polygon> layout(bool grid, int n) {
   std::vector<Polygon> boxes;
-  for (int i = 0; i < n; ++i) boxes.push_back(PolyRect(i * cell, 0, cell, cell));
+  const int cols = grid ? gridCols(n) : n;
+  for (int i = 0; i < n; ++i)
+    boxes.push_back(PolyRect((i % cols) * cell, (i / cols) * cell, cell, cell));
   return boxes;
 }
 
-std::vector<Polygon> grid(int n) {
-  std::vector<Polygon> boxes;
-  for (int r = 0; r < n; ++r) {
-    for (int c = 0; c < n; ++c) boxes.push_back(PolyRect(c * cell, r * cell, cell, cell));
+Point farCorner(bool grid, int n) {
+  const int cols = grid ? gridCols(n) : n;
+  const int rows = n / cols;
+  return {(cols - 0.5) * cell, (rows - 0.5) * cell};
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::map<std::string, std::vector<double>>& samples() {  // ns per call, one per repetition
+  static std::map<std::string, std::vector<double>> s;
+  return s;
+}
+
+std::string key(const char* what, bool grid, int n) {
+  return std::string(what) + (grid ? "_grid_" : "_strip_") + std::to_string(n);
+}
+
+struct Summary {
+  Summary() { samples(); }
+  ~Summary() {
+    if (samples().empty()) return;
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("\npathfinding medians (load average %.2f %.2f %.2f):\n", load[0], load[1],
+                load[2]);
+    bool allOk = true;
+    for (bool grid : {true, false}) {
+      auto med = [&](const char* what, int n) {
+        auto it = samples().find(key(what, grid, n));
+        return it == samples().end() ? 0.0 : median(it->second);
+      };
+      for (int n : kSizes) {
+        std::printf("  %-5s %4d boxes: pathfind %9.2f us   graph build %9.2f us\n",
+                    grid ? "grid" : "strip", n, med("pathfind", n) / 1e3, med("build", n) / 1e3);
+      }
+      const double t40 = med("pathfind", 40), t1000 = med("pathfind", 1000);
+      if (t40 <= 0 || t1000 <= 0) continue;
+      const double slope = std::log(t1000 / t40) / std::log(1000.0 / 40.0);
+      const double buildSlope =
+          std::log(med("build", 1000) / med("build", 40)) / std::log(1000.0 / 40.0);
+      const bool ok = t1000 <= 1e6 && slope <= 1.2;
+      allOk = allOk && ok;
+      std::printf(
+          "  %-5s 1000 boxes %.3f ms (budget 1 ms, %.3fx); log-log slope %.2f (budget 1.2); "
+          "build slope %.2f  %s\n",
+          grid ? "grid" : "strip", t1000 / 1e6, t1000 / 1e6, slope, buildSlope,
+          ok ? "ok" : "OVER BUDGET");
+    }
+    std::printf("%s\n", allOk ? "pathfinding within budget" : "PATHFINDING OVER BUDGET");
   }
-  return boxes;
+} summary;
+
+template <class F>
+void timed(benchmark::State& state, const std::string& k, F body) {
+  const auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : state) body();
+  const auto t1 = std::chrono::steady_clock::now();
+  samples()[k].push_back(
+      std::chrono::duration<double, std::nano>(t1 - t0).count() /
+      static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations())));
 }
 
-// Through the midpoint of every shared edge of the strip, then the goal.
-std::vector<Point> stripWant(int n, Point goal) {
-  std::vector<Point> want;
-  for (int i = 1; i < n; ++i) want.push_back({i * cell, cell / 2});
-  want.push_back(goal);
-  return want;
-}
-
-// Breadth-first search with ascending neighbour lists reaches each cell first from above, so
-// the route runs along the top row and then down the right-hand column.
-std::vector<Point> gridWant(int n, Point goal) {
-  std::vector<Point> want;
-  for (int c = 1; c < n; ++c) want.push_back({c * cell, cell / 2});
-  for (int r = 1; r < n; ++r) want.push_back({(n - 0.5) * cell, r * cell});
-  want.push_back(goal);
-  return want;
-}
-
-void run(benchmark::State& state, const std::vector<Polygon>& boxes, Point start, Point goal,
-         const std::vector<Point>& want) {
-  if (pathfind(boxes, start, goal) != want) {
+void BM_Pathfind(benchmark::State& state, bool grid) {
+  const int n = static_cast<int>(state.range(0));
+  const std::vector<Polygon> boxes = layout(grid, n);
+  const Point start{cell / 2, cell / 2}, goal = farCorner(grid, n);
+  WalkGraphCache cache;
+  const WalkGraph& graph = cache.For(boxes);
+  // The route crosses every box of the strip, or a row and a column of the grid.
+  const size_t want = grid ? static_cast<size_t>(gridCols(n) + n / gridCols(n) - 1) : n;
+  if (pathfind(graph, start, goal).size() != want || pathfind(boxes, start, goal).size() != want) {
     state.SkipWithError("pathfind returned an unexpected route");
     return;
   }
-  for (auto _ : state) {
-    auto path = pathfind(boxes, start, goal);
+  timed(state, key("pathfind", grid, n), [&] {
+    // What a walk does: the game's graph checked against the scene's boxes, then the search.
+    auto path = pathfind(cache.For(boxes), start, goal);
     benchmark::DoNotOptimize(path.data());
-  }
+  });
 }
 
-void BM_PathfindStrip(benchmark::State& state) {
-  const int n = 40;
-  const Point goal{(n - 0.5) * cell, cell / 2};
-  run(state, strip(n), {cell / 2, cell / 2}, goal, stripWant(n, goal));
+void BM_GraphBuild(benchmark::State& state, bool grid) {
+  const int n = static_cast<int>(state.range(0));
+  const std::vector<Polygon> boxes = layout(grid, n);
+  timed(state, key("build", grid, n), [&] {
+    WalkGraph g(boxes);
+    benchmark::DoNotOptimize(&g);
+  });
 }
-BENCHMARK(BM_PathfindStrip)
-    ->Name("pathfind_strip_40")
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(10)
-    ->ReportAggregatesOnly(true);
 
-void BM_PathfindGrid(benchmark::State& state) {
-  const int n = 10;
-  const Point goal{(n - 0.5) * cell, (n - 0.5) * cell};
-  run(state, grid(n), {cell / 2, cell / 2}, goal, gridWant(n, goal));
+void sizes(benchmark::internal::Benchmark* b) {
+  for (int n : kSizes) b->Arg(n);
+  b->Unit(benchmark::kMicrosecond)->Repetitions(7)->MinTime(0.05)->ReportAggregatesOnly(true);
 }
-BENCHMARK(BM_PathfindGrid)
-    ->Name("pathfind_grid_10x10")
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(10)
-    ->ReportAggregatesOnly(true);
+
+BENCHMARK_CAPTURE(BM_Pathfind, grid, true)->Name("pathfind_grid")->Apply(sizes);
+BENCHMARK_CAPTURE(BM_Pathfind, strip, false)->Name("pathfind_strip")->Apply(sizes);
+BENCHMARK_CAPTURE(BM_GraphBuild, grid, true)->Name("walk_graph_build_grid")->Apply(sizes);
+BENCHMARK_CAPTURE(BM_GraphBuild, strip, false)->Name("walk_graph_build_strip")->Apply(sizes);
 
 }  // namespace

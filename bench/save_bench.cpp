@@ -3,14 +3,22 @@
 //   save_slot: Game::Save, including the flushed temporary file and the rename
 //   load_slot: Game::Load, reading, decoding and applying the document
 //   save_document: building and encoding the document alone, without the file system
+// Slots from outside, at the largest size a slot may have (16 MiB, one long array at the end):
+//   slots_listing_16mib: Slots(3) over two such slots; budget 1 ms, since it reads only the
+//     listed members at the file's start
+//   load_slot_16mib: Game::Load of one (it decodes the whole file); no budget, for the record
+//   load_refused_fifo: Game::Load of a FIFO; budget 100 ms (it must not block at all)
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "engine/core/game.h"
 #include "engine/state/save.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -99,6 +107,70 @@ void BM_SaveDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveDocument)
     ->Name("save_document")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+
+// The largest slot a game accepts: a valid save whose last variable is one long array.
+void writeHugeSlot(Game& g, int slot) {
+  auto text = encodeSave(buildSave(g));
+  std::string doc = *text;
+  const std::string tail = "\n}";
+  doc.resize(doc.rfind('}'));  // reopen the document
+  doc += ",\n  \"pad\": [0";
+  while (doc.size() + 16 < MaxGameFileBytes) doc += ",0";
+  doc += "]" + tail;
+  std::filesystem::create_directories(std::filesystem::path(g.slotPath(slot)).parent_path());
+  std::ofstream(g.slotPath(slot), std::ios::binary) << doc;
+}
+
+void BM_SlotsListing16MiB(benchmark::State& state) {
+  const std::string dir = benchDir();
+  auto g = endOfGame(dir);
+  writeHugeSlot(*g, 1);
+  writeHugeSlot(*g, 2);
+  for (auto _ : state) {
+    auto slots = g->Slots(3);
+    if (!slots[0].Exists || !slots[1].Exists) state.SkipWithError("huge slot not listed");
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SlotsListing16MiB)
+    ->Name("slots_listing_16mib")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+
+void BM_LoadSlot16MiB(benchmark::State& state) {
+  const std::string dir = benchDir();
+  auto g = endOfGame(dir);
+  writeHugeSlot(*g, 1);
+  for (auto _ : state) {
+    auto err = g->Load(1);
+    if (err) state.SkipWithError(err->Text().c_str());
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_LoadSlot16MiB)
+    ->Name("load_slot_16mib")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+void BM_LoadRefusedFifo(benchmark::State& state) {
+  const std::string dir = benchDir();
+  auto g = endOfGame(dir);
+  std::filesystem::create_directories(dir);
+  ::mkfifo(g->slotPath(1).c_str(), 0644);
+  for (auto _ : state) {
+    auto err = g->Load(1);
+    if (!err) state.SkipWithError("a FIFO loaded");
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_LoadRefusedFifo)
+    ->Name("load_refused_fifo")
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);

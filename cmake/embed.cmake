@@ -1,12 +1,17 @@
 # tolvane_embed(<target> NAME <ident> DIR <dir> [FILES f1 f2 ...] [PREFIX <prefix>])
 #
-# Makes the static library <target> defining
+# Makes the static library <target> (or, when <target> already exists, adds to it) defining
 #   const tolvane::EmbeddedTree& tolvane::embedded::<ident>();
 # whose files are DIR/f1, DIR/f2, ... (every file under DIR when FILES is not given), each at the
 # path PREFIX + its slash-separated path relative to DIR. The source is regenerated whenever one of
 # the files changes; with no FILES, adding or removing a file re-runs the configure step.
 
-set(_TOLVANE_EMBED_GEN_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../platform/tools/embed_gen.cpp)
+# The generator's source sits beside this file once installed, in the source tree under platform/.
+if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/embed_gen.cpp)
+  set(_TOLVANE_EMBED_GEN_SOURCE ${CMAKE_CURRENT_LIST_DIR}/embed_gen.cpp)
+else()
+  set(_TOLVANE_EMBED_GEN_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../platform/tools/embed_gen.cpp)
+endif()
 
 function(tolvane_embed target)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "NAME;DIR;PREFIX" "FILES")
@@ -59,6 +64,10 @@ function(tolvane_embed target)
     DEPENDS tolvane_embed_gen "${list_file}" ${deps}
     COMMENT "Embedding ${ARG_NAME} (${dir})"
     VERBATIM)
-  add_library(${target} STATIC "${out}")
-  target_link_libraries(${target} PUBLIC tolvane::platform)
+  if(TARGET ${target})
+    target_sources(${target} PRIVATE "${out}")
+  else()
+    add_library(${target} STATIC "${out}")
+    target_link_libraries(${target} PUBLIC tolvane::platform)
+  endif()
 endfunction()

@@ -12,6 +12,8 @@
 #include "engine/i18n/font.h"
 #include "engine/i18n/text.h"
 #include "engine/play/idle.h"
+#include "engine/play/player.h"
+#include "engine/play/script.h"
 #include "engine/widget/charpanel.h"
 #include "engine/widget/cursor.h"
 #include "engine/widget/def.h"

@@ -6,6 +6,10 @@
 
 #include "platform/files.h"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 // Only the PNG and JPEG decoders are compiled in, and nothing reads files: asset bytes can
 // reach no other format's code.
 #define STBI_ONLY_PNG
@@ -40,8 +44,175 @@ Format sniff(std::span<const uint8_t> b) {
   return Format::Unknown;
 }
 
-uint8_t div255(uint32_t v) {
-  return static_cast<uint8_t>((v + 127) / 255);
+// c * a / 255 rounded to nearest, exactly (v + 127) / 255 for every product of two bytes, in a
+// form the compiler vectorises.
+inline uint8_t mulDiv255(uint32_t c, uint32_t a) {
+  const uint32_t t = c * a + 128;
+  return static_cast<uint8_t>((t + (t >> 8)) >> 8);
+}
+
+void premultiplyRow(const uint8_t* in, uint8_t* out, int n) {
+  for (int x = 0; x < n; x++, in += 4, out += 4) {
+    const uint32_t a = in[3];
+    if (a == 255) {
+      // Most pixels of most pictures: nothing to scale.
+      std::memcpy(out, in, 4);
+      continue;
+    }
+    out[0] = mulDiv255(in[0], a);
+    out[1] = mulDiv255(in[1], a);
+    out[2] = mulDiv255(in[2], a);
+    out[3] = static_cast<uint8_t>(a);
+  }
+}
+
+void opaqueRow(const uint8_t* in, uint8_t* out, int n) {
+  for (int x = 0; x < n; x++, in += 3, out += 4) {
+    out[0] = in[0];
+    out[1] = in[1];
+    out[2] = in[2];
+    out[3] = 255;
+  }
+}
+
+// A large scratch buffer that goes back to the system when it is freed. From the heap, a
+// picture's worth of scanlines would raise the allocator's threshold for mapping memory and then
+// stay resident for the rest of the run.
+class Scratch {
+ public:
+  explicit Scratch(size_t n) : n_(n) {
+#if defined(__linux__)
+    void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    p_ = p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
+#else
+    p_ = static_cast<uint8_t*>(std::malloc(n));
+#endif
+  }
+  ~Scratch() {
+    if (p_ == nullptr) return;
+#if defined(__linux__)
+    munmap(p_, n_);
+#else
+    std::free(p_);
+#endif
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  uint8_t* get() const {
+    return p_;
+  }
+
+ private:
+  uint8_t* p_ = nullptr;
+  size_t n_;
+};
+
+uint32_t be32(const uint8_t* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+// Undoes one scanline's filter in place; prev is the previous scanline, already undone (zeros
+// for the first). False for an unknown filter.
+bool unfilter(uint8_t filter, uint8_t* cur, const uint8_t* prev, size_t len, size_t bpp) {
+  switch (filter) {
+    case 0:
+      return true;
+    case 1:
+      for (size_t i = bpp; i < len; i++) cur[i] = static_cast<uint8_t>(cur[i] + cur[i - bpp]);
+      return true;
+    case 2:
+      for (size_t i = 0; i < len; i++) cur[i] = static_cast<uint8_t>(cur[i] + prev[i]);
+      return true;
+    case 3:
+      for (size_t i = 0; i < bpp; i++) cur[i] = static_cast<uint8_t>(cur[i] + (prev[i] >> 1));
+      for (size_t i = bpp; i < len; i++) {
+        cur[i] = static_cast<uint8_t>(cur[i] + ((unsigned{cur[i - bpp]} + prev[i]) >> 1));
+      }
+      return true;
+    case 4:
+      for (size_t i = 0; i < bpp; i++) cur[i] = static_cast<uint8_t>(cur[i] + prev[i]);
+      for (size_t i = bpp; i < len; i++) {
+        // The Paeth predictor in a branch-free form (equal to the textbook one for all bytes).
+        const int a = cur[i - bpp], b = prev[i], c = prev[i - bpp];
+        const int thresh = c * 3 - (a + b), lo = std::min(a, b), hi = std::max(a, b);
+        const int pred = thresh <= lo ? hi : hi <= thresh ? lo : c;
+        cur[i] = static_cast<uint8_t>(cur[i] + pred);
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The common picture, an 8-bit RGB or RGBA PNG without interlacing, decoded straight into the
+// image: the inflated scanlines are undone and premultiplied row by row into it. Absent for
+// anything else, and for anything out of the ordinary, which the general decoder then takes
+// with its own rules.
+std::optional<Image> decodePlainPng(std::span<const uint8_t> b) {
+  size_t pos = 8;
+  int w = 0, h = 0, bpp = 0;
+  std::vector<uint8_t> idat;
+  bool ended = false;
+  while (!ended) {
+    if (b.size() - pos < 12) return std::nullopt;
+    const uint32_t len = be32(&b[pos]);
+    if (len > b.size() - pos - 12) return std::nullopt;
+    const uint8_t* type = &b[pos + 4];
+    const uint8_t* data = &b[pos + 8];
+    const bool first = pos == 8;
+    pos += 12 + static_cast<size_t>(len);
+    if (std::memcmp(type, "IHDR", 4) == 0) {
+      if (!first || len != 13) return std::nullopt;
+      const uint32_t uw = be32(data), uh = be32(data + 4);
+      const uint8_t depth = data[8], colour = data[9];
+      if (depth != 8 || (colour != 2 && colour != 6) || data[10] != 0 || data[11] != 0 ||
+          data[12] != 0) {
+        return std::nullopt;
+      }
+      if (uw == 0 || uh == 0 || uw > 16384 || uh > 16384 ||
+          static_cast<long long>(uw) * uh > kMaxPixels) {
+        return std::nullopt;
+      }
+      w = static_cast<int>(uw);
+      h = static_cast<int>(uh);
+      bpp = colour == 6 ? 4 : 3;
+    } else if (first) {
+      return std::nullopt;
+    } else if (std::memcmp(type, "IDAT", 4) == 0) {
+      idat.insert(idat.end(), data, data + len);
+    } else if (std::memcmp(type, "IEND", 4) == 0) {
+      ended = true;
+    } else if (std::memcmp(type, "tRNS", 4) == 0 || (type[0] & 0x20) == 0) {
+      // A colour key, or a critical chunk of some extension: not the plain case.
+      if (std::memcmp(type, "PLTE", 4) != 0) return std::nullopt;
+    }
+  }
+  if (w == 0 || idat.empty() || idat.size() > static_cast<size_t>(INT32_MAX)) return std::nullopt;
+  const size_t stride = static_cast<size_t>(w) * bpp;
+  const size_t rawLen = (stride + 1) * static_cast<size_t>(h);
+  if (rawLen > static_cast<size_t>(INT32_MAX)) return std::nullopt;
+  Scratch raw(rawLen);
+  if (raw.get() == nullptr) return std::nullopt;
+  // Exactly the scanlines' size: more data, or less, is left to the general decoder.
+  const int got = stbi_zlib_decode_buffer(
+      reinterpret_cast<char*>(raw.get()), static_cast<int>(rawLen),
+      reinterpret_cast<const char*>(idat.data()), static_cast<int>(idat.size()));
+  if (got != static_cast<int>(rawLen)) return std::nullopt;
+  Image img(w, h);
+  const std::vector<uint8_t> zeros(stride, 0);
+  const uint8_t* prev = zeros.data();
+  for (int y = 0; y < h; y++) {
+    uint8_t* line = raw.get() + static_cast<size_t>(y) * (stride + 1);
+    uint8_t* cur = line + 1;
+    if (!unfilter(line[0], cur, prev, stride, static_cast<size_t>(bpp))) return std::nullopt;
+    if (bpp == 4) {
+      premultiplyRow(cur, img.Row(y), w);
+    } else {
+      opaqueRow(cur, img.Row(y), w);
+    }
+    prev = cur;
+  }
+  return img;
 }
 
 Error decodeError(const char* what) {
@@ -52,7 +223,11 @@ Error decodeError(const char* what) {
 
 Result<Image> DecodePicture(std::span<const uint8_t> bytes) {
   if (bytes.empty()) return decodeError("no data");
-  if (sniff(bytes) == Format::Unknown) return decodeError("not a PNG or JPEG picture");
+  const Format format = sniff(bytes);
+  if (format == Format::Unknown) return decodeError("not a PNG or JPEG picture");
+  if (format == Format::Png) {
+    if (auto img = decodePlainPng(bytes)) return std::move(*img);
+  }
   if (bytes.size() > static_cast<size_t>(INT32_MAX)) return decodeError("too large");
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int len = static_cast<int>(bytes.size());
@@ -67,21 +242,7 @@ Result<Image> DecodePicture(std::span<const uint8_t> bytes) {
 
   // Premultiplied while it is copied into the image: no pass of its own.
   Image img(w, h);
-  const stbi_uc* in = px;
-  for (int y = 0; y < h; y++) {
-    uint8_t* out = img.Row(y);
-    for (int x = 0; x < w; x++, in += 4, out += 4) {
-      const uint32_t a = in[3];
-      if (a == 255) {
-        std::memcpy(out, in, 4);
-        continue;
-      }
-      out[0] = div255(in[0] * a);
-      out[1] = div255(in[1] * a);
-      out[2] = div255(in[2] * a);
-      out[3] = static_cast<uint8_t>(a);
-    }
-  }
+  for (int y = 0; y < h; y++) premultiplyRow(px + static_cast<size_t>(y) * w * 4, img.Row(y), w);
   stbi_image_free(px);
   return img;
 }

@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/pacing.h"
@@ -106,17 +108,18 @@ std::optional<Error> startVideo() {
   const bool waylandReachable = (runtimeDir != nullptr && *runtimeDir != 0) ||
                                 (waylandDisplay != nullptr && waylandDisplay[0] == '/') ||
                                 SDL_getenv("WAYLAND_SOCKET") != nullptr;
-  std::string why = "no display";
+  std::string tried;
   for (int i = 0; i < SDL_GetNumVideoDrivers(); i++) {
     const char* name = SDL_GetVideoDriver(i);
     if (name == nullptr || invisibleDriver(name)) continue;
     if (named(name, "wayland") && !waylandReachable) continue;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return std::nullopt;
-    why = std::string("no display: ") + SDL_GetError();
+    tried += (tried.empty() ? "" : ", ") + std::string(name);
   }
   SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
-  return Error("sdl: " + why);
+  return Error("sdl: no display: no video driver could start (tried " +
+               (tried.empty() ? std::string("none") : tried) + ")");
 }
 
 // Whether the renderer draws through a software GL implementation (llvmpipe and the like),
@@ -199,6 +202,8 @@ class Presenter {
 
   // The window's size changed (or fullscreen toggled): the surface and the bars are redone.
   void Invalidate() { surface_ = nullptr; }
+  // The window lost what it showed (uncovered, say): the next frame is sent whole.
+  void Redraw() { whole_ = true; }
 
   // Window pixels of the viewport, and the logical pixel under window position (x, y).
   Viewport View(int lw, int lh) {
@@ -223,10 +228,36 @@ class Presenter {
     if (s_.renderer == nullptr) {
       if (surface_ == nullptr && !acquireSurface()) return sdlError("window surface");
       const Viewport v = FitViewport(surface_->w, surface_->h, lw, lh);
+      if (last_.Width() != lw || last_.Height() != lh) {
+        last_ = Image(lw, lh);
+        whole_ = true;
+      }
+      // Only the rows that changed since the last frame are scaled and sent: a game at rest
+      // changes few of them, and the window keeps the rest.
+      std::vector<SDL_Rect> rects;
       if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
-      ScaleInto(screen, static_cast<uint8_t*>(surface_->pixels), surface_->pitch, v, swapRB_);
+      const size_t rowBytes = static_cast<size_t>(lw) * 4;
+      for (int y = 0; y < lh;) {
+        if (!whole_ && std::memcmp(screen.Row(y), last_.Row(y), rowBytes) == 0) {
+          y++;
+          continue;
+        }
+        int end = y + 1;
+        while (end < lh &&
+               (whole_ || std::memcmp(screen.Row(end), last_.Row(end), rowBytes) != 0)) {
+          end++;
+        }
+        for (int r = y; r < end; r++) std::memcpy(last_.Row(r), screen.Row(r), rowBytes);
+        auto [first, stop] = ScaleRowsInto(screen, static_cast<uint8_t*>(surface_->pixels),
+                                           surface_->pitch, v, swapRB_, y, end - 1);
+        if (stop > first) rects.push_back(SDL_Rect{v.X, first, v.W, stop - first});
+        y = end;
+      }
       if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-      if (SDL_UpdateWindowSurface(s_.window) != 0) {
+      if (whole_) rects.assign(1, SDL_Rect{0, 0, surface_->w, surface_->h});  // the bars too
+      whole_ = false;
+      if (SDL_UpdateWindowSurfaceRects(s_.window, rects.data(), static_cast<int>(rects.size())) !=
+          0) {
         // The surface went stale under us (a resize in flight): take the new one next frame.
         surface_ = nullptr;
       }
@@ -277,13 +308,16 @@ class Presenter {
       surface_ = nullptr;
       return false;
     }
-    // Black bars: the viewport is redrawn every frame, the rest only here.
+    // Black bars; the picture is drawn whole at the next frame.
     SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+    whole_ = true;
     return true;
   }
 
   Session& s_;
   SDL_Surface* surface_ = nullptr;  // owned by the window
+  Image last_;                      // the frame the surface shows
+  bool whole_ = true;               // the surface shows nothing of it yet
   bool swapRB_ = false;
   bool vsync_ = false;
   int texW_ = 0, texH_ = 0;
@@ -358,6 +392,7 @@ std::optional<Error> SdlBackend::Run(LoopHandler& h, const WindowConfig& cfg) {
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_CLOSE) return std::nullopt;
           if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) out.Invalidate();
+          if (e.window.event == SDL_WINDOWEVENT_EXPOSED) out.Redraw();
           if (e.window.event == SDL_WINDOWEVENT_RESIZED) {
             const Uint32 wf = SDL_GetWindowFlags(s.window);
             if ((wf & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) == 0) {

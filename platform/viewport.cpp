@@ -40,16 +40,21 @@ std::pair<int, int> WindowToLogical(const Viewport& v, int lw, int lh, int x, in
           std::clamp(sourceIndex(y - v.Y, lh, v.H), 0, lh - 1)};
 }
 
-void ScaleInto(const Image& src, uint8_t* dst, int pitch, const Viewport& v, bool swapRB) {
-  if (src.Empty() || v.W <= 0 || v.H <= 0) return;
+std::pair<int, int> ScaleRowsInto(const Image& src, uint8_t* dst, int pitch, const Viewport& v,
+                                  bool swapRB, int firstRow, int lastRow) {
+  if (src.Empty() || v.W <= 0 || v.H <= 0 || firstRow > lastRow) return {0, 0};
   const int lw = src.Width(), lh = src.Height();
   std::vector<int> cols(static_cast<size_t>(v.W));
   for (int i = 0; i < v.W; i++) cols[i] = sourceIndex(i, lw, v.W);
-  int prevRow = -1;
+  int prevRow = -1, first = -1, end = -1;
   uint8_t* prevOut = nullptr;
   for (int j = 0; j < v.H; j++) {
-    uint8_t* out = dst + static_cast<size_t>(v.Y + j) * pitch + static_cast<size_t>(v.X) * 4;
     const int sy = sourceIndex(j, lh, v.H);
+    if (sy < firstRow) continue;
+    if (sy > lastRow) break;
+    if (first < 0) first = v.Y + j;
+    end = v.Y + j + 1;
+    uint8_t* out = dst + static_cast<size_t>(v.Y + j) * pitch + static_cast<size_t>(v.X) * 4;
     if (sy == prevRow) {
       // Rows of one source row are alike: scale it once, copy it for the rest.
       std::memcpy(out, prevOut, static_cast<size_t>(v.W) * 4);
@@ -70,6 +75,11 @@ void ScaleInto(const Image& src, uint8_t* dst, int pitch, const Viewport& v, boo
     prevRow = sy;
     prevOut = out;
   }
+  return first < 0 ? std::pair{0, 0} : std::pair{first, end};
+}
+
+void ScaleInto(const Image& src, uint8_t* dst, int pitch, const Viewport& v, bool swapRB) {
+  ScaleRowsInto(src, dst, pitch, v, swapRB, 0, src.Height() - 1);
 }
 
 std::pair<int, int> KeepAspect(int w, int h, int prevW, int prevH, int lw, int lh) {

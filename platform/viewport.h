@@ -27,6 +27,10 @@ std::pair<int, int> WindowToLogical(const Viewport& v, int lw, int lh, int x, in
 // with swapRB the destination's bytes are B, G, R, X. Pixels outside the viewport are untouched.
 // Window pixel (x, y) shows the source pixel its centre falls in, as WindowToLogical says.
 void ScaleInto(const Image& src, uint8_t* dst, int pitch, const Viewport& v, bool swapRB);
+// The same for the source rows firstRow to lastRow only; returns the window rows it wrote,
+// [first, end), or {0, 0} for none.
+std::pair<int, int> ScaleRowsInto(const Image& src, uint8_t* dst, int pitch, const Viewport& v,
+                                  bool swapRB, int firstRow, int lastRow);
 
 // The window size closest to w x h that keeps the screen's aspect, following the side the user
 // changed most since prevW x prevH.

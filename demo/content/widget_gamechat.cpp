@@ -20,13 +20,6 @@ const std::vector<std::string> defaultChatReplies = {
     "Persze, persze.",
 };
 
-Random& chatRandom() {
-  // Seeded from the clock, so a headless run with its fixed clock answers the same every time;
-  // one per thread, as games may run on several.
-  thread_local Random r(RandomSeed());
-  return r;
-}
-
 namespace {
 
 std::string encode(const std::vector<char32_t>& cps) {
@@ -114,7 +107,8 @@ bool GameChat::BlocksClickAt(Point p) const {
 
 std::string GameChat::randomReply() const {
   const auto& pool = Replies.empty() ? defaultChatReplies : Replies;
-  return pool[chatRandom().Intn(static_cast<int>(pool.size()))];
+  if (!random) random = std::make_shared<Random>(RandomSeed());
+  return pool[random->Intn(static_cast<int>(pool.size()))];
 }
 
 void GameChat::Tick(UICtx& ctx) {

@@ -1,6 +1,7 @@
 // The demo's chat box: the player types lines to the cat, who answers at random.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct GameChat : tolvane::Widget, tolvane::clickBlocker {
   bool focused = false;
   double blink = 0;
   std::vector<char32_t> scratch;
+  // The generator behind randomReply, one per chat so every game answers the same way from the
+  // same seed; null until the first reply, then seeded from the clock (RandomSeed).
+  mutable std::shared_ptr<tolvane::Random> random;
 
   std::string GetName() const override { return Name; }
   void Tick(tolvane::UICtx& ctx) override;
@@ -44,8 +48,5 @@ std::vector<std::string> chatWrap(const std::string& s, int maxPx);
 
 // The demo's instance.
 GameChat Chat();
-
-// The generator behind randomReply; tests may reseed it.
-tolvane::Random& chatRandom();
 
 }  // namespace bogrevar

@@ -14,7 +14,7 @@ using GameBuilder = std::function<std::unique_ptr<Game>()>;
 
 // GAME                 the game in its window (as Run)
 // GAME --play SCRIPT   plays a script headless and checks its expectations
-// GAME --record FILE   the game in its window, writing every input event to FILE
+// GAME --record FILE   the game in its window, writing every input event to FILE as a script
 // GAME --check         checks the content's cross-references
 // GAME --explore       explores every state a player can reach
 // GAME --help          lists the modes

@@ -92,10 +92,15 @@ void Game::tickCharacters(double dt) {
 
 bool Game::CharacterInScene(const std::string& name) const {
   if (currentScene.empty()) return false;
-  for (const SceneActor& a : sceneActors(*this, SceneManager->MustRef(currentScene))) {
-    if (a.CharacterName == name) return true;
+  // Asked for every character in every frame: the scene's list is read in place.
+  const Scene& sc = SceneManager->MustRef(currentScene);
+  if (sc.Actors) {
+    for (const SceneActor& a : *sc.Actors) {
+      if (a.CharacterName == name) return true;
+    }
+    return false;
   }
-  return false;
+  return !Player.empty() && name == Player && CharacterManager->Find(Player);
 }
 
 tolvane::Voice Game::VoiceOf(const std::string& name) const {

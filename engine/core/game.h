@@ -14,6 +14,7 @@
 #include "engine/asset/def.h"
 #include "engine/asset/manager.h"
 #include "engine/character/def.h"
+#include "engine/character/draw.h"
 #include "engine/character/runtime.h"
 #include "engine/core/log.h"
 #include "engine/core/manager.h"
@@ -58,10 +59,15 @@ struct speechState {
 
 class Game {
  public:
-  // Configuration (set by the author) and registries.
-  std::string Title;
+  // --- The author's configuration: set these in the record given to New, or before Run. ------
+
+  std::string Title;  // the window's title
+  // The logical screen in pixels (320 x 200 in the demo); every coordinate of the content is in
+  // these pixels from the top left. The window shows it WindowScale times larger.
   int Width = 0;
   int Height = 0;
+  // The content, one registry per kind, filled with Register before Run. New creates the empty
+  // ones; the verbs get look, use, talk and take, the themes the four presets.
   std::shared_ptr<Manager<tolvane::Item>> ItemManager;
   std::shared_ptr<Manager<tolvane::Scene>> SceneManager;
   std::shared_ptr<Manager<tolvane::Character>> CharacterManager;
@@ -72,27 +78,36 @@ class Game {
   std::shared_ptr<Manager<tolvane::Widget>> WidgetManager;
   std::shared_ptr<Manager<tolvane::Theme>> ThemeManager;
   std::shared_ptr<Manager<tolvane::Stage>> StageManager;
+  // Where exits place their default doorways; empty (zero W or H): the whole screen.
   Rectangle SceneRect;
+  // Look and take answers for exits that have none of their own; null: none.
   std::function<ActionPtr(const Exit&)> ExitLook;
   std::function<ActionPtr(const Exit&)> ExitTake;
+  // What using an item on a hotspot that takes nothing of it does; null: the engine's own answer.
   std::function<ActionPtr(const std::string& item, const Hotspot&)> UseWithFail;
-  std::string StartStage;
-  std::string StartScene;
-  std::string StartScript;
-  std::string FinaleScript;
-  std::string StartTheme;
+  std::string StartStage;    // a registered stage, entered first
+  std::string StartScene;    // a registered scene, where the world starts (StartAt)
+  std::string StartScript;   // a registered script run at the world start, or empty (OnStart)
+  std::string FinaleScript;  // a registered script run after it, or empty (OnFinale)
+  std::string StartTheme;    // a registered theme; empty: "classic-verbix"
+  // Flags set when the world starts; the only story state that holds from the first frame.
   std::vector<std::string> Flags;
-  std::string Player;
+  std::string Player;  // the registered character the player walks; may be empty
+  // Walkable polygons of every scene that gives none of its own (logical pixels).
   std::vector<Polygon> Walkboxes;
-  int WindowScale = 0;
+  int WindowScale = 0;  // below 1: 4
+  int MaxLogLines = 0;  // length of the message log; 0 or less: unlimited
+  std::string SaveDir;  // directory of the save slots; empty: "saves"
 
-  // Owned run-time objects.
+  // --- The engine's run-time state: set up by New and Run. Read it from actions and widgets;
+  // change it only through the operations below. ---------------------------------------------
+
+  // The story's progress and the player's things; replaced at every world start and load.
   tolvane::State State;
   tolvane::Inventory Inventory;
   AudioPlayer Audio;
-  tolvane::Input Input;
+  tolvane::Input Input;  // this update's mouse and keys
 
-  // Engine state.
   std::string activeTheme;
   std::string currentStage;
   std::string previousStage;
@@ -119,10 +134,9 @@ class Game {
   std::vector<LogMessage> messages;
   // Every line ever appended, trimmed ones included: lets a reader find the lines new to it.
   uint64_t messagesAppended = 0;
-  int MaxLogLines = 0;
-  std::string SaveDir;
   std::unordered_map<std::string, triggerState> triggerStates;
   WalkGraphCache walkGraphs;  // the graph of the walkboxes last walked on
+  FigureCache figures;        // placeholder figures standing still
   propsRuntime props;
 
   // Builders (chain).

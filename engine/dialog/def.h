@@ -9,27 +9,32 @@
 
 namespace tolvane {
 
+// A conversation: nodes of lines, each node ending in choices for the player. RunDialog opens
+// one; a choice's actions move it (GotoNode, a node of the same dialog) or close it (EndDialog).
+// The dialog box shows one line per click, then the choices.
 struct DialogLine {
-  std::string Speaker;
+  std::string Speaker;  // a registered character, shown by its Label
   tolvane::Text Text;
 };
 
 struct DialogChoice {
   tolvane::Text Text;
   ConditionPtr Show;  // null: always offered
-  bool Once = false;
+  bool Once = false;  // never offered again once picked (remembered in saves)
+  // Run in order while the dialog stays on screen; without GotoNode or EndDialog among them the
+  // same choices are offered again.
   std::vector<ActionPtr> Actions;
 };
 
 struct DialogNode {
-  std::string Name;
+  std::string Name;  // unique within its dialog
   std::vector<DialogLine> Lines;
   std::vector<DialogChoice> Choices;
 };
 
 struct Dialog {
   std::string Name;
-  std::string Start;  // empty: the first node
+  std::string Start;  // a node's Name; empty: the first node
   std::vector<DialogNode> Nodes;
 
   const std::string& GetName() const { return Name; }

@@ -1,5 +1,7 @@
 #include "engine/explore/report.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <sstream>
@@ -8,6 +10,8 @@
 #include "engine/dialog/runtime.h"
 #include "engine/explore/facts.h"
 #include "engine/play/idle.h"
+#include "engine/play/player.h"
+#include "engine/play/script.h"
 #include "engine/play/use.h"
 #include "engine/widget/charpanel.h"
 #include "engine/widget/cursor.h"
@@ -65,14 +69,20 @@ std::string stateName(const exploreResult& r, int s) {
 }
 
 // Runs updates until the game waits, as a play script's idle does: spoken lines run out on
-// their own. Gives up after limit updates.
-bool idleLikeScript(engine& e, Game& g, int limit) {
-  for (int t = 0; t < limit; ++t) {
-    if (!g.endCard.empty() || g.quitting) return true;
-    if (IsIdle(g)) return true;
-    if (e.Update(FrameInput{})) return true;
+// their own. The number of updates it took; gives up after limit.
+int idleLikeScript(engine& e, Game& g, int limit) {
+  int t = 0;
+  for (; t < limit; ++t) {
+    if (g.quitting || IsIdle(g)) break;
+    if (e.Update(FrameInput{})) break;
   }
-  return false;
+  return t;
+}
+
+// An idle line that waits long enough: the script language's default is ten seconds.
+std::string idleLine(int updates) {
+  if (updates <= kDefaultIdleLimit) return "idle";
+  return "idle " + std::to_string((updates / 60 + 2) * 60);
 }
 
 std::string dotEscape(const std::string& s) {
@@ -91,6 +101,7 @@ std::vector<std::string> ScriptLines(const GameBuilder& build,
                                      std::string& last) {
   std::vector<std::string> lines;
   ended = false;
+  FixedClock clock(DefaultPlayClock());  // as GAME --play reads it
   exploreSession s(build());
   if (s.Start()) return lines;
   Game& g = s.game();
@@ -99,8 +110,7 @@ std::vector<std::string> ScriptLines(const GameBuilder& build,
   const std::string click =
       "click left " + std::to_string(s.ClickX()) + " " + std::to_string(s.ClickY());
   auto settle = [&] {
-    lines.push_back("idle");
-    idleLikeScript(e, g, limit);
+    lines.push_back(idleLine(idleLikeScript(e, g, limit)));
     while (AwaitingLineClick(g) && g.endCard.empty()) {
       lines.push_back(click);
       FrameInput in;
@@ -108,19 +118,20 @@ std::vector<std::string> ScriptLines(const GameBuilder& build,
       in.MouseY = s.ClickY();
       in.LeftPressed = true;
       if (e.Update(in)) return;
-      lines.push_back("idle");
-      idleLikeScript(e, g, limit);
+      lines.push_back(idleLine(idleLikeScript(e, g, limit)));
     }
   };
   settle();
   exploreSeen unused;
   for (const exploreMove& m : moves) {
     lines.push_back(m.Script());
-    const size_t logged = g.messages.size();
+    const uint64_t logged = g.messagesAppended;
     s.Apply(m, unused);
     settle();
     last.clear();
-    for (size_t i = logged; i < g.messages.size(); ++i) {
+    // The log keeps only its last lines.
+    const size_t fresh = std::min<uint64_t>(g.messagesAppended - logged, g.messages.size());
+    for (size_t i = g.messages.size() - fresh; i < g.messages.size(); ++i) {
       const LogMessage& lm = g.messages[i];
       if (!last.empty()) last += " / ";
       if (!lm.Speaker.empty()) last += lm.Speaker + ": ";
@@ -138,8 +149,6 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r) {
   const std::string title = game->Title.empty() ? "the game" : game->Title;
   std::ostringstream sum, full;
 
-  [[maybe_unused]] long long changing = 0;
-  for (const exploreEdge& e : r.edges) changing += e.kind != edgeKind::Quit;
   sum << "explored " << title << ": " << r.states.size() << " states, " << r.moves << " moves ("
       << r.edges.size() << " that change the state) in " << fixed1(r.seconds) << " s with "
       << r.jobs << (r.jobs == 1 ? " job" : " jobs") << ", " << r.updates << " updates\n";
@@ -290,7 +299,7 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r) {
   for (const std::string& wn : g.WidgetManager->Names()) {
     const WidgetPtr& w = g.WidgetManager->MustRef(wn);
     if (dynamic_cast<const WidgetOf<KeyBinding>*>(w.get())) {
-      skipped.push_back(wn + " (a key binding)");
+      skipped.push_back(wn + " (a key binding: keys are not played)");
     } else if (!dynamic_cast<const WidgetOf<VerbBar>*>(w.get()) &&
                !dynamic_cast<const WidgetOf<RadialVerbs>*>(w.get()) &&
                !dynamic_cast<const WidgetOf<InventoryBar>*>(w.get()) &&
@@ -302,7 +311,7 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r) {
                !dynamic_cast<const WidgetOf<TopBar>*>(w.get()) &&
                !dynamic_cast<const WidgetOf<CharacterPanel>*>(w.get()) &&
                !dynamic_cast<const WidgetOf<HotspotDebug>*>(w.get())) {
-      skipped.push_back(wn + " (the game's own widget: the free text or other input it takes)");
+      skipped.push_back(wn + " (a widget of the game's own: its clicks, keys and typed text)");
     }
   }
   sum << "not explored: " << (skipped.empty() ? "nothing" : joined(skipped)) << "\n";

@@ -7,7 +7,9 @@
 #include <unordered_map>
 
 #include "engine/core/game.h"
+#include "engine/play/player.h"
 #include "engine/util/format.h"
+#include "platform/system.h"
 
 namespace tolvane {
 
@@ -170,6 +172,9 @@ std::vector<exploreMove> PathTo(const exploreResult& r, int state) {
 
 exploreResult Explore(const GameBuilder& build, const exploreOptions& opt) {
   const auto t0 = std::chrono::steady_clock::now();
+  // The time a game reads is the play mode's, so every run explores alike (and the scripts replay
+  // what was explored). The clock is per thread.
+  FixedClock clock(DefaultPlayClock());
   exploreResult r;
   r.jobs = std::max(1, opt.jobs);
   const int maxStates = std::max(1, opt.maxStates);
@@ -212,6 +217,7 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt) {
     std::vector<expansion> results(frontier.size());
     std::atomic<size_t> next{0};
     auto run = [&](worker& w) {
+      FixedClock threadClock(DefaultPlayClock());
       for (size_t i = next++; i < frontier.size(); i = next++) {
         results[i] = w.Expand(r.states[frontier[i]]);
       }

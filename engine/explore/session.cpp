@@ -1,8 +1,11 @@
 #include "engine/explore/session.h"
 
-#include <algorithm>
+#include <stdlib.h>
 
-#include "engine/action/builtin.h"
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
 #include "engine/core/game.h"
 #include "engine/dialog/runtime.h"
 #include "engine/play/idle.h"
@@ -27,23 +30,29 @@ void exploreSeen::merge(const exploreSeen& o) {
 }
 
 bool ChooseOffered(Game& g, int n) {
-  if (!AwaitingChoice(g)) return false;
-  const DialogNode& node = g.dialog->Node;
-  const std::vector<int> offered = offeredChoices(g, node);
+  if (!AwaitingChoice(g) || !g.queue.empty()) return false;
+  const std::vector<int> offered = offeredChoices(g, g.dialog->Node);
   if (n < 1 || n > static_cast<int>(offered.size())) return false;
-  const int idx = offered[n - 1];
-  const DialogChoice c = node.Choices[idx];
-  if (c.Once) g.State.NoteTalked(choiceKey(node, idx));
-  if (!c.Actions.empty()) g.queueChoice(Seq(c.Actions));
+  pickChoice(g, offered[n - 1]);
   return true;
 }
 
 exploreSession::exploreSession(std::unique_ptr<Game> game) : g(std::move(game)), e(*g) {
   // Sound is of no use here, and probing for a device from several threads is not safe.
   g->Audio.noDevice = true;
+  std::error_code ec;
+  std::string tmpl = (std::filesystem::temp_directory_path(ec) / "tolvane-explore-XXXXXX").string();
+  if (!ec && mkdtemp(tmpl.data())) {
+    tempSaves = tmpl;
+    g->SaveDir = tmpl;
+  }
 }
 
-exploreSession::~exploreSession() = default;
+exploreSession::~exploreSession() {
+  if (tempSaves.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(tempSaves, ec);
+}
 
 int exploreSession::ClickX() const {
   return g->Width / 2;

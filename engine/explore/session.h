@@ -43,7 +43,8 @@ enum class settleEnd { Idle, Ended, Quit, Stuck };
 
 class exploreSession {
  public:
-  // The game must be registered and not yet run.
+  // The game must be registered and not yet run. Its saves go to a temporary directory of the
+  // session's own, never to the player's.
   explicit exploreSession(std::unique_ptr<Game> g);
   ~exploreSession();
 
@@ -73,6 +74,7 @@ class exploreSession {
   std::unique_ptr<Game> g;
   engine e;
   std::vector<std::string> lastItems;
+  std::string tempSaves;  // removed with the session
 };
 
 // Picks the n-th (1-based) offered choice of the waiting dialog as the dialog box would.

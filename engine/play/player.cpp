@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <span>
 
@@ -79,9 +80,9 @@ Image diffPicture(const Image& want, const Image& got) {
       Color w = want.At(x, y);
       if (w == got.At(x, y)) {
         const uint8_t grey = static_cast<uint8_t>((w.R + w.G + w.B) / 12);
-        d.FillRect(x, y, 1, 1, Color{grey, grey, grey, 255});
+        d.Set(x, y, Color{grey, grey, grey, 255});
       } else {
-        d.FillRect(x, y, 1, 1, Color{255, 0, 0, 255});
+        d.Set(x, y, Color{255, 0, 0, 255});
       }
     }
   }
@@ -493,7 +494,9 @@ class player {
     }
     long long diff = 0;
     int fx = 0, fy = 0;
+    const size_t rowBytes = static_cast<size_t>(screen_.Width()) * 4;
     for (int y = 0; y < screen_.Height(); ++y) {
+      if (std::memcmp(want->Row(y), screen_.Row(y), rowBytes) == 0) continue;
       for (int x = 0; x < screen_.Width(); ++x) {
         if (want->At(x, y) == screen_.At(x, y)) continue;
         if (diff++ == 0) fx = x, fy = y;

@@ -21,15 +21,21 @@ enum ExitSide : int {
 // The default doorway of a side inside the scene area r.
 OptionalShape ExitSideArea(ExitSide side, const Rectangle& r);
 
+// A way out of a scene. The engine turns it into a hotspot named ExitName(exit), placed after
+// the scene's own hotspots: "use" travels, "look" and "take" answer.
 struct Exit {
-  std::string To;  // empty: back to the previous scene
+  std::string To;  // a registered scene; empty: back to the previous scene
   Text Label;
+  // Where the default doorway lies inside the scene area (SceneRect, else the whole screen): a
+  // strip 8.75% of the width along the left or right edge, or a doorway 27.5% wide centred in
+  // the back wall (top) or the near edge (bottom).
   ExitSide Side = ExitLeft;
-  OptionalShape Area;
+  OptionalShape Area;  // logical pixels; when set, replaces the side's doorway
+  // The name of a flag (SetFlag) that must be set before the exit can be used; empty: always.
   std::string Needs;
-  ActionPtr Blocked;
-  ActionPtr OnLook;
-  ActionPtr OnTake;
+  ActionPtr Blocked;  // run instead of travelling while the Needs flag is not set
+  ActionPtr OnLook;   // absent: Game::ExitLook's answer, if the game sets one
+  ActionPtr OnTake;   // absent: Game::ExitTake's answer, if the game sets one
 
   // The hotspot standing for this exit in game g.
   Hotspot hotspot(Game& g) const;

@@ -56,16 +56,19 @@ bool TriggerDue(Game& g) {
   Ctx ctx;
   ctx.Game = &g;
   ctx.DT = 1.0 / 60.0;
-  ctx.Scene = *s;
-  const std::vector<Trigger> triggers = ctx.Scene->Triggers;
-  for (const Trigger& tr : triggers) {
+  ctx.Scene = CurrentSceneRef(&g);
+  // Read in place as tickTriggers reads it, the condition held while it runs.
+  for (size_t i = 0;; ++i) {
+    s = ctx.Scene.get();
+    if (!s || i >= s->Triggers.size()) return false;
+    const Trigger& tr = s->Triggers[i];
     if (tr.Name.empty() || !tr.When || !tr.Do) continue;
     auto it = g.triggerStates.find(tr.Name);
     const triggerState st = it == g.triggerStates.end() ? triggerState{} : it->second;
     if (st.fired && tr.Once) continue;
-    if (!st.lastTrue && tr.When->Eval(ctx)) return true;
+    const ConditionPtr when = tr.When;
+    if (!st.lastTrue && when->Eval(ctx)) return true;
   }
-  return false;
 }
 
 }  // namespace tolvane

@@ -26,11 +26,7 @@ void drawCharacterPortrait(Image& dst, Game& g, const std::string& name, double 
     }
   }
   const Color body = c->SpeechColor.value_or(kPortraitBody);
-  if (c->W > c->H && c->W > 0) {
-    drawQuadrupedPlaceholder(dst, x, y, w, h, body);
-  } else {
-    drawHumanoidPlaceholder(dst, x, y, w, h, body);
-  }
+  g.figures.Draw(dst, c->W > c->H && c->W > 0, x, y, w, h, body);
 }
 
 void CharacterPanel::Draw(Image& dst, UICtx& ctx) {

@@ -1,4 +1,11 @@
 // The widget contract: layers, visibility gates, ticking during scripts, click covering.
+//
+// A widget draws into the screen image, Width x Height logical pixels from the top left, after
+// the scene and its characters; lower layers first. Ticks run topmost first, and a widget that
+// acts on a click or key consumes it (Input::ConsumeLeft, ClaimKey) so nothing below sees it.
+// Register one with g.WidgetManager->Register(MakeWidget(VerbBar{...})); registering any widget
+// replaces the whole default interface (default_ui.h), so a game that wants to change one part
+// registers every part it wants.
 #pragma once
 
 #include <memory>
@@ -26,8 +33,10 @@ struct UICtx {
 class Widget {
  public:
   virtual ~Widget() = default;
+  // Once per frame, onto the screen image.
   virtual void Draw(Image& dst, UICtx& ctx) = 0;
   virtual std::string GetName() const = 0;
+  // Once per update (only while no action runs, unless Awake): input, timers, game state.
   virtual void Tick(UICtx& ctx) = 0;
 };
 

@@ -1,4 +1,18 @@
-// The interface a game gets when it registers no widget of its own.
+// The interface a game gets when it registers no widget of its own. Run puts it up; its layout is
+// fixed in logical pixels from the top left, whatever the game's size (only the status line's
+// centring and the dialog box's width follow Width). On a 320 x 200 screen:
+//
+//   y 0..139    the scene: keep hotspots and walkable floor above y 140
+//   y 142       status line, centred: the hover hint ("Look at door") or a flash message
+//   (4, 152)    verb bar: 2 columns of 60 x 14 buttons, one per registered verb, in verb order
+//               (look, use / talk, take by default)
+//   (132, 152)  inventory bar: 8 slots of 22 x 22, 2 apart (x 132, 156, ... 300)
+//   (0, 140)    dialog box, Width x 60, over the bars while a dialog is open
+//               speech bubble: above the speaker's head, at most 200 wide
+//               end card over the whole screen; the pointer on top of everything
+//   F1          toggles outlines of the scene's hotspots (a developer's aid)
+//
+// docs/default_ui.png is a labelled frame of it.
 #pragma once
 
 namespace tolvane {

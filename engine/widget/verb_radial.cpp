@@ -139,7 +139,8 @@ void RadialVerbs::Draw(Image& dst, UICtx& ctx) {
   if (n == 0) return;
   const double r = radius();
   const double cx = center.X, cy = center.Y;
-  dst.FillCircle(cx, cy, r, kBackdrop, true);
+  // The same backdrop wherever the menu stays open: drawn once, then copied.
+  g.figures.Circle(dst, cx, cy, r, kBackdrop);
 
   const int hover = hitTest(g, g.Input.Point());
   const std::string& selected = g.SelectedVerb();

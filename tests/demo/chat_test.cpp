@@ -433,8 +433,8 @@ TEST(ChatReplies, DefaultPoolInOrder) {
 }
 
 TEST(ChatReplies, RandomReplyDrawsEveryReplyOfThePool) {
-  chatRandom() = Random(20240601);
   GameChat c = Chat();
+  c.random = std::make_shared<Random>(20240601);
   std::set<std::string> seen;
   for (int i = 0; i < 500; ++i) {
     std::string r = c.randomReply();
@@ -448,13 +448,20 @@ TEST(ChatReplies, RandomReplyDrawsEveryReplyOfThePool) {
   for (int i = 0; i < 100; ++i) seen.insert(c.randomReply());
   EXPECT_EQ(seen, (std::set<std::string>{"egy", "kettő"}));
 
-  // The same seed gives the same replies.
-  std::vector<std::string> a, b;
-  chatRandom() = Random(7);
+  // The same seed gives the same replies; without one, the clock's time is the seed.
+  std::vector<std::string> a, b, fixedA, fixedB;
+  c.random = std::make_shared<Random>(7);
   for (int i = 0; i < 20; ++i) a.push_back(c.randomReply());
-  chatRandom() = Random(7);
+  c.random = std::make_shared<Random>(7);
   for (int i = 0; i < 20; ++i) b.push_back(c.randomReply());
   EXPECT_EQ(a, b);
+  LocalTime t;
+  t.Year = 2000;
+  FixedClock clock(t);
+  GameChat d = Chat(), e = Chat();
+  for (int i = 0; i < 20; ++i) fixedA.push_back(d.randomReply());
+  for (int i = 0; i < 20; ++i) fixedB.push_back(e.randomReply());
+  EXPECT_EQ(fixedA, fixedB);
 }
 
 }  // namespace

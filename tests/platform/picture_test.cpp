@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -60,6 +61,119 @@ std::vector<uint8_t> pngHeader(uint32_t w, uint32_t h) {
   }
   for (uint8_t v : {8, 6, 0, 0, 0, 0, 0, 0, 0}) b.push_back(v);  // depth, RGBA, ..., CRC
   return b;
+}
+
+// A PNG written here: rows filtered as asked (filters[y % size]), the deflate stream made of
+// stored blocks, so the test controls every byte the decoder sees.
+std::vector<uint8_t> makePng(int w, int h, int channels, const std::vector<uint8_t>& px,
+                             const std::vector<uint8_t>& filters,
+                             const std::vector<uint8_t>& extraChunk = {}) {
+  const size_t stride = static_cast<size_t>(w) * channels;
+  std::vector<uint8_t> raw;
+  auto at = [&](int y, long i) -> int {
+    return y < 0 || i < 0 ? 0 : px[static_cast<size_t>(y) * stride + static_cast<size_t>(i)];
+  };
+  for (int y = 0; y < h; y++) {
+    const uint8_t f = filters[static_cast<size_t>(y) % filters.size()];
+    raw.push_back(f);
+    for (long i = 0; i < static_cast<long>(stride); i++) {
+      const int x = at(y, i), a = at(y, i - channels), b = at(y - 1, i),
+                c = at(y - 1, i - channels);
+      int pred = 0;
+      if (f == 1) pred = a;
+      if (f == 2) pred = b;
+      if (f == 3) pred = (a + b) / 2;
+      if (f == 4) {
+        const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+        pred = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      raw.push_back(static_cast<uint8_t>(x - pred));
+    }
+  }
+  std::vector<uint8_t> z = {0x78, 0x01};
+  for (size_t off = 0; off < raw.size() || off == 0; off += 65535) {
+    const size_t n = std::min<size_t>(65535, raw.size() - off);
+    z.push_back(off + n >= raw.size() ? 1 : 0);
+    for (uint16_t v : {static_cast<uint16_t>(n), static_cast<uint16_t>(~n)}) {
+      z.push_back(static_cast<uint8_t>(v));
+      z.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    z.insert(z.end(), raw.begin() + static_cast<long>(off),
+             raw.begin() + static_cast<long>(off + n));
+  }
+  uint32_t s1 = 1, s2 = 0;
+  for (uint8_t v : raw) {
+    s1 = (s1 + v) % 65521;
+    s2 = (s2 + s1) % 65521;
+  }
+  for (int shift = 24; shift >= 0; shift -= 8)
+    z.push_back(static_cast<uint8_t>(((s2 << 16) | s1) >> shift));
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+      png.push_back(static_cast<uint8_t>(data.size() >> shift));
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    for (int k = 0; k < 4; k++) png.push_back(0);  // the CRC is not checked
+  };
+  std::vector<uint8_t> ihdr;
+  for (uint32_t v : {static_cast<uint32_t>(w), static_cast<uint32_t>(h)}) {
+    for (int shift = 24; shift >= 0; shift -= 8) ihdr.push_back(static_cast<uint8_t>(v >> shift));
+  }
+  for (uint8_t v : {8, channels == 4 ? 6 : 2, 0, 0, 0}) ihdr.push_back(v);
+  chunk("IHDR", ihdr);
+  if (!extraChunk.empty()) chunk("tRNS", extraChunk);
+  chunk("IDAT", z);
+  chunk("IEND", {});
+  return png;
+}
+
+TEST(PictureTest, EveryScanlineFilterAndLayoutDecodesToTheSamePixels) {
+  const int w = 7, h = 6;
+  std::vector<uint8_t> rgba;
+  uint32_t seed = 12345;
+  for (int i = 0; i < w * h * 4; i++) {
+    seed = seed * 1103515245 + 12345;
+    rgba.push_back(static_cast<uint8_t>(seed >> 16));
+  }
+  for (int i = 3; i < w * h * 4; i += 16) rgba[static_cast<size_t>(i)] = 255;  // some opaque
+  std::vector<uint8_t> rgb;
+  for (size_t i = 0; i < rgba.size(); i++) {
+    if (i % 4 != 3) rgb.push_back(rgba[i]);
+  }
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> png;
+    bool opaque;
+  } cases[] = {
+      {"rgba, every filter", makePng(w, h, 4, rgba, {0, 1, 2, 3, 4, 4}), false},
+      {"rgba, paeth", makePng(w, h, 4, rgba, {4}), false},
+      {"rgba, average", makePng(w, h, 4, rgba, {3}), false},
+      {"rgb, every filter", makePng(w, h, 3, rgb, {4, 3, 2, 1, 0}), true},
+      // A colour key that matches no pixel: decoded by the general path, the same pixels.
+      {"rgb with a colour key", makePng(w, h, 3, rgb, {1, 2}, {0, 1, 0, 2, 0, 3}), true},
+  };
+  for (const Case& c : cases) {
+    auto img = DecodePicture(c.png);
+    ASSERT_TRUE(img.ok()) << c.name << ": " << img.error().Text();
+    ASSERT_EQ(img->Width(), w) << c.name;
+    int wrong = 0;
+    for (int y = 0; y < h; y++) {
+      for (int x = 0; x < w; x++) {
+        const uint8_t* p = &rgba[static_cast<size_t>(y * w + x) * 4];
+        const uint32_t a = c.opaque ? 255 : p[3];
+        auto pm = [&](uint8_t v) { return static_cast<uint8_t>((v * a + 127) / 255); };
+        wrong += img->At(x, y) != Color{pm(p[0]), pm(p[1]), pm(p[2]), static_cast<uint8_t>(a)};
+      }
+    }
+    EXPECT_EQ(wrong, 0) << c.name;
+  }
+  // An unknown filter, and scanlines cut short, are errors.
+  EXPECT_FALSE(DecodePicture(makePng(w, h, 4, rgba, {0, 5})).ok());
+  // A header that claims one row more than the data holds.
+  auto tall = makePng(w, h, 4, rgba, {0});
+  tall[23] = static_cast<uint8_t>(h + 1);
+  EXPECT_FALSE(DecodePicture(tall).ok());
 }
 
 TEST(PictureTest, OnlyPngAndJpegAreDecoded) {

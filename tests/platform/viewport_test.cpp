@@ -83,6 +83,34 @@ TEST(ViewportTest, ScaledPixelsAreTheOnesThePointerMapsTo) {
   }
 }
 
+TEST(ViewportTest, ScalingSomeRowsWritesExactlyTheirWindowRows) {
+  const Image src = positions(160, 100);
+  for (auto [w, h] : {std::pair{640, 400}, {1000, 1000}, {333, 217}}) {
+    const Viewport v = FitViewport(w, h, 160, 100);
+    const int pitch = w * 4;
+    std::vector<uint8_t> whole(static_cast<size_t>(pitch) * h, 0);
+    ScaleInto(src, whole.data(), pitch, v, true);
+    std::vector<uint8_t> part(static_cast<size_t>(pitch) * h, 0xab);
+    auto [first, end] = ScaleRowsInto(src, part.data(), pitch, v, true, 30, 45);
+    int wantFirst = -1, wantEnd = -1, wrong = 0;
+    for (int y = 0; y < h; y++) {
+      const int ly = WindowToLogical(v, 160, 100, v.X, y).second;
+      const bool inside = y >= v.Y && y < v.Y + v.H && ly >= 30 && ly <= 45;
+      if (inside && wantFirst < 0) wantFirst = y;
+      if (inside) wantEnd = y + 1;
+      const uint8_t* got = &part[static_cast<size_t>(y) * pitch];
+      const uint8_t* want = &whole[static_cast<size_t>(y) * pitch];
+      for (int x = 0; x < pitch; x++) {
+        const bool inView = x / 4 >= v.X && x / 4 < v.X + v.W;
+        wrong += got[x] != (inside && inView ? want[x] : 0xab);
+      }
+    }
+    EXPECT_EQ(first, wantFirst) << w << "x" << h;
+    EXPECT_EQ(end, wantEnd) << w << "x" << h;
+    EXPECT_EQ(wrong, 0) << w << "x" << h;
+  }
+}
+
 TEST(ViewportTest, ResizedWindowKeepsTheAspectOfTheSideChangedMost) {
   struct Case {
     int w, h, prevW, prevH, wantW, wantH;

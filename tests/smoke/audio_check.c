@@ -11,7 +11,7 @@
 #define RATE 48000
 #define BLOCK (RATE / 2) /* half a second: about 4 Hz wide with the Hann window */
 
-static short *pcm;
+static short* pcm;
 static long frames;
 
 static double mono(long i) {
@@ -44,7 +44,7 @@ static double rms(long from, long to) {
 /* Summed power of the notes of one pentatonic set, G3 to C7. */
 static double setPower(int black, long from, long to) {
   static const int whiteSet[] = {0, 2, 4, 7, 9}, blackSet[] = {1, 3, 6, 8, 10};
-  const int *set = black ? blackSet : whiteSet;
+  const int* set = black ? blackSet : whiteSet;
   double sum = 0;
   for (int midi = 55; midi <= 96; ++midi)
     for (int k = 0; k < 5; ++k)
@@ -53,17 +53,19 @@ static double setPower(int black, long from, long to) {
 }
 
 static int failures;
-static void check(int ok, const char *what) {
+static void check(int ok, const char* what) {
   printf("%s: %s\n", ok ? "ok" : "FAIL", what);
   if (!ok) ++failures;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc != 8) {
-    fprintf(stderr, "usage: audio_check FILE BED_FROM BED_TO KITCHEN_FROM KITCHEN_TO EFFECT_FROM EFFECT_TO\n");
+    fprintf(
+        stderr,
+        "usage: audio_check FILE BED_FROM BED_TO KITCHEN_FROM KITCHEN_TO EFFECT_FROM EFFECT_TO\n");
     return 2;
   }
-  FILE *f = fopen(argv[1], "rb");
+  FILE* f = fopen(argv[1], "rb");
   if (!f) {
     perror(argv[1]);
     return 1;

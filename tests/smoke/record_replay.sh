@@ -136,9 +136,9 @@ for _ in $(seq 1 20); do
   sleep 0.5
   shot key
   slot=$(pixel "$OUT/key.png" 9 193)
-  [ "$slot" = "#B46E32" ] && break
+  [ "$slot" = "#D29660" ] && break
 done
-if [ "$slot" = "#B46E32" ]; then
+if [ "$slot" = "#D29660" ]; then
   pass "the live session took the key"
 else
   fail "the key did not arrive in the live session (slot $slot)"

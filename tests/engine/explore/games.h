@@ -2,6 +2,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/action/builtin.h"
 #include "engine/condition/conditions.h"
@@ -63,6 +65,28 @@ inline std::unique_ptr<Game> ChatGame() {
                      .Lines = {{"friend", en("Nobody hears this.")}},
                      .Choices = {{.Text = en("Oh"), .Actions = {EndDialog()}}}},
       }});
+  return g;
+}
+
+// Five lamps, each switched on and off by using it; the door opens when all are on. 32 states
+// whose frontier is wide enough to keep several threads busy.
+inline std::unique_ptr<Game> LampsGame() {
+  auto g = testsupport::MinimalGame();
+  Scene room = g->SceneManager->MustGet(testsupport::kStartRoom);
+  room.Hotspots.clear();
+  std::vector<ConditionPtr> allOn;
+  for (int i = 0; i < 5; ++i) {
+    const std::string name = "lamp" + std::to_string(i);
+    Hotspot h{.Name = name, .Area = Rectangle{10.0 + 40 * i, 20, 30, 30}};
+    h.OnUse = If(Flag(name), Seq(ClearFlag(name), Say("player", en("Off."))),
+                 Seq(SetFlag(name), Say("player", en("On."))));
+    room.Hotspots.push_back(h);
+    allOn.push_back(Flag(name));
+  }
+  Hotspot door = spot("door", 250);
+  door.OnUse = If(And(allOn), ShowEnd(en("Bright")));
+  room.Hotspots.push_back(door);
+  g->SceneManager->Set(room);
   return g;
 }
 

@@ -8,6 +8,8 @@
 
 #include "engine/app/commands.h"
 #include "engine/explore/games.h"
+#include "engine/play/player.h"
+#include "engine/play/script.h"
 #include "platform/files.h"
 
 namespace tolvane {
@@ -63,6 +65,24 @@ TEST(ExploreReport, EndingScriptClicksDialogLinesAwayAndReachesTheEndCard) {
                                          "idle", "click left 160 100", "idle", "choose 1",
                                          "idle", "use use door",       "idle"};
   EXPECT_EQ(lines, want);
+}
+
+TEST(ExploreReport, EveryScriptWrittenReplaysWithThePlayer) {
+  for (auto build : {GameBuilder(CoinGame), GameBuilder(ChatGame)}) {
+    exploreReport rep = BuildReport(build, Explore(build, {}));
+    ASSERT_FALSE(rep.scripts.empty());
+    for (const exploreFile& f : rep.scripts) {
+      ParsedPlayScript parsed = ParsePlayScript(f.text);
+      ASSERT_TRUE(parsed.ok()) << f.name << ": " << parsed.error->Text() << "\n" << f.text;
+      PlayResult res = Play(parsed.script, build, {.scriptName = f.name});
+      EXPECT_TRUE(res.ok()) << f.name << ": " << (res.failures.empty() ? "" : res.failures[0])
+                            << "\n"
+                            << f.text;
+      if (f.name.starts_with("ending")) {
+        EXPECT_EQ(res.expectations, 1) << f.name;
+      }
+    }
+  }
 }
 
 TEST(ExploreReport, UnreachableNodeAndFlagNobodyReadsAreListed) {

@@ -12,6 +12,7 @@ namespace {
 
 using exploretest::ChatGame;
 using exploretest::CoinGame;
+using exploretest::LampsGame;
 
 std::vector<std::string> scripts(const std::vector<exploreMove>& moves) {
   std::vector<std::string> out;
@@ -65,10 +66,28 @@ TEST(ExploreSearch, ChoicesAndLinesArePlayedAndOnceChoicesMakeNewStatesOnlyOnce)
   EXPECT_EQ(starts, 4);  // asked or not, gossip or not
 }
 
+TEST(ExploreSearch, EveryCombinationOfSwitchesIsAStateFoundByItsShortestWay) {
+  exploreResult r = Explore(LampsGame, {.jobs = 3});
+  ASSERT_FALSE(r.error);
+  ASSERT_EQ(r.states.size(), 32u);
+  for (const exploreNode& n : r.states) {
+    // Breadth first: as many moves as lamps that are on.
+    int on = 0;
+    for (size_t at = n.held.find("lamp"); at != std::string::npos;
+         at = n.held.find("lamp", at + 1)) {
+      ++on;
+    }
+    EXPECT_EQ(n.depth, on) << n.held;
+  }
+  ASSERT_EQ(r.endings.size(), 1u);
+  EXPECT_EQ(PathTo(r, r.endings[0].from).size(), 5u);
+  EXPECT_TRUE(r.deadEnds.empty());
+}
+
 TEST(ExploreSearch, SameResultsWhateverTheNumberOfJobs) {
-  for (auto build : {GameBuilder(CoinGame), GameBuilder(ChatGame)}) {
+  for (auto build : {GameBuilder(CoinGame), GameBuilder(ChatGame), GameBuilder(LampsGame)}) {
     exploreResult one = Explore(build, {.jobs = 1});
-    exploreResult many = Explore(build, {.jobs = 4});
+    exploreResult many = Explore(build, {.jobs = 8});
     ASSERT_EQ(one.states.size(), many.states.size());
     for (size_t i = 0; i < one.states.size(); ++i) {
       EXPECT_EQ(one.states[i].key, many.states[i].key);

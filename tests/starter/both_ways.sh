@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The starter game built the two ways a game's own project builds against the engine: with the
+# engine's source tree added as a subdirectory, and with find_package after `cmake --install`
+# into a temporary prefix. Each time its content check must be clean and its play test pass.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+src=$PWD
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+jobs=$(nproc)
+
+echo "-- add_subdirectory"
+cmake -S examples/starter -B "$work/sub" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVANE_DIR="$src"
+cmake --build "$work/sub" -j"$jobs"
+"$work/sub/starter" --check
+(cd "$work/sub" && ctest --output-on-failure --no-tests=error)
+
+echo "-- find_package after cmake --install"
+cmake -S . -B "$work/engine" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVANE_INSTALL=ON \
+  -DTOLVANE_BUILD_TESTS=OFF -DTOLVANE_BUILD_BENCH=OFF -DTOLVANE_BUILD_TOOLS=OFF \
+  -DTOLVANE_BUILD_DEMO=OFF -DTOLVANE_BUILD_EXAMPLES=OFF
+cmake --build "$work/engine" -j"$jobs"
+cmake --install "$work/engine" --prefix "$work/prefix"
+cmake -S examples/starter -B "$work/pkg" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_PREFIX_PATH="$work/prefix"
+cmake --build "$work/pkg" -j"$jobs"
+# Built from the installed headers and libraries only, never from this source tree.
+if grep -qE "$src/(engine|platform)" "$work/pkg/build.ninja"; then
+  echo "the installed package points back into the source tree" >&2
+  exit 1
+fi
+"$work/pkg/starter" --check
+(cd "$work/pkg" && ctest --output-on-failure --no-tests=error)
