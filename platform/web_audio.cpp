@@ -28,7 +28,7 @@ EM_JS(void, webAudioInstall, (int sampleRate), {
     if (p.state !== "waiting") return;
     const s = A.sounds[p.sound];
     if (s.failed) { p.state = "ended"; return; }
-    if (!ready(s)) { s.waiting.push(p); return; }
+    if (!ready(s)) { s.waiting.push(p); decode(s); return; }
     const src = A.ctx.createBufferSource();
     src.buffer = s.buffer;
     src.loop = p.loop;

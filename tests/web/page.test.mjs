@@ -11,7 +11,7 @@ import {after, before, test} from 'node:test';
 import * as web from './support.mjs';
 
 const kSlotEmpty = '#2D2019';
-const kSlotItem = '#B46E32';
+const kSlotItem = '#D29660';  // the key's picture
 
 let server, url, chromium;
 
