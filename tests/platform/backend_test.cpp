@@ -163,16 +163,18 @@ TEST_F(SdlBackendTest, RunsTheLoopInAWindowOfTheConfiguredSize) {
   int winW = 0, winH = 0;
   r.onUpdate = [&](int n) -> std::optional<Error> {
     if (SDL_Window* w = windowTitled("Bögrevár test")) SDL_GetWindowSize(w, &winW, &winH);
-    return n == 3 ? std::optional<Error>(ErrTermination) : std::nullopt;
+    // At least three updates and one frame: a loaded machine may run several updates a frame.
+    return n >= 3 && !r.drawnAfter.empty() ? std::optional<Error>(ErrTermination) : std::nullopt;
   };
   auto err = b->Run(r, WindowConfig{1280, 800, "Bögrevár test", true});
   ASSERT_FALSE(err.has_value()) << err->Text();
-  EXPECT_EQ(r.inputs.size(), 3u);
+  EXPECT_GE(r.inputs.size(), 3u);
   EXPECT_EQ(winW, 1280);
   EXPECT_EQ(winH, 800);
   EXPECT_EQ(r.layoutArgs, (std::pair{1280, 800}));
   EXPECT_EQ(r.screenSize, (std::pair{320, 200}));
-  EXPECT_GE(r.drawnAfter.size(), 2u);
+  ASSERT_GE(r.drawnAfter.size(), 1u);
+  EXPECT_GE(r.drawnAfter.front(), 1);  // no frame before the first update
 }
 
 TEST_F(SdlBackendTest, EventsBecomeTheNextUpdatesInput) {
