@@ -215,6 +215,40 @@ std::optional<Image> decodePlainPng(std::span<const uint8_t> b) {
   return img;
 }
 
+// stb_image trusts a Huffman table's code counts, and a table of more than 256 codes writes past
+// its arrays. Walk the markers as the decoder will and refuse such a table before it gets there.
+bool jpegTablesFit(std::span<const uint8_t> b) {
+  size_t i = 2;  // after the start-of-image marker
+  while (i + 1 < b.size()) {
+    if (b[i] != 0xff) {
+      ++i;  // entropy-coded data between markers
+      continue;
+    }
+    const uint8_t m = b[i + 1];
+    if (m == 0xff) {
+      ++i;  // fill byte
+      continue;
+    }
+    if (m == 0x00 || m == 0x01 || (m >= 0xd0 && m <= 0xd8)) {
+      i += 2;  // a stuffed zero, a restart marker: no length follows
+      continue;
+    }
+    if (m == 0xd9 || i + 4 > b.size()) return true;
+    const size_t len = static_cast<size_t>(b[i + 2]) << 8 | b[i + 3];
+    if (m == 0xc4) {
+      const size_t end = i + 2 + len;
+      for (size_t p = i + 4; p < end && p < b.size();) {
+        int codes = 0;
+        for (size_t k = 1; k <= 16 && p + k < b.size(); k++) codes += b[p + k];
+        if (codes > 256) return false;
+        p += 17 + static_cast<size_t>(codes);
+      }
+    }
+    i += 2 + len;
+  }
+  return true;
+}
+
 Error decodeError(const char* what) {
   return Error(std::string("decode picture: ") + what);
 }
@@ -229,6 +263,7 @@ Result<Image> DecodePicture(std::span<const uint8_t> bytes) {
     if (auto img = decodePlainPng(bytes)) return std::move(*img);
   }
   if (bytes.size() > static_cast<size_t>(INT32_MAX)) return decodeError("too large");
+  if (format == Format::Jpeg && !jpegTablesFit(bytes)) return decodeError("bad Huffman table");
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int len = static_cast<int>(bytes.size());
 

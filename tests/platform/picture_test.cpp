@@ -249,6 +249,16 @@ TEST(PictureTest, BrokenInputIsAnErrorValue) {
   EXPECT_FALSE(DecodePicture({}).ok());
 }
 
+// A Huffman table claiming more than 256 codes made the JPEG decoder write past its tables (found
+// by fuzzing; under AddressSanitizer the old code fails here).
+TEST(PictureTest, JpegWithAnOverfullHuffmanTableIsRefused) {
+  auto img = DecodePicture(fixture("huffman_overflow.jpg"));
+  ASSERT_FALSE(img.ok());
+  EXPECT_EQ(img.error().Text(), "decode picture: bad Huffman table");
+  // A sound JPEG still decodes.
+  EXPECT_TRUE(DecodePicture(fixture("pic.jpg")).ok());
+}
+
 TEST(PictureTest, PngRoundTripKeepsPremultipliedPixels) {
   Image img(4, 3);
   img.Fill(Color{10, 20, 30, 255});
