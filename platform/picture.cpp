@@ -104,7 +104,7 @@ class Scratch {
 
  private:
   uint8_t* p_ = nullptr;
-  size_t n_;
+  [[maybe_unused]] size_t n_;  // only the mapped case needs the size back
 };
 
 uint32_t be32(const uint8_t* p) {
