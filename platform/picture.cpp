@@ -249,6 +249,19 @@ bool jpegTablesFit(std::span<const uint8_t> b) {
   return true;
 }
 
+// The decoder advances its read pointer by a chunk's length before it checks the length against
+// the data, which overflows for a length near 2^32. Every chunk up to IEND must lie in the data.
+bool pngChunksFit(std::span<const uint8_t> b) {
+  for (size_t i = 8; i + 8 <= b.size();) {
+    const size_t len = static_cast<size_t>(b[i]) << 24 | static_cast<size_t>(b[i + 1]) << 16 |
+                       static_cast<size_t>(b[i + 2]) << 8 | b[i + 3];
+    if (len > b.size() - i - 8) return false;
+    if (std::memcmp(b.data() + i + 4, "IEND", 4) == 0) return true;
+    i += 12 + len;  // length, type, data, checksum
+  }
+  return true;  // ends early: the decoder refuses it as truncated
+}
+
 Error decodeError(const char* what) {
   return Error(std::string("decode picture: ") + what);
 }
@@ -264,6 +277,7 @@ Result<Image> DecodePicture(std::span<const uint8_t> bytes) {
   }
   if (bytes.size() > static_cast<size_t>(INT32_MAX)) return decodeError("too large");
   if (format == Format::Jpeg && !jpegTablesFit(bytes)) return decodeError("bad Huffman table");
+  if (format == Format::Png && !pngChunksFit(bytes)) return decodeError("chunk runs past the end");
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int len = static_cast<int>(bytes.size());
 

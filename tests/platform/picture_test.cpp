@@ -259,6 +259,18 @@ TEST(PictureTest, JpegWithAnOverfullHuffmanTableIsRefused) {
   EXPECT_TRUE(DecodePicture(fixture("pic.jpg")).ok());
 }
 
+// A chunk length near 2^32 made the decoder's read pointer wrap before it checked the length.
+TEST(PictureTest, PngChunkRunningPastTheEndIsRefused) {
+  std::vector<uint8_t> png = fixture("pic.png");
+  ASSERT_GT(png.size(), 40u);
+  // The first chunk after the header chunk (8 signature + 25 IHDR bytes).
+  png[33] = png[34] = png[35] = 0xff;
+  png[36] = 0xf0;
+  auto img = DecodePicture(png);
+  ASSERT_FALSE(img.ok());
+  EXPECT_EQ(img.error().Text(), "decode picture: chunk runs past the end");
+}
+
 TEST(PictureTest, PngRoundTripKeepsPremultipliedPixels) {
   Image img(4, 3);
   img.Fill(Color{10, 20, 30, 255});
