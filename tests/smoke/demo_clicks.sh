@@ -15,17 +15,9 @@ BUILD_DIR=${1:-build}
 BIN="$BUILD_DIR/demo/bogrevar"
 OUT=${DEMO_CLICKS_OUT:-$(mktemp -d "${TMPDIR:-/tmp}/demo-clicks-XXXXXX")}
 mkdir -p "$OUT"
-PASSED=0
-FAILED=0
-
-pass() { PASSED=$((PASSED + 1)); echo "ok: $*"; }
-fail() { FAILED=$((FAILED + 1)); echo "FAIL: $*"; }
-finish() {
-  echo "screenshots and logs: $OUT"
-  echo "demo_clicks: $PASSED passed, $FAILED failed"
-  [ "$FAILED" -eq 0 ]
-  exit $?
-}
+SMOKE_NAME=demo_clicks
+# shellcheck source=tests/smoke/xvfb_lib.sh
+. "$(dirname "$0")/xvfb_lib.sh"
 
 if [ ! -x "$BIN" ]; then
   fail "no program at $BIN (build it first)"
@@ -70,38 +62,7 @@ else
 fi
 
 # A free display number.
-DISP=""
-for n in $(seq 91 140); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-    DISP=":$n"
-    break
-  fi
-done
-if [ -z "$DISP" ]; then
-  fail "no free X display number"
-  finish
-fi
-
-XVFB_PID=""
-GAME_PID=""
-cleanup() {
-  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-
-Xvfb "$DISP" -screen 0 1600x1000x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
-XVFB_PID=$!
-export DISPLAY=$DISP
-for _ in $(seq 1 100); do
-  xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.1
-done
-if ! xdpyinfo >/dev/null 2>&1; then
-  fail "Xvfb did not start on $DISP (see $OUT/xvfb.log)"
-  finish
-fi
+start_xvfb 91 140 1600x1000x24
 
 SDL_AUDIODRIVER=dummy "$BIN" >"$OUT/game.out" 2>"$OUT/game.err" &
 GAME_PID=$!

@@ -16,17 +16,9 @@ BIN="$(cd "$BUILD_DIR" && pwd)/demo/bogrevar"
 HERE="$(cd "$(dirname "$0")" && pwd)"
 OUT=${DEMO_SOUND_OUT:-$(mktemp -d "${TMPDIR:-/tmp}/demo-sound-XXXXXX")}
 mkdir -p "$OUT"
-PASSED=0
-FAILED=0
-
-pass() { PASSED=$((PASSED + 1)); echo "ok: $*"; }
-fail() { FAILED=$((FAILED + 1)); echo "FAIL: $*"; }
-finish() {
-  echo "recording, screenshots and logs: $OUT"
-  echo "demo_sound: $PASSED passed, $FAILED failed"
-  [ "$FAILED" -eq 0 ]
-  exit $?
-}
+SMOKE_NAME=demo_sound
+# shellcheck source=tests/smoke/xvfb_lib.sh
+. "$(dirname "$0")/xvfb_lib.sh"
 
 [ -x "$BIN" ] || { fail "no program at $BIN (build it first)"; finish; }
 for tool in Xvfb xdotool xdpyinfo import cc; do
@@ -63,32 +55,7 @@ cat >"$RUN/saves/slot1.json" <<'EOF'
 }
 EOF
 
-DISP=""
-for n in $(seq 141 190); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-    DISP=":$n"
-    break
-  fi
-done
-[ -n "$DISP" ] || { fail "no free X display number"; finish; }
-
-XVFB_PID=""
-GAME_PID=""
-cleanup() {
-  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-
-Xvfb "$DISP" -screen 0 1600x1000x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
-XVFB_PID=$!
-export DISPLAY=$DISP
-for _ in $(seq 1 100); do
-  xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdpyinfo >/dev/null 2>&1 || { fail "Xvfb did not start on $DISP (see $OUT/xvfb.log)"; finish; }
+start_xvfb 141 190 1600x1000x24
 
 REC="$OUT/audio.raw"
 (cd "$RUN" && exec env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$REC" "$BIN" >"$OUT/game.out" \

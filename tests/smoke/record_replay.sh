@@ -17,17 +17,9 @@ BUILD_DIR=${1:-build}
 BIN=$(cd "$BUILD_DIR" 2>/dev/null && pwd)/demo/bogrevar
 OUT=${RECORD_REPLAY_OUT:-$(mktemp -d "${TMPDIR:-/tmp}/record-replay-XXXXXX")}
 mkdir -p "$OUT"
-PASSED=0
-FAILED=0
-
-pass() { PASSED=$((PASSED + 1)); echo "ok: $*"; }
-fail() { FAILED=$((FAILED + 1)); echo "FAIL: $*"; }
-finish() {
-  echo "recording, outputs and screenshots: $OUT"
-  echo "record_replay: $PASSED passed, $FAILED failed"
-  [ "$FAILED" -eq 0 ]
-  exit $?
-}
+SMOKE_NAME=record_replay
+# shellcheck source=tests/smoke/xvfb_lib.sh
+. "$(dirname "$0")/xvfb_lib.sh"
 
 if [ ! -x "$BIN" ]; then
   fail "no program at $BIN (build it first)"
@@ -57,38 +49,7 @@ cc -O1 -o "$OUT/close_window" "$HERE/close_window.c" -lX11 ||
   { fail "could not build close_window"; finish; }
 CONVERT=/usr/bin/convert
 
-DISP=""
-for n in $(seq 141 190); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-    DISP=":$n"
-    break
-  fi
-done
-if [ -z "$DISP" ]; then
-  fail "no free X display number"
-  finish
-fi
-
-XVFB_PID=""
-GAME_PID=""
-cleanup() {
-  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-
-Xvfb "$DISP" -screen 0 1600x1000x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
-XVFB_PID=$!
-export DISPLAY=$DISP
-for _ in $(seq 1 100); do
-  xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.1
-done
-if ! xdpyinfo >/dev/null 2>&1; then
-  fail "Xvfb did not start on $DISP (see $OUT/xvfb.log)"
-  finish
-fi
+start_xvfb 141 190 1600x1000x24
 
 # The live session saves into ./saves, so it runs in a directory of its own.
 mkdir -p "$OUT/live_cwd"

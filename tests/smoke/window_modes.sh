@@ -20,17 +20,9 @@ BUILD_DIR=${1:-build}
 BIN="$BUILD_DIR/demo/bogrevar"
 OUT=${WINDOW_MODES_OUT:-$(mktemp -d "${TMPDIR:-/tmp}/window-modes-XXXXXX")}
 mkdir -p "$OUT"
-PASSED=0
-FAILED=0
-
-pass() { PASSED=$((PASSED + 1)); echo "ok: $*"; }
-fail() { FAILED=$((FAILED + 1)); echo "FAIL: $*"; }
-finish() {
-  echo "screenshots and logs: $OUT"
-  echo "window_modes: $PASSED passed, $FAILED failed"
-  [ "$FAILED" -eq 0 ]
-  exit $?
-}
+SMOKE_NAME=window_modes
+# shellcheck source=tests/smoke/xvfb_lib.sh
+. "$(dirname "$0")/xvfb_lib.sh"
 
 if [ ! -x "$BIN" ]; then
   fail "no program at $BIN (build it first)"
@@ -56,34 +48,7 @@ else
   fail "no display: status $status after $ms ms, $lines lines: $(head -c 600 "$OUT/nodisplay.err")"
 fi
 
-DISP=""
-for n in $(seq 141 190); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-    DISP=":$n"
-    break
-  fi
-done
-[ -n "$DISP" ] || { fail "no free X display number"; finish; }
-
-XVFB_PID=""
-WM_PID=""
-GAME_PID=""
-cleanup() {
-  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-
-Xvfb "$DISP" -screen 0 1920x1080x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
-XVFB_PID=$!
-export DISPLAY=$DISP
-for _ in $(seq 1 100); do
-  xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdpyinfo >/dev/null 2>&1 || { fail "Xvfb did not start on $DISP"; finish; }
+start_xvfb 141 190 1920x1080x24
 # A window manager, as every desktop has: fullscreen is its business.
 HOME="$OUT" openbox --sm-disable >"$OUT/openbox.log" 2>&1 &
 WM_PID=$!

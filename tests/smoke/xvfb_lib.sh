@@ -1,0 +1,47 @@
+# Shared by the real-window smoke scripts: the tally of checks and a virtual X server.
+# A script sets SMOKE_NAME and OUT, then sources this file.
+
+PASSED=0
+FAILED=0
+XVFB_PID=""
+WM_PID=""
+GAME_PID=""
+
+pass() { PASSED=$((PASSED + 1)); echo "ok: $*"; }
+fail() { FAILED=$((FAILED + 1)); echo "FAIL: $*"; }
+finish() {
+  echo "outputs, screenshots and logs: $OUT"
+  echo "$SMOKE_NAME: $PASSED passed, $FAILED failed"
+  [ "$FAILED" -eq 0 ]
+  exit $?
+}
+
+smoke_cleanup() {
+  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+}
+
+# start_xvfb FIRST LAST SCREEN: Xvfb on the first free display number from FIRST to LAST with the
+# screen SCREEN (WxHxDEPTH); DISPLAY and DISP name it, and it is stopped when the script ends.
+start_xvfb() {
+  local n
+  DISP=""
+  for n in $(seq "$1" "$2"); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+      DISP=":$n"
+      break
+    fi
+  done
+  [ -n "$DISP" ] || { fail "no free X display number"; finish; }
+  trap smoke_cleanup EXIT
+  Xvfb "$DISP" -screen 0 "$3" -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  export DISPLAY=$DISP
+  for _ in $(seq 1 100); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  xdpyinfo >/dev/null 2>&1 || { fail "Xvfb did not start on $DISP (see $OUT/xvfb.log)"; finish; }
+}
