@@ -30,19 +30,7 @@ command -v xdotool >/dev/null || need_install+=(xdotool)
 command -v xprop >/dev/null && command -v xdpyinfo >/dev/null || need_install+=(x11-utils)
 command -v import >/dev/null && [ -x /usr/bin/convert ] || need_install+=(imagemagick)
 command -v cc >/dev/null || need_install+=(gcc)
-if [ ${#need_install[@]} -gt 0 ]; then
-  if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
-    echo "installing ${need_install[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get install -y -qq --no-install-recommends "${need_install[@]}" >"$OUT/apt.log" 2>&1 ||
-      { apt-get update -qq >>"$OUT/apt.log" 2>&1 &&
-        apt-get install -y -qq --no-install-recommends "${need_install[@]}" >>"$OUT/apt.log" 2>&1; } ||
-      { fail "could not install ${need_install[*]} (see $OUT/apt.log)"; finish; }
-  else
-    fail "missing tools: ${need_install[*]}"
-    finish
-  fi
-fi
+install_needed
 # The close button of a window manager.
 cc -O1 -o "$OUT/close_window" "$(dirname "$0")/close_window.c" -lX11 ||
   { fail "could not build close_window"; finish; }
@@ -152,17 +140,7 @@ fi
 # Close the window as a window manager would: WM_DELETE_WINDOW to the window (Xvfb has none).
 "$OUT/close_window" "$WID" || fail "could not send the close request"
 
-status=""
-for _ in $(seq 1 100); do
-  if ! kill -0 "$GAME_PID" 2>/dev/null; then
-    wait "$GAME_PID"
-    status=$?
-    break
-  fi
-  sleep 0.1
-done
-GAME_PID_DONE=$GAME_PID
-GAME_PID=""
+wait_game_exit 100
 if [ "$status" = 0 ]; then
   pass "closing the window ends the program with status 0"
 elif [ -z "$status" ]; then

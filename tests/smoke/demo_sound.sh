@@ -134,17 +134,7 @@ eff_to=$(now)
 
 # Escape on the end card quits.
 xdotool key --window "$WID" Escape
-status=""
-for _ in $(seq 1 50); do
-  if ! kill -0 "$GAME_PID" 2>/dev/null; then
-    wait "$GAME_PID"
-    status=$?
-    break
-  fi
-  sleep 0.1
-done
-GAME_PID_DONE=$GAME_PID
-GAME_PID=""
+wait_game_exit 50
 if [ "$status" = 0 ]; then
   pass "Escape on the end card ends the program with status 0"
 else

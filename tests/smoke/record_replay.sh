@@ -32,19 +32,7 @@ command -v xdotool >/dev/null || need_install+=(xdotool)
 command -v xdpyinfo >/dev/null || need_install+=(x11-utils)
 command -v import >/dev/null && [ -x /usr/bin/convert ] || need_install+=(imagemagick)
 command -v cc >/dev/null || need_install+=(gcc)
-if [ ${#need_install[@]} -gt 0 ]; then
-  if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
-    echo "installing ${need_install[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get install -y -qq --no-install-recommends "${need_install[@]}" >"$OUT/apt.log" 2>&1 ||
-      { apt-get update -qq >>"$OUT/apt.log" 2>&1 &&
-        apt-get install -y -qq --no-install-recommends "${need_install[@]}" >>"$OUT/apt.log" 2>&1; } ||
-      { fail "could not install ${need_install[*]} (see $OUT/apt.log)"; finish; }
-  else
-    fail "missing tools: ${need_install[*]}"
-    finish
-  fi
-fi
+install_needed
 cc -O1 -o "$OUT/close_window" "$HERE/close_window.c" -lX11 ||
   { fail "could not build close_window"; finish; }
 CONVERT=/usr/bin/convert

@@ -45,3 +45,36 @@ start_xvfb() {
   done
   xdpyinfo >/dev/null 2>&1 || { fail "Xvfb did not start on $DISP (see $OUT/xvfb.log)"; finish; }
 }
+
+# wait_game_exit TENTHS: waits up to TENTHS tenths of a second for GAME_PID to end; status is its
+# exit status (empty when it did not end) and GAME_PID_DONE the process waited for.
+wait_game_exit() {
+  status=""
+  for _ in $(seq 1 "$1"); do
+    if ! kill -0 "$GAME_PID" 2>/dev/null; then
+      wait "$GAME_PID"
+      status=$?
+      break
+    fi
+    sleep 0.1
+  done
+  GAME_PID_DONE=$GAME_PID
+  GAME_PID=""
+}
+
+# install_needed: installs the packages named in the array need_install (as root, with apt-get),
+# or fails the run naming them.
+install_needed() {
+  [ ${#need_install[@]} -gt 0 ] || return 0
+  if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
+    echo "installing ${need_install[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get install -y -qq --no-install-recommends "${need_install[@]}" >"$OUT/apt.log" 2>&1 ||
+      { apt-get update -qq >>"$OUT/apt.log" 2>&1 &&
+        apt-get install -y -qq --no-install-recommends "${need_install[@]}" >>"$OUT/apt.log" 2>&1; } ||
+      { fail "could not install ${need_install[*]} (see $OUT/apt.log)"; finish; }
+  else
+    fail "missing tools: ${need_install[*]}"
+    finish
+  fi
+}
