@@ -153,10 +153,10 @@ void hashedAdjacency(const std::vector<Polygon>& boxes, std::vector<int>& offset
 
 namespace {
 
-// Fewest polygons from src to dst over compressed neighbour rows; ties go to the polygons found
-// first, which ascending rows make the lower indices.
-std::optional<std::vector<int>> bfsRows(int src, int dst, int n, const std::vector<int>& offsets,
-                                        const std::vector<int>& list) {
+// Fewest polygons from src to dst, breadth first; ties go to the neighbours listed first.
+// eachNeighbour(cur, visit) calls visit(next) for every neighbour of cur, in order.
+template <class EachNeighbour>
+std::optional<std::vector<int>> bfsRoute(int src, int dst, int n, EachNeighbour eachNeighbour) {
   if (src == dst) return std::vector<int>{src};
   std::vector<int> prev(n, -1);
   prev[src] = src;
@@ -164,12 +164,11 @@ std::optional<std::vector<int>> bfsRows(int src, int dst, int n, const std::vect
   for (size_t head = 0; head < queue.size(); ++head) {
     const int cur = queue[head];
     if (cur == dst) break;
-    for (int k = offsets[cur]; k < offsets[cur + 1]; ++k) {
-      const int nxt = list[k];
-      if (prev[nxt] != -1) continue;
+    eachNeighbour(cur, [&](int nxt) {
+      if (nxt < 0 || nxt >= n || prev[nxt] != -1) return;
       prev[nxt] = cur;
       queue.push_back(nxt);
-    }
+    });
   }
   if (prev[dst] == -1) return std::nullopt;
   std::vector<int> route;
@@ -177,6 +176,14 @@ std::optional<std::vector<int>> bfsRows(int src, int dst, int n, const std::vect
   route.push_back(src);
   std::reverse(route.begin(), route.end());
   return route;
+}
+
+// Over compressed neighbour rows: ascending rows make the lower indices win ties.
+std::optional<std::vector<int>> bfsRows(int src, int dst, int n, const std::vector<int>& offsets,
+                                        const std::vector<int>& list) {
+  return bfsRoute(src, dst, n, [&](int cur, auto visit) {
+    for (int k = offsets[cur]; k < offsets[cur + 1]; ++k) visit(list[k]);
+  });
 }
 
 // The neighbour rows are asked for only when the route leaves the start polygon.
@@ -326,26 +333,11 @@ std::optional<std::vector<int>> bfsPolygons(int src, int dst,
   if (src == dst) return std::vector<int>{src};
   // Indices outside the polygon list cannot be on a route.
   if (src < 0 || dst < 0 || src >= n || dst >= n) return std::nullopt;
-  std::vector<int> prev(n, -1);
-  prev[src] = src;
-  std::vector<int> queue{src};
-  for (size_t head = 0; head < queue.size(); ++head) {
-    const int cur = queue[head];
-    if (cur == dst) break;
-    auto it = adj.find(cur);
-    if (it == adj.end()) continue;
-    for (int nxt : it->second) {
-      if (nxt < 0 || nxt >= n || prev[nxt] != -1) continue;
-      prev[nxt] = cur;
-      queue.push_back(nxt);
+  return bfsRoute(src, dst, n, [&](int cur, auto visit) {
+    if (auto it = adj.find(cur); it != adj.end()) {
+      for (int nxt : it->second) visit(nxt);
     }
-  }
-  if (prev[dst] == -1) return std::nullopt;
-  std::vector<int> route;
-  for (int at = dst; at != src; at = prev[at]) route.push_back(at);
-  route.push_back(src);
-  std::reverse(route.begin(), route.end());
-  return route;
+  });
 }
 
 }  // namespace tolvane
