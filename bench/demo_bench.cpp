@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.h"
+#include "bench/demo_process.h"
 #include "demo/content/setup.h"
 #include "demo/content/widget_gamechat.h"
 #include "engine/tolvane.h"
@@ -61,12 +63,7 @@ std::map<std::string, Figure>& figures() {
   return f;
 }
 
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using benchutil::median;
 
 void record(benchmark::State& state, const char* key, const char* label, const char* unit,
             double budget, double value) {
@@ -106,15 +103,7 @@ struct Summary {
   }
 } summary;
 
-void demoProcess() {
-  static bool done = false;
-  if (done) return;
-  AssetFS = &embedded::bogrevarAssets();
-  Lang = "hu";
-  Fallback = "hu";
-  loadFont();
-  done = true;
-}
+using benchutil::demoProcess;
 
 // --- Processes ------------------------------------------------------------------------------
 

@@ -15,15 +15,13 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_util.h"
+#include "bench/demo_process.h"
 #include "demo/content/setup.h"
 #include "engine/explore/search.h"
 #include "engine/i18n/font.h"
 #include "engine/i18n/text.h"
 #include "platform/files.h"
-
-namespace tolvane::embedded {
-const EmbeddedTree& bogrevarAssets();
-}
 
 namespace {
 
@@ -44,12 +42,7 @@ std::map<int, Runs>& runs() {
   return r;
 }
 
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using benchutil::median;
 
 int cores() {
   return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -86,15 +79,7 @@ struct Summary {
   }
 } summary;
 
-void demoProcess() {
-  static bool done = false;
-  if (done) return;
-  AssetFS = &embedded::bogrevarAssets();
-  Lang = "hu";
-  Fallback = "hu";
-  loadFont();
-  done = true;
-}
+using benchutil::demoProcess;
 
 void BM_ExploreDemo(benchmark::State& state) {
   demoProcess();

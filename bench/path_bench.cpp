@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "engine/scene/path.h"
 
 namespace {
@@ -43,12 +44,7 @@ Point farCorner(bool grid, int n) {
   return {(cols - 0.5) * cell, (rows - 0.5) * cell};
 }
 
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using benchutil::median;
 
 std::map<std::string, std::vector<double>>& samples() {  // ns per call, one per repetition
   static std::map<std::string, std::vector<double>> s;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "engine/character/draw.h"
 #include "engine/i18n/font.h"
 #include "platform/image.h"
@@ -38,12 +39,7 @@ using namespace tolvane;
 constexpr int kW = 320, kH = 200;
 constexpr size_t kScreenBytes = size_t(kW) * kH * 4;
 
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using benchutil::median;
 
 std::map<std::string, std::vector<double>>& samples() {  // ns per iteration, per repetition
   static std::map<std::string, std::vector<double>> s;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "platform/image.h"
 
 namespace {
@@ -29,12 +30,7 @@ struct Figure {
   std::vector<double> samples;  // ns per iteration, one per repetition
 };
 
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using benchutil::median;
 
 std::map<std::string, Figure>& figures() {
   static std::map<std::string, Figure> f;

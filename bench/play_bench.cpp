@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "demo/content/setup.h"
 #include "engine/play/player.h"
 #include "engine/play/script.h"
@@ -145,12 +146,7 @@ BENCHMARK(BM_PlayStory)
     ->UseManualTime()
     ->Iterations(7);
 
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using benchutil::median;
 
 struct Summary {
   ~Summary() {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "engine/core/engine.h"
 #include "engine/tolvane.h"
 
@@ -94,12 +95,7 @@ FrameInput mouse(int x, int y, bool right = false) {
   return in;
 }
 
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using benchutil::median;
 
 std::map<std::string, std::vector<double>>& samples() {  // us per update + draw
   static std::map<std::string, std::vector<double>> s;

@@ -28,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_util.h"
+
 extern char** environ;
 
 namespace {
@@ -99,12 +101,7 @@ std::optional<ChildRun> run(const std::vector<std::string>& args,
   return r;
 }
 
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using benchutil::median;
 
 std::string loadAverage() {
   std::ifstream f("/proc/loadavg");
