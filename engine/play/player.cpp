@@ -103,6 +103,8 @@ class player {
     }
     g_ = r_.game.get();
     setUpSaves();
+    // Nothing is heard headless: sounds are neither opened nor decoded.
+    g_->Audio.noDevice = true;
     if (auto err = prepareRun(*g_)) {
       r_.failures.push_back(opt_.scriptName + ": the game does not start: " + err->Text());
     } else {
