@@ -66,6 +66,7 @@ std::optional<Error> engine::Update(const FrameInput& in) {
 
 void engine::Draw(Image& screen) {
   Game& game = *g;
+  game.figures.NextFrame();
   const Theme th = game.Theme();
   if (th.SceneBackdrop) screen.Fill(*th.SceneBackdrop);
   bool world = game.OnWorldStage();
