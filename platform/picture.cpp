@@ -215,6 +215,32 @@ std::optional<Image> decodePlainPng(std::span<const uint8_t> b) {
   return img;
 }
 
+// stb_image decodes a scan that runs out of data as if zeros followed, so a few bytes claiming a
+// picture of 30 million pixels hold the decoder for seconds. Any real file codes every 8x8 block
+// of each component with at least one bit (a Huffman code is never shorter): the file must have
+// that many bits for its fullest component. The frame header is at `at`, its segment ends at
+// `end`; true when the header is malformed, which the decoder refuses itself.
+bool jpegDataCanFill(std::span<const uint8_t> b, size_t at, size_t end) {
+  if (at + 10 > end) return true;
+  const size_t h = size_t{b[at + 5]} << 8 | b[at + 6], w = size_t{b[at + 7]} << 8 | b[at + 8];
+  const size_t n = b[at + 9];
+  if (at + 10 + 3 * n > end) return true;
+  size_t hMax = 1, vMax = 1;
+  for (size_t k = 0; k < n; k++) {
+    const size_t hv = b[at + 11 + 3 * k], hk = hv >> 4, vk = hv & 15;
+    if (hk < 1 || hk > 4 || vk < 1 || vk > 4) return true;
+    hMax = std::max(hMax, hk);
+    vMax = std::max(vMax, vk);
+  }
+  size_t blocks = 0;
+  for (size_t k = 0; k < n; k++) {
+    const size_t hv = b[at + 11 + 3 * k];
+    const size_t cw = (w * (hv >> 4) + hMax - 1) / hMax, ch = (h * (hv & 15) + vMax - 1) / vMax;
+    blocks = std::max(blocks, ((cw + 7) / 8) * ((ch + 7) / 8));
+  }
+  return b.size() * 8 >= blocks;
+}
+
 // What makes a JPEG unsafe for stb_image, or null. It trusts a Huffman table's code counts, and a
 // table of more than 256 codes writes past its arrays. It also decodes a scan with whatever its
 // tables hold, and a table no segment defined is uninitialised memory: codes index outside the
@@ -252,6 +278,7 @@ const char* jpegTablesProblem(std::span<const uint8_t> b) {
       }
     } else if ((m == 0xc0 || m == 0xc1 || m == 0xc2) && frame == 0) {
       frame = m;
+      if (!jpegDataCanFill(b, i, end)) return "too little data for its size";
     } else if (m == 0xda) {
       // Component count, (id, tables) per component, then the spectral range and approximation.
       const size_t n = i + 4 < end ? b[i + 4] : 0;

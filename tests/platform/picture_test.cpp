@@ -302,6 +302,32 @@ TEST(PictureTest, JpegScanWithAnUndefinedHuffmanTableIsRefused) {
   EXPECT_TRUE(DecodePicture(good).ok());
 }
 
+// A few bytes claiming millions of pixels held the decoder for seconds (found by fuzzing): it
+// decodes missing data as zeros. Every 8x8 block costs a real file at least one bit.
+TEST(PictureTest, JpegClaimingMoreBlocksThanItHasBitsIsRefused) {
+  const std::vector<uint8_t> good = fixture("pic.jpg");
+  ASSERT_EQ(good.size(), 285u);  // room for 2280 blocks of its three full-size components
+  ASSERT_EQ(good[159], 0xc0);    // the frame header: height at 163, width at 165
+  struct Case {
+    int w, h;
+    bool refused;
+  };
+  for (const Case c :
+       {Case{8, 8, false}, Case{456, 320, false}, Case{464, 320, true}, Case{4096, 2048, true}}) {
+    std::vector<uint8_t> b = good;
+    b[163] = static_cast<uint8_t>(c.h >> 8);
+    b[164] = static_cast<uint8_t>(c.h);
+    b[165] = static_cast<uint8_t>(c.w >> 8);
+    b[166] = static_cast<uint8_t>(c.w);
+    // Past its data the decoder may fail on its own; that is not this refusal.
+    auto img = DecodePicture(b);
+    const bool refused =
+        !img.ok() && img.error().Text() == "decode picture: too little data for its size";
+    EXPECT_EQ(refused, c.refused) << c.w << "x" << c.h;
+  }
+  EXPECT_TRUE(DecodePicture(good).ok());
+}
+
 // A progressive JPEG defines its AC tables between its scans; each must come before the scan
 // that reads it. The same picture as the sequential one, to the pixel.
 TEST(PictureTest, ProgressiveJpegDecodesLikeTheSequentialOne) {
