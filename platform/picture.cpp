@@ -242,14 +242,22 @@ bool jpegDataCanFill(std::span<const uint8_t> b, size_t at, size_t end) {
 }
 
 // What makes a JPEG unsafe for stb_image, or null. It trusts a Huffman table's code counts, and a
-// table of more than 256 codes writes past its arrays. It also decodes a scan with whatever its
-// tables hold, and a table no segment defined is uninitialised memory: codes index outside the
-// table and bit counts go negative. Walk the markers as the decoder will and refuse both before
-// it gets there.
+// table of more than 256 codes writes past its arrays. It also decodes with whatever its tables
+// hold, and a table no segment defined is uninitialised memory: Huffman codes index outside the
+// table and bit counts go negative, and quantisation multiplies by whatever the memory held.
+// Walk the markers as the decoder will and refuse all that before it gets there.
 const char* jpegTablesProblem(std::span<const uint8_t> b) {
-  bool dc[4] = {}, ac[4] = {};
+  bool dc[4] = {}, ac[4] = {}, quant[4] = {};
   int frame = 0;  // the first frame header's marker, which the decoder goes by
-  size_t i = 2;   // after the start-of-image marker
+  // The frame's components: id and quantisation table.
+  std::vector<std::pair<uint8_t, uint8_t>> comps;
+  auto quantDefined = [&](uint8_t id) {
+    for (const auto& [cid, tq] : comps) {
+      if (cid == id) return tq > 3 || quant[tq];  // a bad table number the decoder refuses
+    }
+    return true;  // no such component: the decoder refuses the scan
+  };
+  size_t i = 2;  // after the start-of-image marker
   while (i + 1 < b.size()) {
     if (b[i] != 0xff) {
       ++i;  // entropy-coded data between markers
@@ -264,7 +272,7 @@ const char* jpegTablesProblem(std::span<const uint8_t> b) {
       i += 2;  // a stuffed zero, a restart marker: no length follows
       continue;
     }
-    if (m == 0xd9 || i + 4 > b.size()) return nullptr;
+    if (m == 0xd9 || i + 4 > b.size()) break;
     const size_t len = static_cast<size_t>(b[i + 2]) << 8 | b[i + 3];
     const size_t end = std::min(i + 2 + len, b.size());
     if (m == 0xc4) {
@@ -276,9 +284,20 @@ const char* jpegTablesProblem(std::span<const uint8_t> b) {
         if (tc <= 1 && th <= 3) (tc == 0 ? dc : ac)[th] = true;
         p += 17 + static_cast<size_t>(codes);
       }
+    } else if (m == 0xdb) {
+      for (size_t p = i + 4; p < end;) {
+        const int pq = b[p] >> 4, tq = b[p] & 15;
+        if (pq > 1) break;  // the decoder refuses it
+        if (tq <= 3) quant[tq] = true;
+        p += 1 + 64 * static_cast<size_t>(pq + 1);
+      }
     } else if ((m == 0xc0 || m == 0xc1 || m == 0xc2) && frame == 0) {
       frame = m;
       if (!jpegDataCanFill(b, i, end)) return "too little data for its size";
+      const size_t n = i + 9 < end ? b[i + 9] : 0;
+      for (size_t k = 0; k < n && i + 12 + 3 * k < end; k++) {
+        comps.emplace_back(b[i + 10 + 3 * k], b[i + 12 + 3 * k]);
+      }
     } else if (m == 0xda) {
       // Component count, (id, tables) per component, then the spectral range and approximation.
       const size_t n = i + 4 < end ? b[i + 4] : 0;
@@ -295,10 +314,20 @@ const char* jpegTablesProblem(std::span<const uint8_t> b) {
           if ((useDc && td <= 3 && !dc[td]) || (useAc && ta <= 3 && !ac[ta])) {
             return "scan uses an undefined Huffman table";
           }
+          // A sequential scan dequantises as it decodes.
+          if (!progressive && !quantDefined(b[i + 5 + 2 * k])) {
+            return "undefined quantisation table";
+          }
         }
       }
     }
     i += 2 + len;
+  }
+  // A progressive picture is dequantised at its end, every component of it.
+  if (frame == 0xc2) {
+    for (const auto& c : comps) {
+      if (!quantDefined(c.first)) return "undefined quantisation table";
+    }
   }
   return nullptr;
 }

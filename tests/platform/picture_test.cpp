@@ -271,13 +271,40 @@ TEST(PictureTest, PngChunkRunningPastTheEndIsRefused) {
   EXPECT_EQ(img.error().Text(), "decode picture: chunk runs past the end");
 }
 
-// A DC coefficient predicted past the range of int (found by fuzzing; under UBSan the decoder's
-// signed overflow failed here). Garbage, but a picture of the size it claims, and no fault.
+// A DC coefficient predicted past the range of int, times a 16-bit quantiser (found by fuzzing):
+// signed overflow in the decoder, which clang's UBSan reports (the fuzz build replays this file
+// as a seed). Garbage, but a picture of the size it claims, and no fault.
 TEST(PictureTest, JpegWithAnOverflowingDcPredictionDecodes) {
   auto img = DecodePicture(fixture("dc_overflow.jpg"));
   ASSERT_TRUE(img.ok()) << img.error().Text();
   EXPECT_EQ(img->Width(), 2296);
   EXPECT_EQ(img->Height(), 8);
+}
+
+// A picture whose components name a quantisation table no segment defined was dequantised with
+// uninitialised memory (found by fuzzing: different pixels, or a signed overflow, from run to
+// run). pic.jpg defines tables 0 and 1 (its second table's id at 93); the progressive picture
+// is dequantised at its end, so a table missing from it shows only there.
+TEST(PictureTest, JpegWithAnUndefinedQuantisationTableIsRefused) {
+  std::vector<uint8_t> b = fixture("pic.jpg");
+  ASSERT_EQ(b[90], 0xdb);
+  ASSERT_EQ(b[93], 0x01);
+  b[93] = 0x02;
+  auto img = DecodePicture(b);
+  ASSERT_FALSE(img.ok());
+  EXPECT_EQ(img.error().Text(), "decode picture: undefined quantisation table");
+
+  b = fixture("gradient_progressive.jpg");
+  std::vector<size_t> tables;
+  for (size_t i = 2; i + 4 < b.size(); i++) {
+    if (b[i] == 0xff && b[i + 1] == 0xdb) tables.push_back(i + 4);
+  }
+  ASSERT_EQ(tables.size(), 2u);
+  ASSERT_EQ(b[tables[1]], 0x01);
+  b[tables[1]] = 0x03;
+  img = DecodePicture(b);
+  ASSERT_FALSE(img.ok());
+  EXPECT_EQ(img.error().Text(), "decode picture: undefined quantisation table");
 }
 
 // A scan naming a Huffman table no segment defined had the decoder read its uninitialised tables
