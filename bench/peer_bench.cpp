@@ -389,6 +389,10 @@ void BM_Kitchen(benchmark::State& state) {
   }
   Image screen(kW, kH);
   const FrameInput hover = mouse(203, 84);
+  // The kitchen's pictures are decoded by the first frame drawn there: a cost of entering the
+  // scene, not of each frame.
+  e.Update(hover);
+  e.Draw(screen);
   timed(state, "kitchen", [&] {
     auto res = e.Update(hover);
     benchmark::DoNotOptimize(res);

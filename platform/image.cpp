@@ -328,14 +328,28 @@ void Image::StrokeRect(double x, double y, double w, double h, double width, Col
   const AxisCov ix = axisCoverage(x + width, x + w - width, w_, aa);
   const AxisCov iy = axisCoverage(y + width, y + h - width, h_, aa);
   const int full = aa ? 16 : 1;
+  // Columns [l, r) that the inner rectangle covers as much as the outer: on a row it covers as
+  // much too, they get nothing, so only the side bands are counted there.
+  int l = ox.lo;
+  while (l < ox.hi && ox.n[l - ox.lo] != at(ix, l)) l++;
+  int r = l;
+  while (r < ox.hi && ox.n[r - ox.lo] == at(ix, r)) r++;
   std::vector<uint8_t> row(ox.n.size());
+  auto span = [&](int j, int ny, int iny, int from, int to) {
+    for (int i = from; i < to; i++) {
+      row[i - from] = static_cast<uint8_t>(ox.n[i - ox.lo] * ny - at(ix, i) * iny);
+    }
+    paintCoverageRow(j, from, to - from, row.data(), full, c);
+  };
   for (int j = oy.lo; j < oy.hi; j++) {
     const int ny = at(oy, j), iny = at(iy, j);
     if (ny == 0) continue;
-    for (int i = ox.lo; i < ox.hi; i++) {
-      row[i - ox.lo] = static_cast<uint8_t>(ox.n[i - ox.lo] * ny - at(ix, i) * iny);
+    if (ny == iny) {
+      span(j, ny, iny, ox.lo, l);
+      span(j, ny, iny, r, ox.hi);
+    } else {
+      span(j, ny, iny, ox.lo, ox.hi);
     }
-    paintCoverageRow(j, ox.lo, static_cast<int>(row.size()), row.data(), full, c);
   }
 }
 

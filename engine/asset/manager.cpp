@@ -22,17 +22,41 @@ Image placeholderImage(const std::string& seed, int w, int h) {
   return img;
 }
 
+Image loadedAssets::load(const Manager<Asset>& am, const std::string& name) {
+  std::optional<Image> img;
+  if (const Asset* a = am.Find(name)) img = loadImageFile(a->Path);
+  if (img) return std::move(*img);
+  placeholders[name] = true;
+  return placeholderImage(name, defaultW, defaultH);
+}
+
 const Image& loadedAssets::image(const Manager<Asset>& am, const std::string& name) {
   auto it = images.find(name);
   if (it != images.end()) return it->second;
-  std::optional<Image> img;
-  if (const Asset* a = am.Find(name)) img = loadImageFile(a->Path);
-  if (!img) {
-    img = placeholderImage(name, defaultW, defaultH);
-    placeholders[name] = true;
-  }
   // Failures are cached too: a broken picture is not reopened on every frame.
-  return images.emplace(name, std::move(*img)).first->second;
+  return images.emplace(name, load(am, name)).first->second;
+}
+
+const Image& loadedAssets::background(const Manager<Asset>& am, const std::string& name, int w,
+                                      int h) {
+  auto whole = images.find(name);
+  const void* from = whole == images.end() ? nullptr : whole->second.PixelsId();
+  auto kept = backgrounds.find(name);
+  if (kept != backgrounds.end() && kept->second.whole.PixelsId() == from &&
+      kept->second.pic.Width() == w && kept->second.pic.Height() == h) {
+    return kept->second.pic;
+  }
+  if (w <= 0 || h <= 0) return image(am, name);
+  Image src = whole == images.end() ? load(am, name) : whole->second;
+  if (double(src.Width()) * src.Height() <= double(w) * h) {
+    if (whole != images.end()) return whole->second;
+    return images.emplace(name, std::move(src)).first->second;
+  }
+  screenPicture sp;
+  sp.pic = Image(w, h);
+  sp.pic.DrawImage(src, Geo{double(w) / src.Width(), double(h) / src.Height(), 0, 0});
+  if (whole != images.end()) sp.whole = std::move(src);
+  return backgrounds.insert_or_assign(name, std::move(sp)).first->second.pic;
 }
 
 bool loadedAssets::isPlaceholder(const std::string& name) const {

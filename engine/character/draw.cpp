@@ -273,12 +273,12 @@ void drawCharacter(Image& dst, Game& g, const runtimeChar& c) {
       const int x1 = std::min(fr.X1, img.Width()), y1 = std::min(fr.Y1, img.Height());
       if (x1 > x0 && y1 > y0) {
         const int iw = x1 - x0, ih = y1 - y0;
-        dst.DrawImage(img.Sub(x0, y0, iw, ih), Geo{w / iw, h / ih, x, y});
+        g.pictures.Draw(dst, img.Sub(x0, y0, iw, ih), Geo{w / iw, h / ih, x, y});
         return;
       }
     }
     if (!img.Empty()) {
-      dst.DrawImage(img, Geo{w / img.Width(), h / img.Height(), x, y});
+      g.pictures.Draw(dst, img, Geo{w / img.Width(), h / img.Height(), x, y});
       return;
     }
   }
@@ -301,7 +301,6 @@ std::vector<const runtimeChar*> sceneCharactersInDrawOrder(const Game& g) {
 }
 
 void drawSceneCharacters(Image& dst, Game& g) {
-  g.figures.NextFrame();
   for (const runtimeChar* c : sceneCharactersInDrawOrder(g)) drawCharacter(dst, g, *c);
 }
 

@@ -66,6 +66,8 @@ std::optional<Error> engine::Update(const FrameInput& in) {
 
 void engine::Draw(Image& screen) {
   Game& game = *g;
+  game.figures.NextFrame();
+  game.pictures.NextFrame();
   const Theme th = game.Theme();
   if (th.SceneBackdrop) screen.Fill(*th.SceneBackdrop);
   bool world = game.OnWorldStage();
@@ -96,7 +98,7 @@ void engine::Draw(Image& screen) {
 }
 
 void drawFullScreen(Image& dst, Game& g, const std::string& asset) {
-  const Image& img = g.loaded->image(*g.AssetManager, asset);
+  const Image& img = g.loaded->background(*g.AssetManager, asset, g.Width, g.Height);
   if (img.Width() == 0 || img.Height() == 0) return;
   Geo geo;
   geo.ScaleX = static_cast<double>(g.Width) / img.Width();

@@ -13,6 +13,7 @@
 #include "engine/asset/audio.h"
 #include "engine/asset/def.h"
 #include "engine/asset/manager.h"
+#include "engine/asset/picture_cache.h"
 #include "engine/character/def.h"
 #include "engine/character/draw.h"
 #include "engine/character/runtime.h"
@@ -137,12 +138,22 @@ class Game {
   std::unordered_map<std::string, triggerState> triggerStates;
   WalkGraphCache walkGraphs;  // the graph of the walkboxes last walked on
   FigureCache figures;        // placeholder figures standing still
+  PictureCache pictures;      // large pictures drawn small, standing still
   propsRuntime props;
 
   // Builders (chain).
-  Game& StartAt(const std::string& name) { StartScene = name; return *this; }
-  Game& OnStart(const std::string& script) { StartScript = script; return *this; }
-  Game& OnFinale(const std::string& script) { FinaleScript = script; return *this; }
+  Game& StartAt(const std::string& name) {
+    StartScene = name;
+    return *this;
+  }
+  Game& OnStart(const std::string& script) {
+    StartScript = script;
+    return *this;
+  }
+  Game& OnFinale(const std::string& script) {
+    FinaleScript = script;
+    return *this;
+  }
 
   // Accessors.
   const std::string& CurrentScene() const { return currentScene; }

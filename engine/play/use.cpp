@@ -26,7 +26,7 @@ std::optional<Point> PointOnHotspot(Game& g, const Hotspot& h) {
   std::vector<const clickBlocker*> blockers;
   Ctx vctx = g.makeCtx();
   for (const WidgetPtr& w : orderedWidgets(*g.WidgetManager)) {
-    if (auto* cb = dynamic_cast<const clickBlocker*>(w.get()); cb && WidgetVisible(vctx, *w)) {
+    if (auto* cb = w->asClickBlocker(); cb && WidgetVisible(vctx, *w)) {
       blockers.push_back(cb);
     }
   }

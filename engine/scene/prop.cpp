@@ -107,12 +107,12 @@ void drawProp(Image& dst, Game& g, const Prop& p) {
   const propClipState* st = it == g.props.clips.end() ? nullptr : &it->second;
   if (auto fr = frameRect(p, st, img)) {
     const double w = p.W > 0 ? p.W : fr->W(), h = p.H > 0 ? p.H : fr->H();
-    dst.DrawImage(img.Sub(fr->X0, fr->Y0, fr->W(), fr->H()),
-                  Geo{w / fr->W(), h / fr->H(), p.At.X, p.At.Y});
+    g.pictures.Draw(dst, img.Sub(fr->X0, fr->Y0, fr->W(), fr->H()),
+                    Geo{w / fr->W(), h / fr->H(), p.At.X, p.At.Y});
     return;
   }
   const double w = p.W > 0 ? p.W : img.Width(), h = p.H > 0 ? p.H : img.Height();
-  dst.DrawImage(img, Geo{w / img.Width(), h / img.Height(), p.At.X, p.At.Y});
+  g.pictures.Draw(dst, img, Geo{w / img.Width(), h / img.Height(), p.At.X, p.At.Y});
 }
 
 void drawScenePropsAndCharacters(Image& dst, Game& g) {

@@ -30,6 +30,11 @@ struct UICtx {
   double DT = 1.0 / 60.0;
 };
 
+class Gated;
+class Layered;
+class Awake;
+class clickBlocker;
+
 class Widget {
  public:
   virtual ~Widget() = default;
@@ -38,6 +43,13 @@ class Widget {
   virtual std::string GetName() const = 0;
   // Once per update (only while no action runs, unless Awake): input, timers, game state.
   virtual void Tick(UICtx& ctx) = 0;
+
+  // The optional capabilities below, or nullptr. A widget class of a game's own is asked with
+  // dynamic_cast; WidgetOf answers directly, since every pass asks every widget.
+  virtual const Gated* asGated() const;
+  virtual const Layered* asLayered() const;
+  virtual const Awake* asAwake() const;
+  virtual const clickBlocker* asClickBlocker() const;
 };
 
 using WidgetPtr = std::shared_ptr<Widget>;
@@ -135,6 +147,11 @@ class WidgetOf final : public T,
       return false;
     }
   }
+
+  const Gated* asGated() const override { return this; }
+  const tolvane::Layered* asLayered() const override { return this; }
+  const tolvane::Awake* asAwake() const override { return this; }
+  const clickBlocker* asClickBlocker() const override { return this; }
 };
 
 // Wraps a widget record for the widget registry:

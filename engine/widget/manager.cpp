@@ -7,20 +7,33 @@
 
 namespace tolvane {
 
+const Gated* Widget::asGated() const {
+  return dynamic_cast<const Gated*>(this);
+}
+const Layered* Widget::asLayered() const {
+  return dynamic_cast<const Layered*>(this);
+}
+const Awake* Widget::asAwake() const {
+  return dynamic_cast<const Awake*>(this);
+}
+const clickBlocker* Widget::asClickBlocker() const {
+  return dynamic_cast<const clickBlocker*>(this);
+}
+
 Layer LayerOf(const Widget& w) {
-  if (const auto* l = dynamic_cast<const Layered*>(&w)) return l->Layer();
+  if (const auto* l = w.asLayered()) return l->Layer();
   return LayerHUD;
 }
 
 bool WidgetVisible(Ctx& ctx, const Widget& w) {
-  const auto* gated = dynamic_cast<const Gated*>(&w);
+  const auto* gated = w.asGated();
   if (!gated) return true;
   ConditionPtr cond = gated->VisibleWhen();
   return !cond || cond->Eval(ctx);
 }
 
 bool WidgetAwake(const Widget& w) {
-  const auto* a = dynamic_cast<const Awake*>(&w);
+  const auto* a = w.asAwake();
   return a && a->TicksDuringScript();
 }
 

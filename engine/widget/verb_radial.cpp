@@ -111,7 +111,7 @@ bool RadialVerbs::blockedAt(UICtx& ctx, Point p) const {
         panel && (panel->Character.empty() || !g.CharacterInScene(panel->Character))) {
       continue;
     }
-    const auto* blocker = dynamic_cast<const clickBlocker*>(w.get());
+    const auto* blocker = w->asClickBlocker();
     if (blocker && blocker->BlocksClickAt(p)) return true;
   }
   return false;

@@ -8,40 +8,29 @@
 #include "platform/color.h"
 #include "platform/image.h"
 #include "platform/system.h"
+#include "tests/support/noise.h"
 
 namespace tolvane {
 namespace {
 
-Image noise(int w, int h, uint64_t seed, bool opaqueOnly) {
-  Random r(seed);
-  Image img(w, h);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      // Mostly premultiplied colours, some "brighter than alpha", some clear, some opaque.
-      auto a = static_cast<uint8_t>(opaqueOnly ? 255 : (r.Intn(4) == 0 ? 0 : r.Intn(256)));
-      auto ch = [&] { return static_cast<uint8_t>(r.Intn(8) == 0 ? r.Intn(256) : r.Intn(a + 1)); };
-      img.Set(x, y, Color{ch(), ch(), ch(), a});
-    }
-  }
-  return img;
-}
+using testsupport::Noise;
 
 // Every operation with a vector path, on a background of noise, at several sizes and scales.
 std::vector<Image> paintAll() {
   std::vector<Image> out;
-  const Image big = noise(1312, 816, 7, false);
-  const Image glyph = noise(7, 16, 8, false);
-  const Image opaque = noise(61, 37, 9, true);
+  const Image big = Noise(1312, 816, 7, false);
+  const Image glyph = Noise(7, 16, 8, false);
+  const Image opaque = Noise(61, 37, 9, true);
   const ColorScale tints[] = {{}, {1, 0.5f, 0.25f, 1}, {0.8f, 0.8f, 0.8f, 0.6f}};
   for (const ColorScale& tint : tints) {
-    Image dst = noise(320, 200, 1, false);
+    Image dst = Noise(320, 200, 1, false);
     dst.DrawImage(big, {320.0 / 1312, 200.0 / 816, 0, 0}, tint);  // the background blit
     dst.DrawImage(glyph, {1, 1, 13, 17}, tint);                   // unscaled, contiguous rows
     dst.DrawImage(opaque, {2.5, 1.7, -9.3, 40.2}, tint);          // scaled up, clipped
     dst.DrawImage(big, {-0.11, 0.13, 300, 3}, tint);              // mirrored, scaled down
     out.push_back(dst);
   }
-  Image fills = noise(317, 203, 2, false);
+  Image fills = Noise(317, 203, 2, false);
   fills.FillRect(0, 0, 317, 203, Color{40, 20, 10, 128});       // translucent, whole rows
   fills.FillRect(3.5, 2, 250.2, 190, Color{255, 255, 0, 200});  // brighter than alpha
   fills.FillRect(10, 10, 301, 5, Color{1, 2, 3, 255});          // opaque
@@ -84,8 +73,8 @@ TEST(ImagePaths, EveryVectorPathPaintsThePlainPathsPixels) {
 // same draw goes through the general sampling and must land on the very same pixels.
 TEST(ImagePaths, WholePixelBlitsPaintWhatTheSampledPathPaints) {
   const int top = SimdLevelAvailable();
-  const Image glyph = noise(7, 16, 11, false);
-  const Image wide = noise(45, 9, 12, false);
+  const Image glyph = Noise(7, 16, 11, false);
+  const Image wide = Noise(45, 9, 12, false);
   const ColorScale tints[] = {{}, {1, 0.5f, 0.25f, 1}, {1.5f, 1, 1, 1}};
   const std::pair<int, int> spots[] = {{13, 17}, {0, 0}, {-3, -5}, {316, 195}, {-40, 3}, {400, 1}};
   for (int level = 0; level <= top; ++level) {
@@ -93,7 +82,7 @@ TEST(ImagePaths, WholePixelBlitsPaintWhatTheSampledPathPaints) {
     for (const ColorScale& tint : tints) {
       for (const Image* src : {&glyph, &wide}) {
         for (auto [x, y] : spots) {
-          Image fast = noise(320, 200, 3, false);
+          Image fast = Noise(320, 200, 3, false);
           Image sampled = fast.Clone();
           fast.DrawImage(*src, {1, 1, static_cast<double>(x), static_cast<double>(y)}, tint);
           sampled.DrawImage(*src, {1, 1, x + 1e-9, y + 1e-9}, tint);

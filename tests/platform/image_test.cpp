@@ -238,6 +238,58 @@ TEST(ImageTest, StrokeRectDrawsBandsInsideOncePerPixel) {
   EXPECT_EQ(mask(full, Color{}), (std::vector<std::string>{"xxxx", "xxxx", "xxxx", "xxxx"}));
 }
 
+// The outline counted sample by sample: inside the outer rectangle and not the inner one.
+Color refStroke(int px, int py, double x, double y, double w, double h, double width, Color c,
+                bool aa, Color d) {
+  auto inside = [](double p, double lo, double hi) { return p >= lo && p < hi; };
+  int n = 0;
+  const int steps = aa ? 4 : 1;
+  for (int sy = 0; sy < steps; sy++) {
+    for (int sx = 0; sx < steps; sx++) {
+      const double qx = px + (aa ? (2 * sx + 1) / 8.0 : 0.5);
+      const double qy = py + (aa ? (2 * sy + 1) / 8.0 : 0.5);
+      const bool outer = inside(qx, x, x + w) && inside(qy, y, y + h);
+      const bool inner =
+          inside(qx, x + width, x + w - width) && inside(qy, y + width, y + h - width);
+      n += outer && !inner;
+    }
+  }
+  if (n == 0) return d;
+  const int k = aa ? (n * 255 + 8) / 16 : 255;
+  auto cov = [&](uint8_t v) { return uint8_t((v * k + 127) / 255); };
+  return refOver(Color{cov(c.R), cov(c.G), cov(c.B), cov(c.A)}, d);
+}
+
+TEST(ImageTest, StrokeRectMatchesItsSamplesOnEveryPixel) {
+  struct Case {
+    double x, y, w, h, width;
+    bool aa;
+  };
+  const std::vector<Case> cases = {
+      {1, 1, 30, 20, 1, false},         {2.3, 1.6, 27.5, 18.2, 1, false},
+      {2.3, 1.6, 27.5, 18.2, 1, true},  {0.4, 0.7, 35.1, 22.9, 2.6, true},
+      {-3.5, -2.25, 20, 15, 1.5, true}, {20.2, 10.9, 40, 30, 3, false},
+      {5, 5, 6, 30, 2.9, true},         {5.5, 4.5, 1.5, 1.5, 0.5, true},
+  };
+  const Color c = C(0xc0603090);
+  for (const Case& k : cases) {
+    Image img(36, 24);
+    for (int y = 0; y < 24; y++) {
+      for (int x = 0; x < 36; x++) img.Set(x, y, Color{uint8_t(x * 7), uint8_t(y * 10), 40, 255});
+    }
+    const Image before = img.Clone();
+    img.StrokeRect(k.x, k.y, k.w, k.h, k.width, c, k.aa);
+    for (int y = 0; y < 24; y++) {
+      for (int x = 0; x < 36; x++) {
+        ASSERT_EQ(img.At(x, y),
+                  refStroke(x, y, k.x, k.y, k.w, k.h, k.width, c, k.aa, before.At(x, y)))
+            << k.x << "," << k.y << " " << k.w << "x" << k.h << " width " << k.width << " aa "
+            << k.aa << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(ImageTest, StrokeLineCoversItsRectangleWithButtEnds) {
   Image h(7, 4);
   h.StrokeLine(1, 2.5, 5, 2.5, 1, C(0xffffffff));

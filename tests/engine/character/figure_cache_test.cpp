@@ -7,27 +7,13 @@
 
 #include "engine/character/draw.h"
 #include "platform/image.h"
+#include "tests/support/noise.h"
 
 namespace tolvane {
 namespace {
 
-// Premultiplied noise, with clear and opaque pixels among it, so every compositing case shows.
 Image noise(uint64_t seed) {
-  Image img(320, 200);
-  uint64_t s = seed;
-  auto next = [&s](uint32_t n) {
-    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<uint32_t>((s >> 33) % n);
-  };
-  for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 320; ++x) {
-      const uint32_t kind = next(4);
-      const auto a = static_cast<uint8_t>(kind == 0 ? 0 : kind == 1 ? 255 : next(256));
-      auto ch = [&] { return static_cast<uint8_t>(next(a + 1u)); };
-      img.Set(x, y, Color{ch(), ch(), ch(), a});
-    }
-  }
-  return img;
+  return testsupport::Noise(320, 200, seed);
 }
 
 struct FigureCase {

@@ -125,6 +125,29 @@ TEST(WidgetCapabilities, LayersAwakeAndGatesAsTabled) {
   for (const Caps& c : table) EXPECT_TRUE(WidgetVisible(shown, *c.w)) << c.name;
 }
 
+// A widget class of a game's own, written against the capability interfaces directly.
+class OwnWidget : public Widget, public Gated, public Layered, public Awake {
+ public:
+  void Draw(Image&, UICtx&) override {}
+  std::string GetName() const override { return "own"; }
+  void Tick(UICtx&) override {}
+  ConditionPtr VisibleWhen() const override { return Flag("shown"); }
+  tolvane::Layer Layer() const override { return LayerDialog; }
+  bool TicksDuringScript() const override { return true; }
+};
+
+TEST(WidgetCapabilities, AGamesOwnWidgetClassIsAskedToo) {
+  auto g = MinimalGame();
+  OwnWidget own;
+  Ctx ctx = g->makeCtx();
+  EXPECT_EQ(LayerOf(own), LayerDialog);
+  EXPECT_TRUE(WidgetAwake(own));
+  EXPECT_FALSE(WidgetVisible(ctx, own));
+  g->State.SetFlag("shown");
+  Ctx shown = g->makeCtx();
+  EXPECT_TRUE(WidgetVisible(shown, own));
+}
+
 TEST(WidgetCapabilities, NonCoveringWidgetsNeverCover) {
   // Widgets that do not cover answer false everywhere, even where they draw.
   auto g = MinimalGame();
