@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -247,24 +248,27 @@ void collectEvents(WebLoop& l) {
   }
 }
 
-void present(WebLoop& l) {
+// Kept out of line: Run, which Asyncify instruments, would otherwise take this loop in.
+[[gnu::noinline]] void present(WebLoop& l) {
   const int w = l.screen.Width();
   for (int y = 0; y < l.screen.Height(); ++y) {
     const uint8_t* src = l.screen.Row(y);
     uint8_t* dst = &l.rgba[static_cast<size_t>(y) * w * 4];
-    // Premultiplied colour over black is the colour itself; the page shows it opaque.
-    for (int x = 0; x < w * 4; x += 4) {
-      dst[x] = src[x];
-      dst[x + 1] = src[x + 1];
-      dst[x + 2] = src[x + 2];
-      dst[x + 3] = 255;
+    // Premultiplied colour over black is the colour itself; the page shows it opaque. Whole
+    // pixels at a time (R G B A in memory, so alpha is the top byte of a little-endian word).
+    for (int x = 0; x < w; ++x) {
+      uint32_t p;
+      std::memcpy(&p, src + x * 4, 4);
+      p |= 0xff000000u;
+      std::memcpy(dst + x * 4, &p, 4);
     }
   }
   webPresent(l.rgba.data(), w, l.screen.Height());
 }
 
 // One animation frame: the updates that are due, then one draw. False when the game ended.
-bool frame(WebLoop& l, std::optional<Error>& result) {
+// Out of line, like present: nothing here waits for the page.
+[[gnu::noinline]] bool frame(WebLoop& l, std::optional<Error>& result) {
   const double now = emscripten_get_now();
   if (l.previous < 0) l.previous = now;
   l.acc += now - l.previous;

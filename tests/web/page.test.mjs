@@ -153,6 +153,40 @@ test('the key is taken by clicks; F5 saves it, and after a reload F9 restores it
   }
 });
 
+// Only the save reader catches exceptions in the browser build: a damaged save must come back
+// as the game's own message, not end the page.
+test('a damaged save in the browser\'s storage is refused and the game goes on', async () => {
+  const {page, problems} = await web.openPage(chromium.browser);
+  try {
+    await page.goto(url);
+    await web.waitForFrames(page, 1);
+    const saved = await web.until(async () => {
+      await page.keyboard.press('F5');
+      return web.until(
+          () => page.evaluate(
+              () => !!Module.tolvanePersist && Module.tolvanePersist.done > 0 &&
+                  !Module.tolvanePersist.busy),
+          500);
+    }, 20000, 200);
+    assert.ok(saved, 'the save never reached the browser\'s storage');
+    const slots = await page.evaluate(
+        () => FS.readdir('saves').filter((n) => n.endsWith('.json')).map((n) => 'saves/' + n));
+    assert.ok(slots.length > 0, 'no slot file in the browser\'s storage');
+    for (const damaged of ['{"version": 1, "title": [', 'not JSON', '{"version": 1e999}']) {
+      await page.evaluate(
+          (files, text) => files.forEach((f) => FS.writeFile(f, text)), slots, damaged);
+      await page.keyboard.press('F9');
+      const frames = await page.evaluate(() => Module.tolvanePage.frames);
+      await web.waitForFrames(page, frames + 30);
+      assert.equal(await page.evaluate(() => !!Module.tolvanePage.ended), false, damaged);
+    }
+    assert.equal(await web.pixel(page, 9, 193), kSlotEmpty);
+    assert.deepEqual(problems, []);
+  } finally {
+    await page.close();
+  }
+});
+
 const musicState = (page) => page.evaluate(() => {
   const a = Module.tolvaneAudio;
   if (!a) return null;
