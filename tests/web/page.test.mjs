@@ -225,13 +225,57 @@ test(
       }
     });
 
-// The kitchen with the radial menu open, in the page and natively: update + draw per frame.
-test('the kitchen frame in the page against the native figure of the same run', async (t) => {
+// The native figure: the kitchen benchmark's median (update + draw, the radial menu open).
+function nativeKitchenMs(bench) {
+  const report =
+      path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'tolvane-bench-')), 'kitchen.json');
+  const r = spawnSync(
+      bench,
+      [
+        '--benchmark_filter=^demo_kitchen_update_draw', `--benchmark_out=${report}`,
+        '--benchmark_out_format=json'
+      ],
+      {encoding: 'utf8', timeout: 120000});
+  assert.ok(fs.existsSync(report), `the native benchmark wrote nothing: ${r.stderr}`);
+  const medians = (JSON.parse(fs.readFileSync(report, 'utf8')).benchmarks || [])
+                      .filter((b) => b.aggregate_name === 'median' && b.median_ms !== undefined)
+                      .map((b) => b.median_ms);
+  fs.rmSync(path.dirname(report), {recursive: true, force: true});
+  assert.ok(medians.length > 0, `no native figure: ${r.stderr}`);
+  return medians[0];
+}
+
+const loadAverage = () => fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
+const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+
+// The benchmark's kitchen frame (the same steps, the same frame) in headless Chromium against
+// the native benchmark, each measured three times in turn; the budget is on the median ratio.
+test('the kitchen frame in the browser against the native figure of the same run', async (t) => {
   const bench = path.join(web.nativeDir, 'bench', 'tolvane_bench');
   if (!fs.existsSync(bench)) {
     t.skip(`no ${bench} to measure the native figure`);
     return;
   }
+  const ratios = [];
+  for (let round = 0; round < 3; round++) {
+    const got = await web.runChecks(chromium.browser, url, ['kitchen', '3000']);
+    assert.equal(got.exit, 0, got.out.join('\n'));
+    assert.deepEqual(got.problems, []);
+    const line = got.out.find((l) => l.startsWith('kitchen_median_ms '));
+    assert.ok(line, got.out.join('\n'));
+    const pageMs = Number(line.split(' ')[1]);
+    const nativeMs = nativeKitchenMs(bench);
+    ratios.push(pageMs / nativeMs);
+    console.log(`kitchen update + draw: browser ${pageMs.toFixed(3)} ms, native ${
+        nativeMs.toFixed(
+            3)} ms (${(pageMs / nativeMs).toFixed(2)}x), load average ${loadAverage()}`);
+  }
+  budget('kitchen frame, browser against native (median of 3)', median(ratios), 'x', 3);
+});
+
+// The kitchen reached with the mouse in the page, the radial menu open over the coffee machine:
+// what each frame of the page's own loop costs (the browser's timer counts in 0.1 ms steps).
+test('the kitchen is reached by clicks and the page\'s frames there are timed', async () => {
   const {page, problems} = await web.openPage(chromium.browser);
   try {
     await page.goto(url);
@@ -252,30 +296,10 @@ test('the kitchen frame in the page against the native figure of the same run', 
     await page.mouse.move(at.x, at.y);
     const frames = await page.evaluate(() => Module.tolvanePage.frames);
     await web.waitForFrames(page, frames + 240);
-    const pageMs = await page.evaluate(() => {
-      const s = Module.tolvanePage.workMs.slice(-200).sort((a, b) => a - b);
-      return s[Math.floor(s.length / 2)];
-    });
-    const report =
-        path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'tolvane-bench-')), 'kitchen.json');
-    const r = spawnSync(
-        bench,
-        [
-          '--benchmark_filter=^demo_kitchen_update_draw', `--benchmark_out=${report}`,
-          '--benchmark_out_format=json'
-        ],
-        {encoding: 'utf8', timeout: 120000});
-    assert.ok(fs.existsSync(report), `the native benchmark wrote nothing: ${r.stderr}`);
-    const medians = (JSON.parse(fs.readFileSync(report, 'utf8')).benchmarks || [])
-                        .filter((b) => b.aggregate_name === 'median' && b.median_ms !== undefined)
-                        .map((b) => b.median_ms);
-    assert.ok(medians.length > 0, `no native figure: ${r.stderr}`);
-    const nativeMs = medians[0];
-    console.log(
-        `kitchen update + draw: page ${pageMs.toFixed(3)} ms, native ${nativeMs.toFixed(3)} ms, ` +
-        `load average ${
-            fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')}`);
-    budget('kitchen frame, page against native', pageMs / nativeMs, 'x', 3);
+    const work = await page.evaluate(() => Module.tolvanePage.workMs.slice(-200));
+    const mean = work.reduce((a, b) => a + b, 0) / work.length;
+    console.log(`kitchen in the page's own loop: ${mean.toFixed(3)} ms per frame (mean of ${
+        work.length}), load average ${loadAverage()}`);
     assert.deepEqual(problems, []);
   } finally {
     await page.close();

@@ -22,21 +22,55 @@ const types = {
   '.wasm': 'application/wasm',
 };
 
-// Serves the page's files on 127.0.0.1 (a free port); anything else is 404.
+// The browser build's check program (tests/web/checks.cpp) and a page that runs it with the
+// arguments of its address (checks.html?arg=kitchen&arg=2000), keeping what it prints.
+export const checksProgram = path.join(webDir, 'tests', 'web', 'checks.js');
+const checksPage = `<!doctype html><meta charset="utf-8"><title>checks</title>
+<link rel="icon" href="data:,"><script>
+  var checks = {out: [], exit: undefined};
+  var Module = {
+    arguments: new URLSearchParams(location.search).getAll("arg"),
+    print: function (t) { checks.out.push(t); },
+    printErr: function (t) { console.warn(t); },
+    onExit: function (code) { checks.exit = code; },
+  };
+</script><script src="checks.js"></script>`;
+
+// Cross-origin isolated pages get the browser's fine timer (microseconds rather than 0.1 ms
+// steps) for the figures; the page needs nothing from other origins anyway.
+const isolated = {
+  'cache-control': 'no-store',
+  'cross-origin-opener-policy': 'same-origin',
+  'cross-origin-embedder-policy': 'require-corp',
+};
+
+function fileOf(name) {
+  if (pageFiles.includes(name)) return path.join(webDir, name);
+  if (name === 'checks.js') return checksProgram;
+  return null;
+}
+
+// Serves the page's files and the check page on 127.0.0.1 (a free port); anything else is 404.
 export async function serve() {
   const server = http.createServer((req, res) => {
     let name = new URL(req.url, 'http://page').pathname.replace(/^\/+/, '');
     if (name === '') name = 'index.html';
-    if (!pageFiles.includes(name)) {
+    if (name === 'checks.html') {
+      res.writeHead(200, {'content-type': types['.html'], ...isolated});
+      res.end(checksPage);
+      return;
+    }
+    const file = fileOf(name);
+    if (!file) {
       res.writeHead(404).end();
       return;
     }
-    fs.readFile(path.join(webDir, name), (err, data) => {
+    fs.readFile(file, (err, data) => {
       if (err) {
         res.writeHead(500).end();
         return;
       }
-      res.writeHead(200, {'content-type': types[path.extname(name)], 'cache-control': 'no-store'});
+      res.writeHead(200, {'content-type': types[path.extname(name)], ...isolated});
       res.end(data);
     });
   });
@@ -100,6 +134,19 @@ export async function openPage(browser) {
 export async function waitForFrames(page, n, timeout = 20000) {
   await page.waitForFunction(
       (k) => window.Module && Module.tolvanePage && Module.tolvanePage.frames >= k, {timeout}, n);
+}
+
+// Runs the check program in a page of its own: its exit status and the lines it printed.
+export async function runChecks(browser, url, args, timeout = 120000) {
+  const {page, problems} = await openPage(browser);
+  try {
+    const query = args.map((a) => 'arg=' + encodeURIComponent(a)).join('&');
+    await page.goto(`${url}checks.html?${query}`);
+    await page.waitForFunction(() => checks.exit !== undefined, {timeout});
+    return {...(await page.evaluate(() => checks)), problems};
+  } finally {
+    await page.close();
+  }
 }
 
 // A page pixel of logical (x, y) as the player sees it, read from the canvas: "#RRGGBB".
