@@ -267,7 +267,7 @@ int kitchen(int n) {
   Image screen(320, 200);
   const FrameInput hover = mouse(203, 84);
   // Pictures decoded and code warmed up before timing, as the benchmark's first runs do.
-  for (int i = 0; i < 200; i++) {
+  for (int i = 0; i < 3000; i++) {
     e.Update(hover);
     screen.Fill(Color{});
     e.Draw(screen);

@@ -249,7 +249,7 @@ const loadAverage = () => fs.readFileSync('/proc/loadavg', 'utf8').split(' ').sl
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 
 // The benchmark's kitchen frame (the same steps, the same frame) in headless Chromium against
-// the native benchmark, each measured three times in turn; the budget is on the median ratio.
+// the native benchmark, each measured five times in turn; the budget is on the median ratio.
 test('the kitchen frame in the browser against the native figure of the same run', async (t) => {
   const bench = path.join(web.nativeDir, 'bench', 'tolvane_bench');
   if (!fs.existsSync(bench)) {
@@ -257,7 +257,7 @@ test('the kitchen frame in the browser against the native figure of the same run
     return;
   }
   const ratios = [];
-  for (let round = 0; round < 3; round++) {
+  for (let round = 0; round < 5; round++) {
     const got = await web.runChecks(chromium.browser, url, ['kitchen', '3000']);
     assert.equal(got.exit, 0, got.out.join('\n'));
     assert.deepEqual(got.problems, []);
@@ -270,7 +270,7 @@ test('the kitchen frame in the browser against the native figure of the same run
         nativeMs.toFixed(
             3)} ms (${(pageMs / nativeMs).toFixed(2)}x), load average ${loadAverage()}`);
   }
-  budget('kitchen frame, browser against native (median of 3)', median(ratios), 'x', 3);
+  budget('kitchen frame, browser against native (median of 5)', median(ratios), 'x', 3);
 });
 
 // The kitchen reached with the mouse in the page, the radial menu open over the coffee machine:
