@@ -10,7 +10,6 @@
 #ifdef TOLVANE_HAVE_DEMO
 
 #include <benchmark/benchmark.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,11 +39,7 @@ namespace fs = std::filesystem;
 
 constexpr double kBudgetMs = 0.02;
 
-double threadCpuMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
+using benchutil::threadCpuMs;
 
 std::optional<fs::path> sourceDir() {
   if (const char* s = std::getenv("TOLVANE_SOURCE_DIR"); s && *s) return fs::path(s);

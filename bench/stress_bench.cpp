@@ -1,15 +1,14 @@
 // A generated game far bigger than the demo: one scene with 1000 hotspots and 1000 walkboxes,
 // 50 characters, 200 items in the inventory, 12 widgets and the radial menu open. One update and
-// one draw are timed together; the same game without hotspots and without characters gives the
-// cost per hotspot and per character. When the program ends, a summary prints each against its
-// budget, with the load average:
+// one draw are timed together (the thread's CPU time); the same game without hotspots and without
+// characters gives the cost per hotspot and per character. When the program ends, a summary prints
+// each against its budget, with the load average:
 //   stress update + draw: at most 25% of a 16.7 ms frame
 //   per hotspot: at most 0.05 us; per character: at most 2 us
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -97,7 +96,8 @@ FrameInput mouse(int x, int y, bool right = false) {
 
 using benchutil::median;
 
-std::map<std::string, std::vector<double>>& samples() {  // us per update + draw
+// Microseconds of this thread's CPU time per update + draw.
+std::map<std::string, std::vector<double>>& samples() {
   static std::map<std::string, std::vector<double>> s;
   return s;
 }
@@ -159,20 +159,20 @@ void BM_Stress(benchmark::State& state, Shape s) {
   }
   Image screen(320, 200);
   const FrameInput hover = mouse(170, 40);
-  const auto t0 = std::chrono::steady_clock::now();
+  const double t0 = benchutil::threadCpuMs();
   for (auto _ : state) {
     auto res = e.Update(hover);
     benchmark::DoNotOptimize(res);
     e.Draw(screen);
     benchmark::DoNotOptimize(screen.Row(0));
   }
-  const auto t1 = std::chrono::steady_clock::now();
+  const double t1 = benchutil::threadCpuMs();
   if (!menu->visible) {
     state.SkipWithError("the radial menu closed during the run");
     return;
   }
   samples()[key(s)].push_back(
-      std::chrono::duration<double, std::micro>(t1 - t0).count() /
+      (t1 - t0) * 1e3 /
       static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations())));
 }
 

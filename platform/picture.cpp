@@ -11,7 +11,7 @@
 #endif
 
 // Only the PNG and JPEG decoders are compiled in, and nothing reads files: asset bytes can
-// reach no other format's code.
+// reach no other format's code. This file is compiled with -fwrapv (see CMakeLists.txt).
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
@@ -215,10 +215,41 @@ std::optional<Image> decodePlainPng(std::span<const uint8_t> b) {
   return img;
 }
 
-// stb_image trusts a Huffman table's code counts, and a table of more than 256 codes writes past
-// its arrays. Walk the markers as the decoder will and refuse such a table before it gets there.
-bool jpegTablesFit(std::span<const uint8_t> b) {
-  size_t i = 2;  // after the start-of-image marker
+// stb_image decodes a scan that runs out of data as if zeros followed, so a few bytes claiming a
+// picture of 30 million pixels hold the decoder for seconds. Any real file codes every 8x8 block
+// of each component with at least one bit (a Huffman code is never shorter): the file must have
+// that many bits for its fullest component. The frame header is at `at`, its segment ends at
+// `end`; true when the header is malformed, which the decoder refuses itself.
+bool jpegDataCanFill(std::span<const uint8_t> b, size_t at, size_t end) {
+  if (at + 10 > end) return true;
+  const size_t h = size_t{b[at + 5]} << 8 | b[at + 6], w = size_t{b[at + 7]} << 8 | b[at + 8];
+  const size_t n = b[at + 9];
+  if (at + 10 + 3 * n > end) return true;
+  size_t hMax = 1, vMax = 1;
+  for (size_t k = 0; k < n; k++) {
+    const size_t hv = b[at + 11 + 3 * k], hk = hv >> 4, vk = hv & 15;
+    if (hk < 1 || hk > 4 || vk < 1 || vk > 4) return true;
+    hMax = std::max(hMax, hk);
+    vMax = std::max(vMax, vk);
+  }
+  size_t blocks = 0;
+  for (size_t k = 0; k < n; k++) {
+    const size_t hv = b[at + 11 + 3 * k];
+    const size_t cw = (w * (hv >> 4) + hMax - 1) / hMax, ch = (h * (hv & 15) + vMax - 1) / vMax;
+    blocks = std::max(blocks, ((cw + 7) / 8) * ((ch + 7) / 8));
+  }
+  return b.size() * 8 >= blocks;
+}
+
+// What makes a JPEG unsafe for stb_image, or null. It trusts a Huffman table's code counts, and a
+// table of more than 256 codes writes past its arrays. It also decodes a scan with whatever its
+// tables hold, and a table no segment defined is uninitialised memory: codes index outside the
+// table and bit counts go negative. Walk the markers as the decoder will and refuse both before
+// it gets there.
+const char* jpegTablesProblem(std::span<const uint8_t> b) {
+  bool dc[4] = {}, ac[4] = {};
+  int frame = 0;  // the first frame header's marker, which the decoder goes by
+  size_t i = 2;   // after the start-of-image marker
   while (i + 1 < b.size()) {
     if (b[i] != 0xff) {
       ++i;  // entropy-coded data between markers
@@ -233,20 +264,43 @@ bool jpegTablesFit(std::span<const uint8_t> b) {
       i += 2;  // a stuffed zero, a restart marker: no length follows
       continue;
     }
-    if (m == 0xd9 || i + 4 > b.size()) return true;
+    if (m == 0xd9 || i + 4 > b.size()) return nullptr;
     const size_t len = static_cast<size_t>(b[i + 2]) << 8 | b[i + 3];
+    const size_t end = std::min(i + 2 + len, b.size());
     if (m == 0xc4) {
-      const size_t end = i + 2 + len;
       for (size_t p = i + 4; p < end && p < b.size();) {
         int codes = 0;
         for (size_t k = 1; k <= 16 && p + k < b.size(); k++) codes += b[p + k];
-        if (codes > 256) return false;
+        if (codes > 256) return "bad Huffman table";
+        const int tc = b[p] >> 4, th = b[p] & 15;
+        if (tc <= 1 && th <= 3) (tc == 0 ? dc : ac)[th] = true;
         p += 17 + static_cast<size_t>(codes);
+      }
+    } else if ((m == 0xc0 || m == 0xc1 || m == 0xc2) && frame == 0) {
+      frame = m;
+      if (!jpegDataCanFill(b, i, end)) return "too little data for its size";
+    } else if (m == 0xda) {
+      // Component count, (id, tables) per component, then the spectral range and approximation.
+      const size_t n = i + 4 < end ? b[i + 4] : 0;
+      const size_t tail = i + 5 + 2 * n;
+      if (n >= 1 && n <= 4 && tail + 3 <= end) {
+        const bool progressive = frame == 0xc2;
+        const int ss = b[tail], ah = b[tail + 2] >> 4;
+        // A progressive scan reads the DC table only in its first DC pass, the AC one only in
+        // AC passes; a sequential scan reads both.
+        const bool useDc = !progressive || (ss == 0 && ah == 0);
+        const bool useAc = !progressive || ss != 0;
+        for (size_t k = 0; k < n; k++) {
+          const int td = b[i + 6 + 2 * k] >> 4, ta = b[i + 6 + 2 * k] & 15;
+          if ((useDc && td <= 3 && !dc[td]) || (useAc && ta <= 3 && !ac[ta])) {
+            return "scan uses an undefined Huffman table";
+          }
+        }
       }
     }
     i += 2 + len;
   }
-  return true;
+  return nullptr;
 }
 
 // The decoder advances its read pointer by a chunk's length before it checks the length against
@@ -262,8 +316,43 @@ bool pngChunksFit(std::span<const uint8_t> b) {
   return true;  // ends early: the decoder refuses it as truncated
 }
 
+// The decoder copies each data chunk into a buffer that it allocates at the first chunk with
+// bytes in it, so an empty one before that is copied to a null pointer. Empty data chunks carry
+// nothing: a copy of the file without them, or none when it has none.
+std::optional<std::vector<uint8_t>> withoutEmptyPngData(std::span<const uint8_t> b) {
+  auto isEmptyData = [&](size_t i) {
+    return be32(&b[i]) == 0 && std::memcmp(b.data() + i + 4, "IDAT", 4) == 0;
+  };
+  auto isEnd = [&](size_t i) { return std::memcmp(b.data() + i + 4, "IEND", 4) == 0; };
+  bool any = false;
+  for (size_t i = 8; i + 8 <= b.size() && !isEnd(i) && !any; i += 12 + size_t{be32(&b[i])}) {
+    any = isEmptyData(i);
+  }
+  if (!any) return std::nullopt;
+  std::vector<uint8_t> out(b.begin(), b.begin() + 8);
+  size_t i = 8;
+  for (; i + 8 <= b.size() && !isEnd(i);) {
+    const size_t next = std::min(i + 12 + size_t{be32(&b[i])}, b.size());
+    if (!isEmptyData(i)) out.insert(out.end(), b.begin() + i, b.begin() + next);
+    i = next;
+  }
+  out.insert(out.end(), b.begin() + std::min(i, b.size()), b.end());
+  return out;
+}
+
 Error decodeError(const char* what) {
   return Error(std::string("decode picture: ") + what);
+}
+
+// stb_image names an unknown chunk by the chunk's own four bytes, which can be anything: a
+// control character must not reach a terminal through the log, and a zero byte cuts it short.
+Error stbError() {
+  const char* reason = stbi_failure_reason();
+  std::string why = reason == nullptr ? "" : reason;
+  for (char& c : why) {
+    if (c < 0x20 || c > 0x7e) c = '?';
+  }
+  return decodeError(why.empty() ? "corrupt picture" : why.c_str());
 }
 
 }  // namespace
@@ -276,18 +365,22 @@ Result<Image> DecodePicture(std::span<const uint8_t> bytes) {
     if (auto img = decodePlainPng(bytes)) return std::move(*img);
   }
   if (bytes.size() > static_cast<size_t>(INT32_MAX)) return decodeError("too large");
-  if (format == Format::Jpeg && !jpegTablesFit(bytes)) return decodeError("bad Huffman table");
+  if (format == Format::Jpeg) {
+    if (const char* problem = jpegTablesProblem(bytes)) return decodeError(problem);
+  }
   if (format == Format::Png && !pngChunksFit(bytes)) return decodeError("chunk runs past the end");
+  std::optional<std::vector<uint8_t>> stripped;
+  if (format == Format::Png && (stripped = withoutEmptyPngData(bytes))) bytes = *stripped;
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int len = static_cast<int>(bytes.size());
 
   int w = 0, h = 0, comp = 0;
-  if (!stbi_info_from_memory(data, len, &w, &h, &comp)) return decodeError(stbi_failure_reason());
+  if (!stbi_info_from_memory(data, len, &w, &h, &comp)) return stbError();
   if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > kMaxPixels) {
     return decodeError("picture too large");
   }
   stbi_uc* px = stbi_load_from_memory(data, len, &w, &h, &comp, 4);
-  if (px == nullptr) return decodeError(stbi_failure_reason());
+  if (px == nullptr) return stbError();
 
   // Premultiplied while it is copied into the image: no pass of its own.
   Image img(w, h);

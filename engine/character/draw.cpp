@@ -155,8 +155,14 @@ void FigureCache::NextFrame() {
   ++frame_;
   // Enough for every figure of a busy scene; beyond it, the figures of walks long finished go.
   constexpr size_t keep = 256;
-  if (entries_.size() <= keep) return;
-  std::erase_if(entries_, [&](const auto& kv) { return kv.second.lastUsed + 1 < frame_; });
+  // A picture not drawn for a second is of a figure that moved on or a menu that closed: kept,
+  // the backdrops of every place a menu ever opened would pile up. Seen again, it bakes again.
+  constexpr uint64_t maxAge = 60;
+  if (entries_.size() > keep) {
+    std::erase_if(entries_, [&](const auto& kv) { return kv.second.lastUsed + 1 < frame_; });
+  } else if (frame_ % maxAge == 0) {
+    std::erase_if(entries_, [&](const auto& kv) { return kv.second.lastUsed + maxAge < frame_; });
+  }
 }
 
 void FigureCache::Draw(Image& dst, bool animal, double x, double y, double w, double h,

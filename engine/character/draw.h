@@ -32,9 +32,11 @@ class FigureCache {
   void Draw(Image& dst, bool animal, double x, double y, double w, double h, Color body);
   // One anti-aliased filled circle, kept the same way (a widget's backdrop, say).
   void Circle(Image& dst, double cx, double cy, double r, Color c);
-  // Called once per frame; figures not drawn in the last frame are dropped when there are many.
+  // Called once per frame; figures not drawn for a second are dropped, and those not drawn in
+  // the last frame when there are many.
   void NextFrame();
   int Baked() const { return baked_; }
+  size_t Kept() const { return entries_.size(); }
 
   struct Shapes;  // what one picture is drawn from
 

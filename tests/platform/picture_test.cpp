@@ -271,6 +271,132 @@ TEST(PictureTest, PngChunkRunningPastTheEndIsRefused) {
   EXPECT_EQ(img.error().Text(), "decode picture: chunk runs past the end");
 }
 
+// A DC coefficient predicted past the range of int (found by fuzzing; under UBSan the decoder's
+// signed overflow failed here). Garbage, but a picture of the size it claims, and no fault.
+TEST(PictureTest, JpegWithAnOverflowingDcPredictionDecodes) {
+  auto img = DecodePicture(fixture("dc_overflow.jpg"));
+  ASSERT_TRUE(img.ok()) << img.error().Text();
+  EXPECT_EQ(img->Width(), 2296);
+  EXPECT_EQ(img->Height(), 8);
+}
+
+// A scan naming a Huffman table no segment defined had the decoder read its uninitialised tables
+// (found by fuzzing: an index far outside the table, a negative bit count, and a stall, each
+// depending on what the memory held). pic.jpg defines DC and AC tables 0 and 1.
+TEST(PictureTest, JpegScanWithAnUndefinedHuffmanTableIsRefused) {
+  const std::vector<uint8_t> good = fixture("pic.jpg");
+  // The start of scan at 265: marker, length, 3 components, then the first one's id and tables.
+  ASSERT_GT(good.size(), 272u);
+  ASSERT_EQ(good[266], 0xda);
+  ASSERT_EQ(good[271], 0x00);
+  // Tables 1 are defined, only not for this component's codes: whatever the decoder makes of
+  // that, it is not this refusal.
+  for (const uint8_t tables : {0x20, 0x02, 0x33, 0x11}) {  // DC table << 4 | AC table
+    std::vector<uint8_t> b = good;
+    b[271] = tables;
+    auto img = DecodePicture(b);
+    const bool refused =
+        !img.ok() && img.error().Text() == "decode picture: scan uses an undefined Huffman table";
+    EXPECT_EQ(refused, tables != 0x11) << int{tables};
+  }
+  EXPECT_TRUE(DecodePicture(good).ok());
+}
+
+// A few bytes claiming millions of pixels held the decoder for seconds (found by fuzzing): it
+// decodes missing data as zeros. Every 8x8 block costs a real file at least one bit.
+TEST(PictureTest, JpegClaimingMoreBlocksThanItHasBitsIsRefused) {
+  const std::vector<uint8_t> good = fixture("pic.jpg");
+  ASSERT_EQ(good.size(), 285u);  // room for 2280 blocks of its three full-size components
+  ASSERT_EQ(good[159], 0xc0);    // the frame header: height at 163, width at 165
+  struct Case {
+    int w, h;
+    bool refused;
+  };
+  for (const Case c :
+       {Case{8, 8, false}, Case{456, 320, false}, Case{464, 320, true}, Case{4096, 2048, true}}) {
+    std::vector<uint8_t> b = good;
+    b[163] = static_cast<uint8_t>(c.h >> 8);
+    b[164] = static_cast<uint8_t>(c.h);
+    b[165] = static_cast<uint8_t>(c.w >> 8);
+    b[166] = static_cast<uint8_t>(c.w);
+    // Past its data the decoder may fail on its own; that is not this refusal.
+    auto img = DecodePicture(b);
+    const bool refused =
+        !img.ok() && img.error().Text() == "decode picture: too little data for its size";
+    EXPECT_EQ(refused, c.refused) << c.w << "x" << c.h;
+  }
+  EXPECT_TRUE(DecodePicture(good).ok());
+}
+
+// A progressive JPEG defines its AC tables between its scans; each must come before the scan
+// that reads it. The same picture as the sequential one, to the pixel.
+TEST(PictureTest, ProgressiveJpegDecodesLikeTheSequentialOne) {
+  auto want = DecodePicture(fixture("gradient.jpg"));
+  auto img = DecodePicture(fixture("gradient_progressive.jpg"));
+  ASSERT_TRUE(want.ok()) << want.error().Text();
+  ASSERT_TRUE(img.ok()) << img.error().Text();
+  ASSERT_EQ(img->Width(), 24);
+  ASSERT_EQ(img->Height(), 16);
+  for (int y = 0; y < 16; y++) {
+    for (int x = 0; x < 24; x++) ASSERT_EQ(img->At(x, y), want->At(x, y)) << x << ", " << y;
+  }
+  // Its second scan, an AC pass of the first component, naming AC table 1, defined only later.
+  std::vector<uint8_t> b = fixture("gradient_progressive.jpg");
+  int scans = 0;
+  size_t at = 0;
+  for (size_t i = 2; i + 1 < b.size() && scans < 2; i++) {
+    if (b[i] == 0xff && b[i + 1] == 0xda && ++scans == 2) at = i;
+  }
+  ASSERT_NE(at, 0u);
+  ASSERT_EQ(b[at + 6], 0x00);
+  b[at + 6] = 0x01;
+  auto early = DecodePicture(b);
+  ASSERT_FALSE(early.ok());
+  EXPECT_EQ(early.error().Text(), "decode picture: scan uses an undefined Huffman table");
+}
+
+// An empty data chunk before the first one with bytes had the decoder copy to a null pointer
+// (found by fuzzing; UBSan failed here). It carries nothing, and the picture is the same.
+TEST(PictureTest, PngWithAnEmptyDataChunkFirstDecodesTheSame) {
+  for (const char* name : {"pic16.png", "pic_interlaced.png", "pic.png"}) {
+    std::vector<uint8_t> png = fixture(name);
+    auto want = DecodePicture(png);
+    ASSERT_TRUE(want.ok()) << name;
+    const std::string_view all(reinterpret_cast<const char*>(png.data()), png.size());
+    const size_t idat = all.find("IDAT");
+    ASSERT_NE(idat, std::string_view::npos) << name;
+    const std::vector<uint8_t> empty = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xaf, 0x06, 0x1e};
+    png.insert(png.begin() + static_cast<long>(idat - 4), empty.begin(), empty.end());
+    auto img = DecodePicture(png);
+    ASSERT_TRUE(img.ok()) << name << ": " << img.error().Text();
+    ASSERT_EQ(img->Width(), want->Width()) << name;
+    ASSERT_EQ(img->Height(), want->Height()) << name;
+    for (int y = 0; y < img->Height(); y++) {
+      for (int x = 0; x < img->Width(); x++) EXPECT_EQ(img->At(x, y), want->At(x, y)) << name;
+    }
+  }
+}
+
+// The decoder names an unknown chunk by its four bytes: what reaches the error is printable.
+TEST(PictureTest, DecoderErrorsCarryNoControlCharacters) {
+  for (const std::string& type : {std::string("W\x1b[2", 4), std::string("\0ABC", 4)}) {
+    std::vector<uint8_t> png = fixture("pic16.png");
+    const std::string_view all(reinterpret_cast<const char*>(png.data()), png.size());
+    const size_t idat = all.find("IDAT");
+    ASSERT_NE(idat, std::string_view::npos);
+    std::vector<uint8_t> chunk = {0, 0, 0, 0};
+    chunk.insert(chunk.end(), type.begin(), type.end());
+    chunk.insert(chunk.end(), {0, 0, 0, 0});
+    png.insert(png.begin() + static_cast<long>(idat - 4), chunk.begin(), chunk.end());
+    auto img = DecodePicture(png);
+    ASSERT_FALSE(img.ok());
+    const std::string text = img.error().Text();
+    EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f; }))
+        << text;
+    EXPECT_GT(text.size(), std::string("decode picture: ").size()) << text;
+  }
+}
+
 TEST(PictureTest, PngRoundTripKeepsPremultipliedPixels) {
   Image img(4, 3);
   img.Fill(Color{10, 20, 30, 255});

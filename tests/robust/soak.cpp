@@ -1,6 +1,8 @@
 // The demo under random input for an hour of game time (216000 updates, each drawn), headless
 // and as fast as it runs. Peak memory must stay within 10% of its peak after the first minute:
-// growth beyond that is something kept per update (a leak, a cache without bound).
+// growth beyond that is something kept per update (a leak, a cache without bound). The first
+// minute's peak holds the start's picture decoding, which can hide a few megabytes of growth;
+// so the memory resident at the end must also stay within 10% of that at the first minute's end.
 //
 //   bogrevar_soak SAVEDIR [MINUTES] [SEED]
 //
@@ -10,6 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <random>
 #include <string>
 
@@ -28,13 +33,32 @@ namespace {
 
 using namespace tolvane;
 
-// Peak resident set size so far, in KiB.
-long peakRssKiB() {
+// A field of /proc/self/status in KiB: VmHWM (the peak resident set size so far), VmRSS (the
+// resident set size now).
+long statusKiB(const std::string& field) {
   std::ifstream in("/proc/self/status");
   for (std::string line; std::getline(in, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
   }
   return -1;
+}
+
+long peakRssKiB() {
+  return statusKiB("VmHWM");
+}
+
+long rssKiB() {
+  return statusKiB("VmRSS");
+}
+
+// The heap in use, in KiB, so that growth shows apart from the allocator's own keeping.
+long heapKiB() {
+#if defined(__GLIBC__)
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<long>((m.uordblks + m.hblkhd) / 1024);  // small blocks, and mapped ones
+#else
+  return -1;
+#endif
 }
 
 class randomPlayer {
@@ -109,7 +133,7 @@ int main(int argc, char** argv) {
   const int warmUp = 30 * 60;
   randomPlayer player(seed);
   const int perMinute = 60 * 60;
-  long firstMinute = 0;
+  long firstMinute = 0, firstResident = 0;
   int restarts = 0, endShown = 0;
   for (int u = 1; u <= minutes * perMinute; ++u) {
     if (auto err = eng.Update(u <= warmUp ? FrameInput{} : player.next())) {
@@ -128,23 +152,33 @@ int main(int argc, char** argv) {
                   g->currentScene.c_str(), g->State.visited.size(),
                   g->SceneManager->Names().size());
     }
-    if (u == perMinute) firstMinute = peakRssKiB();
-    if (u % (10 * perMinute) == 0) {
-      std::printf("bogrevar_soak: minute %d, peak RSS %ld KiB\n", u / perMinute, peakRssKiB());
+    if (u == perMinute) {
+      firstMinute = peakRssKiB();
+      firstResident = rssKiB();
+    }
+    if (u == perMinute || u % (10 * perMinute) == 0) {
+      std::printf("bogrevar_soak: minute %d, peak RSS %ld KiB, resident %ld KiB, heap %ld KiB\n",
+                  u / perMinute, peakRssKiB(), rssKiB(), heapKiB());
       std::fflush(stdout);
     }
   }
-  const long peak = peakRssKiB();
+  const long peak = peakRssKiB(), resident = rssKiB();
   std::printf(
       "bogrevar_soak: the story at the end: scene %s, %zu flags, %zu items, %zu scenes "
       "visited\n",
       g->currentScene.c_str(), g->State.flags.size(), g->Inventory.items.size(),
       g->State.visited.size());
-  const bool ok = peak <= firstMinute + firstMinute / 10;
+  const bool peakOk = peak <= firstMinute + firstMinute / 10;
+  const bool residentOk = resident <= firstResident + firstResident / 10;
   std::printf(
       "bogrevar_soak: %d game minutes (seed %u, %d restarts at the end card): peak RSS %ld "
       "KiB after the first minute, %ld KiB at the end (%+.1f%%, at most +10%%): %s\n",
       minutes, seed, restarts, firstMinute, peak, 100.0 * (peak - firstMinute) / firstMinute,
-      ok ? "ok" : "FAILED");
-  return ok ? 0 : 1;
+      peakOk ? "ok" : "FAILED");
+  std::printf(
+      "bogrevar_soak: resident %ld KiB after the first minute, %ld KiB at the end (%+.1f%%, at "
+      "most +10%%): %s\n",
+      firstResident, resident, 100.0 * (resident - firstResident) / firstResident,
+      residentOk ? "ok" : "FAILED");
+  return peakOk && residentOk ? 0 : 1;
 }

@@ -84,6 +84,28 @@ TEST(FigureCacheTest, AWalkingFigureIsDrawnAfreshAtEveryStep) {
   }
 }
 
+TEST(FigureCacheTest, FiguresNoLongerDrawnAreLetGo) {
+  // A menu opened at a new place every few frames, and one backdrop that never moves.
+  FigureCache cache;
+  Image dst(320, 200);
+  const Color c{0, 0, 0, 140};
+  for (int place = 0; place < 200; ++place) {
+    for (int frame = 0; frame < 3; ++frame) {
+      cache.NextFrame();
+      cache.Circle(dst, 160, 100, 36, c);
+      cache.Circle(dst, 20 + place * 1.25, 50, 36, c);
+    }
+  }
+  EXPECT_EQ(cache.Baked(), 201);  // the still one only once
+  EXPECT_LE(cache.Kept(), 50u);   // about the last two seconds' places
+  for (int frame = 0; frame < 121; ++frame) {
+    cache.NextFrame();
+    cache.Circle(dst, 160, 100, 36, c);
+  }
+  EXPECT_EQ(cache.Kept(), 1u);
+  EXPECT_EQ(cache.Baked(), 201);
+}
+
 TEST(FigureCacheTest, ABakedCirclePaintsWhatFillCirclePaints) {
   struct Case {
     double cx, cy, r;

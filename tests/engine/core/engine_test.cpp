@@ -507,6 +507,30 @@ TEST(Draw, FadeIsPaintedOverTheWidgets) {
   EXPECT_EQ(h.Draw().At(5, 5), (Color{238, 238, 238, 255}));
 }
 
+TEST(Draw, EveryFrameLetsGoOfFiguresNoLongerDrawn) {
+  // A menu's backdrop opened at a new place every few frames, in a bare room and in one with a
+  // prop (which draws its characters by another path).
+  for (const bool withProp : {false, true}) {
+    auto g = MinimalGame();
+    if (withProp) {
+      Scene room = g->SceneManager->MustGet(kStartRoom);
+      room.Props.push_back(Prop{.Name = "lamp", .Picture = "lamp"});
+      g->SceneManager->Set(room);
+      g->AssetManager->Register(Asset{.Name = "lamp", .Path = "tolvane-fixture-missing/lamp.png"});
+    }
+    auto w = AddProbe(*g, "menu", nullptr);
+    int frame = 0;
+    w->onDraw = [&frame](Image& dst, UICtx& ctx) {
+      ctx.Game->figures.Circle(dst, 20 + frame++ / 3 * 0.5, 100, 30, Color{0, 0, 0, 140});
+    };
+    Harness h(std::move(g));
+    h.Start();
+    for (int i = 0; i < 900; ++i) h.Draw();
+    EXPECT_EQ(h.game().figures.Baked(), 300) << "prop " << withProp;
+    EXPECT_LE(h.game().figures.Kept(), 50u) << "prop " << withProp;
+  }
+}
+
 TEST(Layout, IsTheLogicalScreenWhateverTheWindow) {
   auto g = MinimalGame();
   engine e(*g);
