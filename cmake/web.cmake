@@ -14,11 +14,19 @@ endforeach()
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${TOLVANE_WEB_INCLUDE})
 
+# WebAssembly's 128-bit vectors (every current browser has them): the drawing code's vector
+# paths, and the compiler's own vectorising of plain loops.
+add_compile_options(-msimd128)
+
 # The save reader catches the JSON parser's errors. JavaScript-based exceptions, because the
 # loop blocks through Asyncify (Run returns only when the game ends, as on the desktop), which
-# native wasm exceptions cannot pass through.
-add_compile_options("SHELL:-s DISABLE_EXCEPTION_CATCHING=0")
-add_link_options("SHELL:-s DISABLE_EXCEPTION_CATCHING=0")
+# native wasm exceptions cannot pass through. Only the save reader's two functions catch (their
+# mangled names are listed): everywhere else a call that might throw would go through a
+# JavaScript trampoline, which made every frame a fifth slower. Nothing else catches, so an
+# exception elsewhere ends the program as before.
+set(TOLVANE_WEB_CATCHING ${CMAKE_CURRENT_LIST_DIR}/../platform/web/exceptions_allowed.json)
+add_compile_options("SHELL:-s EXCEPTION_CATCHING_ALLOWED=@${TOLVANE_WEB_CATCHING}")
+add_link_options("SHELL:-s EXCEPTION_CATCHING_ALLOWED=@${TOLVANE_WEB_CATCHING}")
 
 # Only the frames between main and the page's loop are suspended at each animation frame; the
 # rest of the program runs uninstrumented, at full speed. So the game's loop must be entered

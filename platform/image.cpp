@@ -8,6 +8,9 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
+#if defined(__wasm_simd128__)
+#include "platform/web_simd.h"
+#endif
 
 namespace tolvane {
 
@@ -66,12 +69,20 @@ __attribute__((target("avx2"))) void fillAvx2(uint32_t* d, int n, uint32_t v) {
   for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), pat);
   for (; i < n; i++) d[i] = v;
 }
+#elif defined(__wasm_simd128__)
+// The browser build's vector paths (platform/web_simd.cpp); tests may turn them off.
+bool hasWasmSimd = true;
 #endif
 
 void fillRow(uint32_t* d, int n, uint32_t v) {
 #if defined(__x86_64__)
   if (hasAvx2) {
     fillAvx2(d, n, v);
+    return;
+  }
+#elif defined(__wasm_simd128__)
+  if (hasWasmSimd) {
+    websimd::Fill(d, n, v);
     return;
   }
 #endif
@@ -131,6 +142,11 @@ void blendConstRow(uint32_t* row, int n, uint32_t s) {
   uint8_t* d = reinterpret_cast<uint8_t*>(row);
   const uint16_t inv = static_cast<uint16_t>(255 - a);
   done = (hasAvx2 ? blendConstAvx2(d, n * 4, s, inv) : blendConstSse2(d, n * 4, s, inv)) / 4;
+#elif defined(__wasm_simd128__)
+  if (hasWasmSimd) {
+    websimd::BlendConst(row, n, s);
+    return;
+  }
 #endif
   for (int p = done; p < n; p++) row[p] = over(s, row[p]);
 }
@@ -628,6 +644,11 @@ void blendSpan(uint32_t* d, const uint32_t* sp, int n, const uint32_t* q, bool p
           : drawRowAvx2<false, true>(d, sp, nullptr, n, q);
     return;
   }
+#elif defined(__wasm_simd128__)
+  if (hasWasmSimd && std::max({q[0], q[1], q[2], q[3]}) <= 255) {
+    websimd::DrawRow(d, sp, nullptr, n, q, !plain);
+    return;
+  }
 #endif
   for (int k = 0; k < n; k++) {
     uint32_t s = sp[k];
@@ -696,6 +717,12 @@ void Image::DrawImage(const Image& src, const Geo& geo, const ColorScale& scale)
       }
       continue;
     }
+#elif defined(__wasm_simd128__)
+    if (hasWasmSimd && std::max({q[0], q[1], q[2], q[3]}) <= 255) {
+      websimd::DrawRow(d, contiguous ? srow + colIdx.front() : srow,
+                       contiguous ? nullptr : colIdx.data(), n, q, !plain);
+      continue;
+    }
 #endif
     if (plain) {
       for (int k = 0; k < n; k++) {
@@ -721,6 +748,8 @@ void Image::DrawImage(const Image& src, const Geo& geo, const ColorScale& scale)
 int SimdLevelAvailable() {
 #if defined(__x86_64__)
   return cpuAvx2 ? (cpuAvx512 ? 2 : 1) : 0;
+#elif defined(__wasm_simd128__)
+  return 1;
 #else
   return 0;
 #endif
@@ -731,6 +760,8 @@ int SetSimdLevel(int level) {
 #if defined(__x86_64__)
   hasAvx2 = level >= 1;
   hasAvx512 = level >= 2;
+#elif defined(__wasm_simd128__)
+  hasWasmSimd = level >= 1;
 #endif
   return level;
 }

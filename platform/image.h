@@ -89,7 +89,8 @@ class Image {
   int ox_ = 0, oy_ = 0, w_ = 0, h_ = 0;
 };
 
-// The vector paths the drawing operations may use: 0 none beyond the baseline, 1 AVX2, 2 AVX-512.
+// The vector paths the drawing operations may use: 0 none beyond the baseline, 1 AVX2 (in the
+// browser build: WebAssembly's 128-bit vectors), 2 AVX-512.
 // Every level gives the same pixels; tests narrow the level to check that. SetSimdLevel caps the
 // level at what the processor offers and returns the level in force.
 int SimdLevelAvailable();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace tolvane {
 namespace {
 
 constexpr double kStepMs = 1000.0 / 60.0;
-constexpr int kMaxCatchUp = 8;
+constexpr int kMaxCatchUp = 4;  // as the desktop window's loop
 
 // Event codes shared with the page script below.
 enum : int { evMove = 1, evButton = 2, evWheel = 3, evKey = 4, evText = 5 };
@@ -191,16 +192,17 @@ struct WebLoop {
   Image screen;
   std::vector<uint8_t> rgba;
   double previous = -1;
-  double acc = kStepMs;  // the first frame updates once right away
+  double acc = 0;  // real time not yet turned into updates
   FrameInput pending;
   std::vector<int> events;
 };
 
-void relayout(WebLoop& l) {
+// True when the logical size changed (the screen is then new, and the canvas cleared).
+bool relayout(WebLoop& l) {
   auto [lw, lh] = l.h->Layout(webWindowWidth(), webWindowHeight());
   lw = std::max(1, lw);
   lh = std::max(1, lh);
-  if (lw == l.logicalW && lh == l.logicalH) return;
+  if (lw == l.logicalW && lh == l.logicalH) return false;
   l.logicalW = lw;
   l.logicalH = lh;
   l.screen = Image(lw, lh);
@@ -211,6 +213,7 @@ void relayout(WebLoop& l) {
   webSetLogicalSize(lw, lh, maxScale);
   l.pending.MouseX = std::clamp(l.pending.MouseX, 0, lw - 1);
   l.pending.MouseY = std::clamp(l.pending.MouseY, 0, lh - 1);
+  return true;
 }
 
 void collectEvents(WebLoop& l) {
@@ -247,48 +250,56 @@ void collectEvents(WebLoop& l) {
   }
 }
 
-void present(WebLoop& l) {
+// Kept out of line: Run, which Asyncify instruments, would otherwise take this loop in.
+[[gnu::noinline]] void present(WebLoop& l) {
   const int w = l.screen.Width();
   for (int y = 0; y < l.screen.Height(); ++y) {
     const uint8_t* src = l.screen.Row(y);
     uint8_t* dst = &l.rgba[static_cast<size_t>(y) * w * 4];
-    // Premultiplied colour over black is the colour itself; the page shows it opaque.
-    for (int x = 0; x < w * 4; x += 4) {
-      dst[x] = src[x];
-      dst[x + 1] = src[x + 1];
-      dst[x + 2] = src[x + 2];
-      dst[x + 3] = 255;
+    // Premultiplied colour over black is the colour itself; the page shows it opaque. Whole
+    // pixels at a time (R G B A in memory, so alpha is the top byte of a little-endian word).
+    for (int x = 0; x < w; ++x) {
+      uint32_t p;
+      std::memcpy(&p, src + x * 4, 4);
+      p |= 0xff000000u;
+      std::memcpy(dst + x * 4, &p, 4);
     }
   }
   webPresent(l.rgba.data(), w, l.screen.Height());
 }
 
 // One animation frame: the updates that are due, then one draw. False when the game ended.
-bool frame(WebLoop& l, std::optional<Error>& result) {
+// Out of line, like present: nothing here waits for the page.
+// The desktop loop's rules: the first frame updates at once; animation frames come at the
+// display's refresh, as vsync does there, so an update half a step early is fine; at most
+// kMaxCatchUp updates a frame, the rest of a longer stall dropped; no draw without an update.
+[[gnu::noinline]] bool frame(WebLoop& l, std::optional<Error>& result) {
   const double now = emscripten_get_now();
-  if (l.previous < 0) l.previous = now;
-  l.acc += now - l.previous;
+  int due = 1;
+  if (l.previous >= 0) {
+    l.acc += now - l.previous;
+    const double n = std::floor((l.acc + kStepMs / 2) / kStepMs);
+    l.acc -= n * kStepMs;
+    due = static_cast<int>(std::min(n, double(kMaxCatchUp)));
+  }
   l.previous = now;
 
   collectEvents(l);
-  relayout(l);
+  const bool resized = relayout(l);
+  if (due == 0 && !resized) return true;
   const double workStart = emscripten_get_now();
-  int updates = 0;
-  while (l.acc >= kStepMs && updates < kMaxCatchUp) {
+  for (int updates = 0; updates < due; updates++) {
     std::optional<Error> err = l.h->Update(l.pending);
     if (err) {
       if (!err->Is(ErrTermination)) result = err;
       return false;
     }
-    l.acc -= kStepMs;
-    updates++;
     // Later updates of this frame saw no new events: only the cursor stays.
     FrameInput next;
     next.MouseX = l.pending.MouseX;
     next.MouseY = l.pending.MouseY;
     l.pending = std::move(next);
   }
-  if (l.acc >= kStepMs) l.acc = std::fmod(l.acc, kStepMs);  // too far behind: drop the backlog
 
   l.screen.Fill(Color{});
   l.h->Draw(l.screen);

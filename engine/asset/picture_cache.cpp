@@ -1,14 +1,17 @@
 #include "engine/asset/picture_cache.h"
 
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace tolvane {
 
 namespace {
 
+// Through memcpy: the browser build's C++ library has no std::bit_cast.
 uint64_t bits(double v) {
-  return std::bit_cast<uint64_t>(v);
+  uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
 }
 
 // Near the target: far-off positions would overflow the integer bounds below.

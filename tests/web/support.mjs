@@ -7,7 +7,6 @@ import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 import zlib from 'node:zlib';
-
 import puppeteer from 'puppeteer-core';
 
 export const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -23,21 +22,55 @@ const types = {
   '.wasm': 'application/wasm',
 };
 
-// Serves the page's files on 127.0.0.1 (a free port); anything else is 404.
+// The browser build's check program (tests/web/checks.cpp) and a page that runs it with the
+// arguments of its address (checks.html?arg=kitchen&arg=2000), keeping what it prints.
+export const checksProgram = path.join(webDir, 'tests', 'web', 'checks.js');
+const checksPage = `<!doctype html><meta charset="utf-8"><title>checks</title>
+<link rel="icon" href="data:,"><script>
+  var checks = {out: [], exit: undefined};
+  var Module = {
+    arguments: new URLSearchParams(location.search).getAll("arg"),
+    print: function (t) { checks.out.push(t); },
+    printErr: function (t) { console.warn(t); },
+    onExit: function (code) { checks.exit = code; },
+  };
+</script><script src="checks.js"></script>`;
+
+// Cross-origin isolated pages get the browser's fine timer (microseconds rather than 0.1 ms
+// steps) for the figures; the page needs nothing from other origins anyway.
+const isolated = {
+  'cache-control': 'no-store',
+  'cross-origin-opener-policy': 'same-origin',
+  'cross-origin-embedder-policy': 'require-corp',
+};
+
+function fileOf(name) {
+  if (pageFiles.includes(name)) return path.join(webDir, name);
+  if (name === 'checks.js') return checksProgram;
+  return null;
+}
+
+// Serves the page's files and the check page on 127.0.0.1 (a free port); anything else is 404.
 export async function serve() {
   const server = http.createServer((req, res) => {
     let name = new URL(req.url, 'http://page').pathname.replace(/^\/+/, '');
     if (name === '') name = 'index.html';
-    if (!pageFiles.includes(name)) {
+    if (name === 'checks.html') {
+      res.writeHead(200, {'content-type': types['.html'], ...isolated});
+      res.end(checksPage);
+      return;
+    }
+    const file = fileOf(name);
+    if (!file) {
       res.writeHead(404).end();
       return;
     }
-    fs.readFile(path.join(webDir, name), (err, data) => {
+    fs.readFile(file, (err, data) => {
       if (err) {
         res.writeHead(500).end();
         return;
       }
-      res.writeHead(200, {'content-type': types[path.extname(name)], 'cache-control': 'no-store'});
+      res.writeHead(200, {'content-type': types[path.extname(name)], ...isolated});
       res.end(data);
     });
   });
@@ -58,8 +91,12 @@ function chromiumPath() {
 export async function launch() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tolvane-chromium-'));
   const args = [
-    '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync',
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
   ];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
@@ -99,11 +136,25 @@ export async function waitForFrames(page, n, timeout = 20000) {
       (k) => window.Module && Module.tolvanePage && Module.tolvanePage.frames >= k, {timeout}, n);
 }
 
+// Runs the check program in a page of its own: its exit status and the lines it printed.
+export async function runChecks(browser, url, args, timeout = 120000) {
+  const {page, problems} = await openPage(browser);
+  try {
+    const query = args.map((a) => 'arg=' + encodeURIComponent(a)).join('&');
+    await page.goto(`${url}checks.html?${query}`);
+    await page.waitForFunction(() => checks.exit !== undefined, {timeout});
+    return {...(await page.evaluate(() => checks)), problems};
+  } finally {
+    await page.close();
+  }
+}
+
 // A page pixel of logical (x, y) as the player sees it, read from the canvas: "#RRGGBB".
 export async function pixel(page, x, y) {
   return page.evaluate((px, py) => {
     const d = Module.canvas.getContext('2d').getImageData(px, py, 1, 1).data;
-    return '#' + [d[0], d[1], d[2]].map((v) => v.toString(16).padStart(2, '0')).join('').toUpperCase();
+    return '#' +
+        [d[0], d[1], d[2]].map((v) => v.toString(16).padStart(2, '0')).join('').toUpperCase();
   }, x, y);
 }
 
@@ -168,9 +219,12 @@ export function readPng(file) {
       const b = prev[i];
       const c = i >= channels ? prev[i - channels] : 0;
       let v = line[i];
-      if (filter === 1) v += a;
-      else if (filter === 2) v += b;
-      else if (filter === 3) v += (a + b) >> 1;
+      if (filter === 1)
+        v += a;
+      else if (filter === 2)
+        v += b;
+      else if (filter === 3)
+        v += (a + b) >> 1;
       else if (filter === 4) {
         const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
         v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
@@ -187,27 +241,64 @@ export function readPng(file) {
   return {width, height, data: out};
 }
 
-// The native program's headless first frame of the demo, as RGBA: `bogrevar --play`, or the
-// older playthrough tool where the program does not play scripts yet.
+const crcTable = Array.from({length: 256}, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+
+function crc32(buf) {
+  let c = 0xffffffff;
+  for (const b of buf) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+// Writes RGBA bytes as an 8-bit RGBA PNG (for looking at a failed comparison).
+export function writePng(file, width, height, rgba) {
+  const stride = width * 4;
+  const raw = Buffer.alloc((stride + 1) * height);
+  for (let y = 0; y < height; y++) {
+    Buffer.from(rgba.buffer, rgba.byteOffset + y * stride, stride).copy(raw, y * (stride + 1) + 1);
+  }
+  const chunk = (kind, data) => {
+    const body = Buffer.concat([Buffer.from(kind, 'latin1'), data]);
+    const len = Buffer.alloc(4), crc = Buffer.alloc(4);
+    len.writeUInt32BE(data.length);
+    crc.writeUInt32BE(crc32(body));
+    return Buffer.concat([len, body, crc]);
+  };
+  const ihdr = Buffer.alloc(13);
+  ihdr.writeUInt32BE(width, 0);
+  ihdr.writeUInt32BE(height, 4);
+  ihdr[8] = 8;
+  ihdr[9] = 6;
+  fs.writeFileSync(file, Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk('IHDR', ihdr),
+    chunk('IDAT', zlib.deflateSync(raw)),
+    chunk('IEND', Buffer.alloc(0)),
+  ]));
+}
+
+// The native program's headless first frame of the demo, as RGBA: `bogrevar --play` with no
+// input for one update. Only this build's own program: an empty script plays no update unless
+// --until asks for one, and a leftover binary of an older build draws an older game.
 export function nativeFirstFrame() {
   const out = fs.mkdtempSync(path.join(os.tmpdir(), 'tolvane-native-'));
   try {
     const script = path.join(out, 'nothing.txt');
     fs.writeFileSync(script, '# no input: only the first frame is wanted\n');
     const frame = path.join(out, 'frame-1.png');
-    const tries = [
-      [path.join(nativeDir, 'demo', 'bogrevar'), ['--play', script, '--frames', '1', '--out', out]],
-      [path.join(nativeDir, 'tools', 'bogrevar_play', 'bogrevar-play'),
-       [script, '--frames', '1', '--out', out]],
-    ];
-    const failures = [];
-    for (const [program, args] of tries) {
-      if (!fs.existsSync(program)) continue;
-      const r = spawnSync(program, args, {encoding: 'utf8', timeout: 60000});
-      if (fs.existsSync(frame)) return readPng(frame);
-      failures.push(`${program}: status ${r.status} ${r.stderr.trim()}`);
+    const program = path.join(nativeDir, 'demo', 'bogrevar');
+    if (!fs.existsSync(program)) throw new Error(`no native first frame: ${program} is not built`);
+    const r = spawnSync(
+        program, ['--play', script, '--until', '1', '--frames', '1', '--out', out],
+        {encoding: 'utf8', timeout: 60000});
+    if (r.status !== 0 || !fs.existsSync(frame)) {
+      throw new Error(
+          `no native first frame: ${program}: status ${r.status} ${(r.stderr || '').trim()}`);
     }
-    throw new Error(`no native first frame: ${failures.join('; ') || 'no program built'}`);
+    return readPng(frame);
   } finally {
     fs.rmSync(out, {recursive: true, force: true});
   }
