@@ -129,14 +129,7 @@ test('the key is taken by clicks; F5 saves it, and after a reload F9 restores it
     await takeKey(page);
 
     // The key binding waits while the take's spoken line runs, so F5 is pressed until it saves.
-    const stored = await web.until(async () => {
-      await page.keyboard.press('F5');
-      return web.until(
-          () => page.evaluate(
-              () => !!Module.tolvanePersist && Module.tolvanePersist.done > 0 &&
-                  !Module.tolvanePersist.busy),
-          500);
-    }, 20000, 200);
+    const stored = await web.saveWithF5(page);
     assert.ok(stored, 'the save never reached the browser\'s storage');
 
     await page.reload();
@@ -160,14 +153,7 @@ test('a damaged save in the browser\'s storage is refused and the game goes on',
   try {
     await page.goto(url);
     await web.waitForFrames(page, 1);
-    const saved = await web.until(async () => {
-      await page.keyboard.press('F5');
-      return web.until(
-          () => page.evaluate(
-              () => !!Module.tolvanePersist && Module.tolvanePersist.done > 0 &&
-                  !Module.tolvanePersist.busy),
-          500);
-    }, 20000, 200);
+    const saved = await web.saveWithF5(page);
     assert.ok(saved, 'the save never reached the browser\'s storage');
     const slots = await page.evaluate(
         () => FS.readdir('saves').filter((n) => n.endsWith('.json')).map((n) => 'saves/' + n));

@@ -186,6 +186,19 @@ export async function until(check, ms, every = 100) {
 }
 
 // Reads an 8-bit RGB or RGBA, non-interlaced PNG (what the engine writes) into RGBA bytes.
+// Presses F5 until the save has reached the browser's storage (the key binding waits while a
+// spoken line runs); true when it did within the time.
+export async function saveWithF5(page, ms = 20000) {
+  return until(async () => {
+    await page.keyboard.press('F5');
+    return until(
+        () => page.evaluate(
+            () => !!Module.tolvanePersist && Module.tolvanePersist.done > 0 &&
+                !Module.tolvanePersist.busy),
+        500);
+  }, ms, 200);
+}
+
 export function readPng(file) {
   const buf = fs.readFileSync(file);
   if (buf.readUInt32BE(0) !== 0x89504e47) throw new Error(`${file}: not a PNG`);
