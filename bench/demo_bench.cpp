@@ -37,8 +37,8 @@
 #include "demo/content/setup.h"
 #include "demo/content/widget_gamechat.h"
 #include "engine/tolvane.h"
-#include "platform/files.h"
-#include "platform/picture.h"
+#include "platform/gfx/picture.h"
+#include "platform/sys/files.h"
 
 extern char** environ;
 

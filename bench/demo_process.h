@@ -1,10 +1,10 @@
 // The process set-up the demo program makes before it builds the game, once per benchmark run.
 #pragma once
 
-#include "engine/asset/def.h"
+#include "engine/asset/asset.h"
 #include "engine/i18n/font.h"
 #include "engine/i18n/text.h"
-#include "platform/files.h"
+#include "platform/sys/files.h"
 
 namespace tolvane::embedded {
 const EmbeddedTree& bogrevarAssets();

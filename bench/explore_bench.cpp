@@ -21,7 +21,7 @@
 #include "engine/explore/search.h"
 #include "engine/i18n/font.h"
 #include "engine/i18n/text.h"
-#include "platform/files.h"
+#include "platform/sys/files.h"
 
 namespace {
 

@@ -20,12 +20,12 @@
 #include "bench/bench_util.h"
 #include "engine/character/draw.h"
 #include "engine/i18n/font.h"
-#include "platform/image.h"
+#include "platform/gfx/image.h"
 
 #ifdef TOLVANE_HAVE_DEMO
 #include "demo/content/setup.h"
 #include "engine/tolvane.h"
-#include "platform/files.h"
+#include "platform/sys/files.h"
 
 namespace tolvane::embedded {
 const EmbeddedTree& bogrevarAssets();

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench/bench_util.h"
-#include "platform/image.h"
+#include "platform/gfx/image.h"
 
 namespace {
 

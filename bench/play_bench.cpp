@@ -26,7 +26,7 @@
 #include "engine/play/player.h"
 #include "engine/play/script.h"
 #include "engine/tolvane.h"
-#include "platform/files.h"
+#include "platform/sys/files.h"
 
 namespace tolvane::embedded {
 const EmbeddedTree& bogrevarAssets();

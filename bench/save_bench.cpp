@@ -18,7 +18,7 @@
 
 #include "engine/core/game.h"
 #include "engine/state/save.h"
-#include "platform/files.h"
+#include "platform/sys/files.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game.h"
-#include "platform/image.h"
+#include "platform/gfx/image.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/embed_gen.cpp)
   set(_TOLVANE_EMBED_GEN_SOURCE ${CMAKE_CURRENT_LIST_DIR}/embed_gen.cpp)
 else()
-  set(_TOLVANE_EMBED_GEN_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../platform/tools/embed_gen.cpp)
+  set(_TOLVANE_EMBED_GEN_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../platform/sys/tools/embed_gen.cpp)
 endif()
 
 function(tolvane_embed target)

@@ -26,7 +26,7 @@ endforeach()
 # The helpers a game's CMakeLists calls, with the embedding step's generator source. (The browser
 # build's web.cmake is for this source tree only.)
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/embed.cmake ${PROJECT_SOURCE_DIR}/cmake/play_test.cmake
-              ${PROJECT_SOURCE_DIR}/platform/tools/embed_gen.cpp
+              ${PROJECT_SOURCE_DIR}/platform/sys/tools/embed_gen.cpp
         DESTINATION ${TOLVANE_CMAKE_DIR})
 
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/tolvaneConfig.cmake.in

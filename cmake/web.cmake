@@ -24,15 +24,15 @@ add_compile_options(-msimd128)
 # mangled names are listed): everywhere else a call that might throw would go through a
 # JavaScript trampoline, which made every frame a fifth slower. Nothing else catches, so an
 # exception elsewhere ends the program as before.
-set(TOLVANE_WEB_CATCHING ${CMAKE_CURRENT_LIST_DIR}/../platform/web/exceptions_allowed.json)
+set(TOLVANE_WEB_CATCHING ${CMAKE_CURRENT_LIST_DIR}/../platform/window/web/exceptions_allowed.json)
 add_compile_options("SHELL:-s EXCEPTION_CATCHING_ALLOWED=@${TOLVANE_WEB_CATCHING}")
 add_link_options("SHELL:-s EXCEPTION_CATCHING_ALLOWED=@${TOLVANE_WEB_CATCHING}")
 
 # Only the frames between main and the page's loop are suspended at each animation frame; the
 # rest of the program runs uninstrumented, at full speed. So the game's loop must be entered
 # from main through tolvane::Main or Run, as the demo and the starter game do.
-set(TOLVANE_WEB_ASYNCIFY_ONLY ${CMAKE_CURRENT_LIST_DIR}/../platform/web/asyncify_only.json)
-set(TOLVANE_WEB_SHELL ${CMAKE_CURRENT_LIST_DIR}/../platform/web/index.html)
+set(TOLVANE_WEB_ASYNCIFY_ONLY ${CMAKE_CURRENT_LIST_DIR}/../platform/window/web/asyncify_only.json)
+set(TOLVANE_WEB_SHELL ${CMAKE_CURRENT_LIST_DIR}/../platform/window/web/index.html)
 
 # Makes <target> the page: index.html, index.js and index.wasm in the build folder's root. The
 # page is copied beside the script rather than made by emcc, whose HTML minifier fails here.

@@ -1,7 +1,7 @@
 // Bögrevár: the program. With no arguments, the game in its window; see --help for the rest.
 #include "engine/app/main.h"
 #include "demo/content/setup.h"
-#include "platform/files.h"
+#include "platform/sys/files.h"
 
 namespace tolvane::embedded {
 const EmbeddedTree& bogrevarAssets();

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "engine/action/builtin.h"
-#include "engine/action/def.h"
 #include "engine/action/queue.h"
 #include "engine/app/main.h"
 #include "engine/condition/conditions.h"
@@ -11,12 +10,13 @@
 #include "engine/core/validate.h"
 #include "engine/i18n/font.h"
 #include "engine/i18n/text.h"
+#include "engine/model/action.h"
+#include "engine/model/widget.h"
 #include "engine/play/idle.h"
 #include "engine/play/player.h"
 #include "engine/play/script.h"
 #include "engine/widget/charpanel.h"
 #include "engine/widget/cursor.h"
-#include "engine/widget/def.h"
 #include "engine/widget/default_ui.h"
 #include "engine/widget/dialog_box.h"
 #include "engine/widget/end_card.h"

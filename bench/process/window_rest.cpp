@@ -15,8 +15,8 @@
 
 #include "demo/content/setup.h"
 #include "engine/tolvane.h"
-#include "platform/backend.h"
-#include "platform/files.h"
+#include "platform/sys/files.h"
+#include "platform/window/backend.h"
 
 namespace tolvane::embedded {
 const EmbeddedTree& bogrevarAssets();

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/action/def.h"
 #include "engine/i18n/text.h"
-#include "engine/state/def.h"
+#include "engine/model/action.h"
+#include "engine/state/state.h"
 #include "engine/util/geometry.h"
 
 namespace tolvane {
@@ -34,7 +34,9 @@ template <class... A>
 ActionPtr Seq(ActionPtr a0, A... rest) {
   return Seq(std::vector<ActionPtr>{std::move(a0), rest...});
 }
-inline ActionPtr Seq() { return Seq(std::vector<ActionPtr>{}); }
+inline ActionPtr Seq() {
+  return Seq(std::vector<ActionPtr>{});
+}
 ActionPtr ShowEnd(Text text);
 ActionPtr SaveSlot(int slot);
 ActionPtr LoadSlot(int slot);

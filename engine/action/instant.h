@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "engine/action/def.h"
 #include "engine/action/queue.h"
+#include "engine/model/action.h"
 
 namespace tolvane {
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <optional>
 
-#include "engine/action/def.h"
-#include "engine/item/def.h"
-#include "engine/scene/def.h"
+#include "engine/item/item.h"
+#include "engine/model/action.h"
+#include "engine/scene/scene.h"
 
 namespace tolvane {
 

@@ -2,7 +2,7 @@
 #include "engine/action/queue.h"
 #include "engine/action/visit.h"
 #include "engine/core/game.h"
-#include "platform/text.h"
+#include "platform/sys/text.h"
 
 namespace tolvane {
 namespace {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/action/def.h"
+#include "engine/model/action.h"
 
 namespace tolvane {
 

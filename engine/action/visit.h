@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/action/def.h"
+#include "engine/model/action.h"
 
 namespace tolvane {
 

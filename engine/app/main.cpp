@@ -5,7 +5,7 @@
 
 #include "engine/app/commands.h"
 #include "engine/core/game.h"
-#include "platform/system.h"
+#include "platform/sys/system.h"
 
 namespace tolvane {
 

@@ -4,7 +4,7 @@
 
 #include "engine/asset/fs.h"
 #include "engine/core/log.h"
-#include "engine/core/manager.h"
+#include "engine/model/manager.h"
 
 namespace tolvane {
 

@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/asset/def.h"
-#include "platform/audio.h"
-#include "platform/error.h"
+#include "engine/asset/asset.h"
+#include "platform/audio/audio.h"
+#include "platform/sys/error.h"
 
 namespace tolvane {
 

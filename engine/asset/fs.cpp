@@ -1,8 +1,8 @@
 #include "engine/asset/fs.h"
 
-#include "engine/asset/def.h"
-#include "platform/files.h"
-#include "platform/picture.h"
+#include "engine/asset/asset.h"
+#include "platform/gfx/picture.h"
+#include "platform/sys/files.h"
 
 namespace tolvane {
 

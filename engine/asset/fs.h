@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/error.h"
-#include "platform/image.h"
+#include "platform/gfx/image.h"
+#include "platform/sys/error.h"
 
 namespace tolvane {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/asset/fs.h"
-#include "engine/core/manager.h"
+#include "engine/model/manager.h"
 
 namespace tolvane {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/asset/def.h"
-#include "platform/image.h"
+#include "engine/asset/asset.h"
+#include "platform/gfx/image.h"
 
 namespace tolvane {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "platform/image.h"
+#include "platform/gfx/image.h"
 
 namespace tolvane {
 

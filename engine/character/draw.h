@@ -4,8 +4,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/color.h"
-#include "platform/image.h"
+#include "platform/gfx/color.h"
+#include "platform/gfx/image.h"
 
 namespace tolvane {
 

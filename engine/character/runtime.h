@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/character/def.h"
+#include "engine/character/character.h"
 
 namespace tolvane {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/action/def.h"
+#include "engine/model/action.h"
 
 namespace tolvane {
 
@@ -15,6 +15,8 @@ template <class... C>
 ConditionPtr And(ConditionPtr c0, C... rest) {
   return And(std::vector<ConditionPtr>{std::move(c0), rest...});
 }
-inline ConditionPtr And() { return And(std::vector<ConditionPtr>{}); }
+inline ConditionPtr And() {
+  return And(std::vector<ConditionPtr>{});
+}
 
 }  // namespace tolvane

@@ -6,9 +6,9 @@
 #include "engine/character/draw.h"
 #include "engine/core/game.h"
 #include "engine/core/log.h"
+#include "engine/model/widget.h"
 #include "engine/scene/prop.h"
 #include "engine/state/messages.h"
-#include "engine/widget/def.h"
 
 namespace tolvane {
 

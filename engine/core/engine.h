@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/backend.h"
-#include "platform/error.h"
-#include "platform/image.h"
+#include "platform/gfx/image.h"
+#include "platform/sys/error.h"
+#include "platform/window/backend.h"
 
 namespace tolvane {
 

@@ -1,7 +1,7 @@
 #include "engine/core/game.h"
 
-#include "engine/theme/def.h"
-#include "engine/verb/def.h"
+#include "engine/theme/theme.h"
+#include "engine/verb/verb.h"
 
 namespace tolvane {
 

@@ -1,7 +1,7 @@
 #include "engine/core/log.h"
 
 #include "engine/core/game.h"
-#include "platform/system.h"
+#include "platform/sys/system.h"
 
 namespace tolvane {
 

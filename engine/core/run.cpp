@@ -2,7 +2,7 @@
 #include "engine/core/game.h"
 #include "engine/lint/check.h"
 #include "engine/widget/default_ui.h"
-#include "platform/backend.h"
+#include "platform/window/backend.h"
 
 namespace tolvane {
 

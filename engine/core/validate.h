@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/error.h"
+#include "platform/sys/error.h"
 
 namespace tolvane {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/dialog/def.h"
+#include "engine/dialog/dialog.h"
 #include "engine/util/geometry.h"
 
 namespace tolvane {

@@ -5,7 +5,7 @@
 #include "engine/app/commands.h"
 #include "engine/explore/report.h"
 #include "engine/explore/search.h"
-#include "platform/system.h"
+#include "platform/sys/system.h"
 
 namespace tolvane {
 

@@ -25,8 +25,8 @@
 #include "engine/widget/topbar.h"
 #include "engine/widget/verb_bar.h"
 #include "engine/widget/verb_radial.h"
-#include "platform/files.h"
-#include "platform/process.h"
+#include "platform/sys/files.h"
+#include "platform/sys/process.h"
 
 namespace tolvane {
 

@@ -7,7 +7,7 @@
 
 #include "engine/app/main.h"
 #include "engine/explore/search.h"
-#include "platform/error.h"
+#include "platform/sys/error.h"
 
 namespace tolvane {
 

@@ -9,7 +9,7 @@
 #include "engine/core/game.h"
 #include "engine/play/player.h"
 #include "engine/util/format.h"
-#include "platform/system.h"
+#include "platform/sys/system.h"
 
 namespace tolvane {
 

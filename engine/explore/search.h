@@ -9,7 +9,7 @@
 #include "engine/app/main.h"
 #include "engine/explore/session.h"
 #include "engine/explore/state.h"
-#include "platform/error.h"
+#include "platform/sys/error.h"
 
 namespace tolvane {
 

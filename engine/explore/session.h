@@ -10,7 +10,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/explore/state.h"
-#include "platform/error.h"
+#include "platform/sys/error.h"
 
 namespace tolvane {
 

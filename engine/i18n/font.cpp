@@ -5,10 +5,10 @@
 #include <unordered_map>
 
 #include "engine/core/game.h"
-#include "platform/files.h"
-#include "platform/picture.h"
-#include "platform/system.h"
-#include "platform/text.h"
+#include "platform/gfx/picture.h"
+#include "platform/sys/files.h"
+#include "platform/sys/system.h"
+#include "platform/sys/text.h"
 
 namespace tolvane {
 namespace embedded {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/color.h"
-#include "platform/image.h"
+#include "platform/gfx/color.h"
+#include "platform/gfx/image.h"
 
 namespace tolvane {
 

@@ -12,7 +12,7 @@
 #include "engine/util/format.h"
 #include "engine/widget/charpanel.h"
 #include "engine/widget/key_binding.h"
-#include "platform/picture.h"
+#include "platform/gfx/picture.h"
 
 namespace tolvane {
 namespace {

@@ -1,7 +1,7 @@
 #include "engine/app/commands.h"
 #include "engine/core/game.h"
 #include "engine/lint/check.h"
-#include "platform/system.h"
+#include "platform/sys/system.h"
 
 namespace tolvane {
 

@@ -10,8 +10,8 @@
 #include "engine/play/player.h"
 #include "engine/play/record.h"
 #include "engine/state/save.h"
-#include "platform/files.h"
-#include "platform/system.h"
+#include "platform/sys/files.h"
+#include "platform/sys/system.h"
 
 namespace tolvane {
 

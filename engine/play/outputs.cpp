@@ -5,7 +5,7 @@
 #include <span>
 
 #include "engine/core/game.h"
-#include "platform/files.h"
+#include "platform/sys/files.h"
 
 namespace tolvane {
 

@@ -13,9 +13,9 @@
 #include "engine/play/outputs.h"
 #include "engine/play/use.h"
 #include "engine/util/format.h"
-#include "platform/files.h"
-#include "platform/picture.h"
-#include "platform/text.h"
+#include "platform/gfx/picture.h"
+#include "platform/sys/files.h"
+#include "platform/sys/text.h"
 
 namespace tolvane {
 

@@ -20,8 +20,8 @@
 
 #include "engine/app/main.h"
 #include "engine/play/script.h"
-#include "platform/image.h"
-#include "platform/system.h"
+#include "platform/gfx/image.h"
+#include "platform/sys/system.h"
 
 namespace tolvane {
 

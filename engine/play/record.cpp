@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/key.h"
-#include "platform/text.h"
+#include "platform/sys/text.h"
+#include "platform/window/key.h"
 
 namespace tolvane {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/backend.h"
-#include "platform/error.h"
+#include "platform/sys/error.h"
+#include "platform/window/backend.h"
 
 namespace tolvane {
 

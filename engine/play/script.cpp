@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/text.h"
+#include "platform/sys/text.h"
 
 namespace tolvane {
 

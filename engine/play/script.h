@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/color.h"
-#include "platform/key.h"
+#include "platform/gfx/color.h"
+#include "platform/window/key.h"
 
 namespace tolvane {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/util/geometry.h"
-#include "platform/error.h"
+#include "platform/sys/error.h"
 
 namespace tolvane {
 

@@ -3,7 +3,7 @@
 #include "engine/action/builtin.h"
 #include "engine/condition/conditions.h"
 #include "engine/core/game.h"
-#include "engine/scene/def.h"
+#include "engine/scene/scene.h"
 
 namespace tolvane {
 

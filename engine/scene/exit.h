@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/action/def.h"
 #include "engine/i18n/text.h"
+#include "engine/model/action.h"
 #include "engine/util/geometry.h"
 
 namespace tolvane {

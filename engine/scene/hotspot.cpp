@@ -1,5 +1,5 @@
 #include "engine/core/game.h"
-#include "engine/scene/def.h"
+#include "engine/scene/scene.h"
 
 namespace tolvane {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/action/def.h"
-#include "engine/character/def.h"
+#include "engine/character/character.h"
+#include "engine/model/action.h"
 #include "engine/util/geometry.h"
-#include "platform/image.h"
+#include "platform/gfx/image.h"
 
 namespace tolvane {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/image.h"
+#include "platform/gfx/image.h"
 
 namespace tolvane {
 

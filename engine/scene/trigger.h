@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/action/def.h"
+#include "engine/model/action.h"
 
 namespace tolvane {
 

@@ -7,7 +7,7 @@
 #include "engine/state/save.h"
 #include "engine/state/time_stamp.h"
 #include "engine/util/format.h"
-#include "platform/text.h"
+#include "platform/sys/text.h"
 
 namespace tolvane {
 

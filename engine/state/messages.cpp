@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "engine/core/validate.h"
-#include "platform/files.h"
+#include "platform/sys/files.h"
 
 namespace tolvane {
 

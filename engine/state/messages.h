@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/i18n/text.h"
-#include "platform/error.h"
+#include "platform/sys/error.h"
 
 namespace tolvane {
 

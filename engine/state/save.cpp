@@ -6,7 +6,7 @@
 #include "engine/core/game.h"
 #include "engine/core/validate.h"
 #include "engine/util/format.h"
-#include "platform/files.h"
+#include "platform/sys/files.h"
 
 namespace tolvane {
 

@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/state/def.h"
+#include "engine/state/state.h"
 #include "engine/state/time_stamp.h"
 #include "engine/util/geometry.h"
-#include "platform/error.h"
-#include "platform/files.h"
-#include "platform/system.h"
+#include "platform/sys/error.h"
+#include "platform/sys/files.h"
+#include "platform/sys/system.h"
 
 namespace tolvane {
 

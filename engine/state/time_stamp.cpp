@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/text.h"
+#include "platform/sys/text.h"
 
 namespace tolvane {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/error.h"
-#include "platform/system.h"
+#include "platform/sys/error.h"
+#include "platform/sys/system.h"
 
 namespace tolvane {
 

@@ -1,5 +1,5 @@
 // The engine's default look: slate panels, warm brass highlights.
-#include "engine/theme/def.h"
+#include "engine/theme/theme.h"
 
 namespace tolvane {
 

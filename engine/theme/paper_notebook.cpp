@@ -1,5 +1,5 @@
 // Dark ink on cream paper.
-#include "engine/theme/def.h"
+#include "engine/theme/theme.h"
 
 namespace tolvane {
 

@@ -1,5 +1,5 @@
 // Deep violet panels with copper highlights.
-#include "engine/theme/def.h"
+#include "engine/theme/theme.h"
 
 namespace tolvane {
 

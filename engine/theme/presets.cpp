@@ -1,5 +1,5 @@
 #include "engine/core/game.h"
-#include "engine/theme/def.h"
+#include "engine/theme/theme.h"
 
 namespace tolvane {
 

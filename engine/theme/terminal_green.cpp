@@ -1,5 +1,5 @@
 // Phosphor green on black, like an old terminal.
-#include "engine/theme/def.h"
+#include "engine/theme/theme.h"
 
 namespace tolvane {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/text.h"
+#include "platform/sys/text.h"
 
 namespace tolvane {
 

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/error.h"
+#include "platform/sys/error.h"
 
 namespace tolvane {
 

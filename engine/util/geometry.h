@@ -45,8 +45,8 @@ Polygon PolyRect(double x, double y, double w, double h);
 class OptionalShape {
  public:
   OptionalShape() = default;
-  OptionalShape(Rectangle r);                      // NOLINT(google-explicit-constructor)
-  OptionalShape(Polygon p);                        // NOLINT(google-explicit-constructor)
+  OptionalShape(Rectangle r);  // NOLINT(google-explicit-constructor)
+  OptionalShape(Polygon p);    // NOLINT(google-explicit-constructor)
   OptionalShape(std::shared_ptr<const Shape> s) : s_(std::move(s)) {}  // NOLINT
 
   explicit operator bool() const { return s_ != nullptr; }

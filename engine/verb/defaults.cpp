@@ -1,5 +1,5 @@
 #include "engine/core/game.h"
-#include "engine/verb/def.h"
+#include "engine/verb/verb.h"
 
 namespace tolvane {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/action/def.h"
 #include "engine/i18n/text.h"
+#include "engine/model/action.h"
+#include "engine/model/widget.h"
 #include "engine/util/geometry.h"
-#include "engine/widget/def.h"
-#include "platform/image.h"
+#include "platform/gfx/image.h"
 
 namespace tolvane {
 

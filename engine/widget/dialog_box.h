@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/action/def.h"
+#include "engine/model/action.h"
+#include "engine/model/widget.h"
 #include "engine/util/geometry.h"
-#include "engine/widget/def.h"
-#include "platform/image.h"
+#include "platform/gfx/image.h"
 
 namespace tolvane {
 

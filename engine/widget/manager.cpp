@@ -2,8 +2,8 @@
 #include <utility>
 
 #include "engine/action/queue.h"
-#include "engine/core/manager.h"
-#include "engine/widget/def.h"
+#include "engine/model/manager.h"
+#include "engine/model/widget.h"
 
 namespace tolvane {
 

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "engine/action/def.h"
+#include "engine/model/action.h"
+#include "engine/model/widget.h"
 #include "engine/util/geometry.h"
-#include "engine/widget/def.h"
-#include "platform/image.h"
+#include "platform/gfx/image.h"
 
 namespace tolvane {
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "engine/action/def.h"
-#include "engine/widget/def.h"
-#include "platform/image.h"
+#include "engine/model/action.h"
+#include "engine/model/widget.h"
+#include "platform/gfx/image.h"
 
 namespace tolvane {
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/action/def.h"
 #include "engine/i18n/text.h"
-#include "engine/state/def.h"
+#include "engine/model/action.h"
+#include "engine/model/widget.h"
+#include "engine/state/state.h"
 #include "engine/util/geometry.h"
-#include "engine/widget/def.h"
-#include "platform/image.h"
+#include "platform/gfx/image.h"
 
 namespace tolvane {
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/action/def.h"
 #include "engine/i18n/text.h"
-#include "engine/input/def.h"
-#include "engine/scene/def.h"
+#include "engine/input/input.h"
+#include "engine/model/action.h"
+#include "engine/model/widget.h"
+#include "engine/scene/scene.h"
 #include "engine/util/geometry.h"
-#include "engine/widget/def.h"
-#include "platform/image.h"
+#include "platform/gfx/image.h"
 
 namespace tolvane {
 

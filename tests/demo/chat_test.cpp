@@ -9,7 +9,7 @@
 
 #include "demo/content/widget_gamechat.h"
 #include "demo_test_util.h"
-#include "platform/text.h"
+#include "platform/sys/text.h"
 #include "support/game_fixture.h"
 
 namespace bogrevar {

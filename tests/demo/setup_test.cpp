@@ -11,7 +11,7 @@
 #include "demo/content/widget_gamechat.h"
 #include "demo_test_util.h"
 #include "engine/asset/manager.h"
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "support/game_fixture.h"
 
 namespace tolvane::embedded {

@@ -4,7 +4,7 @@
 
 #include "demo/content/setup.h"
 #include "demo_test_util.h"
-#include "platform/image.h"
+#include "platform/gfx/image.h"
 
 namespace bogrevar {
 namespace {

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "fuzz_check.h"
-#include "platform/picture.h"
+#include "platform/gfx/picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto img = tolvane::DecodePicture(std::span<const uint8_t>(data, size));

@@ -19,7 +19,7 @@
 #include "engine/core/game.h"
 #include "engine/state/save.h"
 #include "fuzz_check.h"
-#include "platform/image.h"
+#include "platform/gfx/image.h"
 
 namespace tolvane {
 namespace {

@@ -10,8 +10,8 @@
 #include "engine/i18n/text.h"
 #include "engine/util/format.h"
 #include "fuzz_check.h"
-#include "platform/image.h"
-#include "platform/text.h"
+#include "platform/gfx/image.h"
+#include "platform/sys/text.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "engine/asset/fs.h"
 #include "engine/core/game.h"
 #include "engine/state/save.h"
-#include "platform/files.h"
+#include "platform/sys/files.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {

@@ -1,4 +1,4 @@
-#include "platform/backend.h"
+#include "platform/window/backend.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

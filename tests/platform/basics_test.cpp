@@ -1,9 +1,9 @@
 // Colours, error values and key names.
 #include <gtest/gtest.h>
 
-#include "platform/color.h"
-#include "platform/error.h"
-#include "platform/key.h"
+#include "platform/gfx/color.h"
+#include "platform/sys/error.h"
+#include "platform/window/key.h"
 
 namespace tolvane {
 namespace {

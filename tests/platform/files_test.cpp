@@ -1,4 +1,4 @@
-#include "platform/files.h"
+#include "platform/sys/files.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>

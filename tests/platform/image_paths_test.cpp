@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/color.h"
-#include "platform/image.h"
-#include "platform/system.h"
+#include "platform/gfx/color.h"
+#include "platform/gfx/image.h"
+#include "platform/sys/system.h"
 #include "tests/support/noise.h"
 
 namespace tolvane {

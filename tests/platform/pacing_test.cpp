@@ -1,4 +1,4 @@
-#include "platform/pacing.h"
+#include "platform/window/pacing.h"
 
 #include <gtest/gtest.h>
 

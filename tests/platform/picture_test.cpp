@@ -1,4 +1,4 @@
-#include "platform/picture.h"
+#include "platform/gfx/picture.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/sys/files.h"
 
 namespace tolvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/system.h"
+#include "platform/sys/system.h"
 
 #include <gtest/gtest.h>
 

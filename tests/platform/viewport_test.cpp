@@ -1,4 +1,4 @@
-#include "platform/viewport.h"
+#include "platform/window/viewport.h"
 
 #include <gtest/gtest.h>
 

@@ -22,8 +22,8 @@
 #include "engine/action/builtin.h"
 #include "engine/core/engine.h"
 #include "engine/core/game.h"
-#include "platform/files.h"
-#include "platform/image.h"
+#include "platform/gfx/image.h"
+#include "platform/sys/files.h"
 
 namespace tolvane::embedded {
 const EmbeddedTree& bogrevarAssets();

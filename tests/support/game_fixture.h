@@ -18,18 +18,18 @@
 #include <utility>
 #include <vector>
 
-#include "engine/action/def.h"
 #include "engine/action/queue.h"
-#include "engine/asset/def.h"
+#include "engine/asset/asset.h"
 #include "engine/core/engine.h"
 #include "engine/core/game.h"
 #include "engine/core/log.h"
-#include "engine/scene/def.h"
-#include "engine/stage/def.h"
-#include "engine/widget/def.h"
-#include "platform/backend.h"
-#include "platform/image.h"
-#include "platform/key.h"
+#include "engine/model/action.h"
+#include "engine/model/widget.h"
+#include "engine/scene/scene.h"
+#include "engine/stage/stage.h"
+#include "platform/gfx/image.h"
+#include "platform/window/backend.h"
+#include "platform/window/key.h"
 
 namespace tolvane::testsupport {
 

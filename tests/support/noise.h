@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "platform/image.h"
-#include "platform/system.h"
+#include "platform/gfx/image.h"
+#include "platform/sys/system.h"
 
 namespace tolvane::testsupport {
 

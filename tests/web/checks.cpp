@@ -21,9 +21,9 @@
 #include "engine/play/player.h"
 #include "engine/play/script.h"
 #include "engine/tolvane.h"
-#include "platform/files.h"
-#include "platform/image.h"
-#include "platform/system.h"
+#include "platform/gfx/image.h"
+#include "platform/sys/files.h"
+#include "platform/sys/system.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>

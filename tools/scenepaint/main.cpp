@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/color.h"
-#include "platform/image.h"
-#include "platform/picture.h"
+#include "platform/gfx/color.h"
+#include "platform/gfx/image.h"
+#include "platform/gfx/picture.h"
 
 using tolvane::Color;
 using tolvane::Image;

@@ -9,8 +9,8 @@
 #include "engine/core/game.h"
 #include "engine/i18n/font.h"
 #include "game.h"
-#include "platform/files.h"
-#include "platform/picture.h"
+#include "platform/gfx/picture.h"
+#include "platform/sys/files.h"
 
 namespace tolvane::embedded {
 const EmbeddedTree& starterAssets();

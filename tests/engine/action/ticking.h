@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "engine/action/def.h"
 #include "engine/action/queue.h"
 #include "engine/core/game.h"
+#include "engine/model/action.h"
 
 namespace tolvane::testsupport {
 

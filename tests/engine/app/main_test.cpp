@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/action/builtin.h"
-#include "platform/files.h"
+#include "platform/sys/files.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/asset/def.h"
+#include "engine/asset/asset.h"
 
 namespace tolvane::assettest {
 

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "asset_test_util.h"
-#include "engine/core/manager.h"
-#include "platform/text.h"
+#include "engine/model/manager.h"
+#include "platform/sys/text.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {

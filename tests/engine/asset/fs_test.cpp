@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "asset_test_util.h"
-#include "platform/files.h"
+#include "platform/sys/files.h"
 
 namespace tolvane {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "asset_test_util.h"
 #include "engine/asset/fs.h"
-#include "engine/core/manager.h"
-#include "platform/files.h"
+#include "engine/model/manager.h"
+#include "platform/sys/files.h"
 
 namespace tolvane {
 namespace {

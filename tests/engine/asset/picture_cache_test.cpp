@@ -12,9 +12,9 @@
 
 #include "asset_test_util.h"
 #include "engine/asset/manager.h"
-#include "engine/core/manager.h"
-#include "platform/files.h"
-#include "platform/picture.h"
+#include "engine/model/manager.h"
+#include "platform/gfx/picture.h"
+#include "platform/sys/files.h"
 #include "tests/support/noise.h"
 
 namespace tolvane {

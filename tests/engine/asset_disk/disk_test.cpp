@@ -13,7 +13,7 @@
 
 #include "engine/asset/asset_test_util.h"
 #include "engine/asset/audio.h"
-#include "engine/core/manager.h"
+#include "engine/model/manager.h"
 
 namespace tolvane {
 namespace {

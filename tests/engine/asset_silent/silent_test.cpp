@@ -7,7 +7,7 @@
 
 #include "engine/asset/asset_test_util.h"
 #include "engine/asset/audio.h"
-#include "engine/core/manager.h"
+#include "engine/model/manager.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/character/draw.h"
-#include "platform/image.h"
+#include "platform/gfx/image.h"
 #include "tests/support/noise.h"
 
 namespace tolvane {

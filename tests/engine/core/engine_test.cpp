@@ -8,7 +8,7 @@
 
 #include "engine/action/builtin.h"
 #include "engine/core/game.h"
-#include "engine/script/def.h"
+#include "engine/script/script.h"
 #include "tests/support/game_fixture.h"
 
 namespace tolvane {

@@ -8,7 +8,7 @@
 
 #include "engine/action/queue.h"
 #include "engine/core/game.h"
-#include "engine/scene/def.h"
+#include "engine/scene/scene.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {

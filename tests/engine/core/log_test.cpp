@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/action/builtin.h"
-#include "engine/script/def.h"
+#include "engine/script/script.h"
 #include "tests/support/game_fixture.h"
 
 namespace tolvane {

@@ -1,9 +1,9 @@
-#include "engine/core/manager.h"
+#include "engine/model/manager.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/item/def.h"
-#include "engine/scene/def.h"
+#include "engine/item/item.h"
+#include "engine/scene/scene.h"
 #include "tests/support/game_fixture.h"
 
 namespace tolvane {

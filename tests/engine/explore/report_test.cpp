@@ -10,7 +10,7 @@
 #include "engine/explore/games.h"
 #include "engine/play/player.h"
 #include "engine/play/script.h"
-#include "platform/files.h"
+#include "platform/sys/files.h"
 
 namespace tolvane {
 namespace {

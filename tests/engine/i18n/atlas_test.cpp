@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/i18n/font.h"
-#include "platform/files.h"
-#include "platform/picture.h"
+#include "platform/gfx/picture.h"
+#include "platform/sys/files.h"
 #include "tools/fontgen/bdf.h"
 
 namespace tolvane {

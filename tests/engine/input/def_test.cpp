@@ -1,4 +1,4 @@
-#include "engine/input/def.h"
+#include "engine/input/input.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "engine/condition/conditions.h"
 #include "engine/widget/charpanel.h"
 #include "engine/widget/key_binding.h"
-#include "platform/files.h"
+#include "platform/sys/files.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {

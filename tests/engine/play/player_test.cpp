@@ -13,8 +13,8 @@
 #include "engine/condition/conditions.h"
 #include "engine/play/idle.h"
 #include "engine/play/use.h"
-#include "platform/files.h"
-#include "platform/picture.h"
+#include "platform/gfx/picture.h"
+#include "platform/sys/files.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {

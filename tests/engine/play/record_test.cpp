@@ -11,7 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/play/outputs.h"
 #include "engine/play/player.h"
-#include "platform/files.h"
+#include "platform/sys/files.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {

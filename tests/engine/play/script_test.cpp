@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text.h"
+#include "platform/sys/text.h"
 
 namespace tolvane {
 namespace {

@@ -7,8 +7,8 @@
 #include "engine/action/builtin.h"
 #include "engine/core/game.h"
 #include "engine/core/validate.h"
-#include "engine/scene/def.h"
 #include "engine/scene/exit.h"
+#include "engine/scene/scene.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/image.h"
+#include "platform/gfx/image.h"
 
 namespace tolvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/state/def.h"
+#include "engine/state/state.h"
 
 #include <gtest/gtest.h>
 

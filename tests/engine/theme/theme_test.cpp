@@ -1,4 +1,4 @@
-#include "engine/theme/def.h"
+#include "engine/theme/theme.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/game.h"
-#include "engine/core/manager.h"
+#include "engine/model/manager.h"
 #include "engine/widget/default_ui.h"
 #include "support/game_fixture.h"
 

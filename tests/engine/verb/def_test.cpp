@@ -1,4 +1,4 @@
-#include "engine/verb/def.h"
+#include "engine/verb/verb.h"
 
 #include <gtest/gtest.h>
 

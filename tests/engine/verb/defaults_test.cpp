@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/game.h"
-#include "engine/verb/def.h"
+#include "engine/verb/verb.h"
 
 namespace tolvane {
 namespace {

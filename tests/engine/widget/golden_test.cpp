@@ -16,8 +16,8 @@
 #include "engine/core/game.h"
 #include "engine/scene/exit.h"
 #include "engine/widget/widget_test_util.h"
-#include "platform/files.h"
-#include "platform/picture.h"
+#include "platform/gfx/picture.h"
+#include "platform/sys/files.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {

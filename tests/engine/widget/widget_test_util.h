@@ -9,8 +9,8 @@
 
 #include "engine/core/game.h"
 #include "engine/i18n/text.h"
-#include "engine/widget/def.h"
-#include "platform/image.h"
+#include "engine/model/widget.h"
+#include "platform/gfx/image.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {

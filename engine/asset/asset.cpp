@@ -1,0 +1,7 @@
+#include "engine/asset/asset.h"
+
+namespace tolvane {
+
+const FileTree* AssetFS = nullptr;
+
+}  // namespace tolvane

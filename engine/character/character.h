@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/i18n/text.h"
+#include "engine/util/geometry.h"
+#include "platform/gfx/color.h"
+
+namespace tolvane {
+
+struct AnimationClip {
+  std::vector<Rectangle> Frames;  // sprite-sheet rectangles in playing order, in sprite pixels
+  double FrameTime = 0;
+  bool Loop = false;
+};
+
+enum Voice : int {
+  VoiceBubble = 0,
+  VoiceLog = 1,
+};
+
+// A figure that stands and walks in scenes. It is drawn in a W x H box (logical pixels) whose
+// bottom centre is its position, its feet: the sprite (or the current animation frame cut from
+// it) is stretched into the box whatever its own size, so draw it with the box's proportions.
+// Without a sprite, or with a missing one, a placeholder figure is drawn: a person when the box is
+// at least as tall as it is wide, a four-legged animal otherwise.
+struct Character {
+  // Speakers (Say, dialog lines), scene actors, Walk and Game::Player name it.
+  std::string Name;
+  Text Label;  // shown as its name; empty: Name
+  // An image asset; empty: the placeholder figure.
+  std::string Sprite;
+  std::unordered_map<std::string, AnimationClip> Animations;  // "walk", "idle"
+  double Speed = 0;                                           // <= 0 means 60 px/s
+  std::optional<Color> SpeechColor;
+  tolvane::Voice Voice = VoiceBubble;
+  Point Start;   // the player's feet in a scene that lists no actors
+  double W = 0;  // 0 means 24
+  double H = 0;  // 0 means 56
+
+  const std::string& GetName() const { return Name; }
+  static const char* TypeLabel() { return "character"; }
+  Text DisplayName() const { return Label.Empty() ? plain(Name) : Label; }
+};
+
+}  // namespace tolvane

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "engine/i18n/text.h"
+#include "engine/model/action.h"
+
+namespace tolvane {
+
+// A thing the player can carry. Give, TakeAway and HasItem name it.
+struct Item {
+  std::string Name;  // what the inventory holds
+  // An image asset, scaled into an inventory slot less a 1-pixel margin (20 x 20 in the default
+  // interface's 22-pixel slots) and to 16 x 16 as the pointer while the item is held: draw it
+  // square. Missing: a plain marker in the slot and the crosshair pointer.
+  std::string Sprite;
+  // The item's display name, and what the player says looking at it in the inventory.
+  Text Description;
+  ActionPtr OnUseSelf;  // carried for the game's own use; the engine never runs it
+  // Hotspot name -> what using this item on it does, after the hotspot's own OnUseWith. An
+  // exit's hotspot is "exit:" + its To.
+  std::unordered_map<std::string, ActionPtr> OnUseWith;
+
+  const std::string& GetName() const { return Name; }
+  static const char* TypeLabel() { return "item"; }
+};
+
+}  // namespace tolvane

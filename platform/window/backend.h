@@ -1,0 +1,108 @@
+// The loop contract between a game and a windowing backend.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/gfx/image.h"
+#include "platform/sys/error.h"
+#include "platform/window/key.h"
+
+namespace tolvane {
+
+// What happened between two updates.
+struct FrameInput {
+  int MouseX = 0, MouseY = 0;  // logical pixels
+  bool LeftPressed = false;    // newly pressed since the previous update
+  bool RightPressed = false;
+  double WheelX = 0, WheelY = 0;
+  std::vector<Key> Keys;        // newly pressed, in order
+  std::vector<char32_t> Typed;  // typed characters, in order
+};
+
+// Returned by Update to end the loop normally.
+extern const Error ErrTermination;
+
+class LoopHandler {
+ public:
+  virtual ~LoopHandler() = default;
+  // Logical screen size for the given window size.
+  virtual std::pair<int, int> Layout(int outsideWidth, int outsideHeight) = 0;
+  // One fixed 1/60 s step. Return ErrTermination (or an error wrapping it) to end the loop
+  // normally; any other error ends it and is returned by Run.
+  virtual std::optional<Error> Update(const FrameInput& in) = 0;
+  virtual void Draw(Image& screen) = 0;
+};
+
+struct WindowConfig {
+  int Width = 320, Height = 200;  // window pixels
+  std::string Title;
+  bool Resizable = true;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Runs the loop until Update ends it or the window closes. Returns nothing on a normal end.
+  virtual std::optional<Error> Run(LoopHandler& h, const WindowConfig& cfg) = 0;
+};
+
+// A real window (SDL): Width x Height window pixels, the logical screen scaled into it with
+// nearest sampling and letterboxing, Update at a fixed 60 per second (at most 4 catch-up updates
+// a frame, the rest of a longer stall is dropped) and one Draw after each batch of updates, never
+// without one. F11 and Alt+Enter toggle desktop fullscreen (the game never sees those keys); a
+// resized window keeps the screen's aspect. Events between two updates go to the first of them.
+// A missing display is an error returned by Run, and so is a video driver that shows nothing
+// (offscreen, dummy) unless SDL_VIDEODRIVER asks for it; closing the window is a normal end.
+std::unique_ptr<Backend> NewSdlBackend();
+
+// The browser page (the web build only): the logical screen on a canvas, shown at most at the
+// window size and letterboxed in the page with nearest sampling; Update at a fixed 60 per
+// second from the browser's animation frames (the same catch-up rule); mouse, keys and typed
+// text from the page. Run blocks as on the desktop (the wasm stack is suspended between
+// frames) and returns when Update ends the loop; the page then keeps its last frame.
+std::unique_ptr<Backend> NewWebBackend();
+
+// No window: input is scripted per update and every drawn frame can be read back. Run calls
+// Layout with the config's window size, then alternates one Update and one Draw; the frame is
+// cleared to transparent black before each Draw so runs are deterministic. The loop ends after
+// the maximum number of updates, or when Update returns an error (ErrTermination, or an error
+// wrapping it, is a normal end: Run returns nothing and no Draw follows that update). The
+// counters restart at every Run.
+class HeadlessBackend : public Backend {
+ public:
+  // Input for update number n (counted from 1), replacing an earlier one for that update;
+  // updates without an entry get an input that only repeats the previous cursor position.
+  void SetInput(int update, FrameInput in);
+  // Stop after this many updates (0: only when Update ends the loop).
+  void SetMaxUpdates(int n) { maxUpdates_ = n; }
+  // Called after each draw with the update count and the frame.
+  void OnFrame(std::function<void(int update, const Image& frame)> f) { onFrame_ = std::move(f); }
+
+  std::optional<Error> Run(LoopHandler& h, const WindowConfig& cfg) override;
+
+  int Updates() const { return updates_; }
+  int Draws() const { return draws_; }
+  const Image& LastFrame() const { return frame_; }
+  const WindowConfig& Config() const { return cfg_; }
+
+ private:
+  std::map<int, FrameInput> inputs_;
+  std::function<void(int, const Image&)> onFrame_;
+  int maxUpdates_ = 0;
+  int updates_ = 0, draws_ = 0;
+  Image frame_;
+  WindowConfig cfg_;
+};
+
+// The backend Run uses when a game does not choose one: the SDL window (the page in the web
+// build) unless a test or tool installed another. The pointer is not owned.
+Backend& DefaultBackend();
+void SetDefaultBackend(Backend* b);  // nullptr restores the SDL window
+
+}  // namespace tolvane

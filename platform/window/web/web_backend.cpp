@@ -1,0 +1,341 @@
+// The browser window: a canvas holding the logical screen, scaled by the page with nearest
+// sampling, and the fixed-rate loop driven by the browser's animation frames.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/window/backend.h"
+
+namespace tolvane {
+
+namespace {
+
+constexpr double kStepMs = 1000.0 / 60.0;
+constexpr int kMaxCatchUp = 4;  // as the desktop window's loop
+
+// Event codes shared with the page script below.
+enum : int { evMove = 1, evButton = 2, evWheel = 3, evKey = 4, evText = 5 };
+
+// clang-format off
+
+// Installs the page's listeners once; they queue events until the next frame drains them.
+// keyNames lists our key names in enumeration order, comma-separated.
+EM_JS(void, webInstall, (const char* keyNames, const char* title), {
+  const page = Module.tolvanePage = Module.tolvanePage || {};
+  document.title = UTF8ToString(title);
+  if (page.installed) return;
+  page.installed = true;
+  page.queue = [];
+  page.logicalW = 320;
+  page.logicalH = 200;
+  const keyIndex = new Map();
+  UTF8ToString(keyNames).split(",").forEach((n, i) => keyIndex.set(n, i));
+  const unknownKey = keyIndex.get("Unknown");
+  const canvas = Module.canvas;
+  const q = page.queue;
+  const evMove = 1, evButton = 2, evWheel = 3, evKey = 4, evText = 5;  // as in the enum above
+
+  // DOM key codes to our names; letters and digits follow a pattern.
+  const special = {
+    Enter: "Enter", NumpadEnter: "KPEnter", Escape: "Escape", Backspace: "Backspace",
+    Tab: "Tab", Space: "Space", Delete: "Delete", Insert: "Insert", Home: "Home",
+    End: "End", PageUp: "PageUp", PageDown: "PageDown", ArrowLeft: "Left",
+    ArrowRight: "Right", ArrowUp: "Up", ArrowDown: "Down", ShiftLeft: "ShiftLeft",
+    ShiftRight: "ShiftRight", ControlLeft: "ControlLeft", ControlRight: "ControlRight",
+    AltLeft: "AltLeft", AltRight: "AltRight"
+  };
+  function keyOf(code) {
+    let name = special[code];
+    if (!name && /^Key[A-Z]$/.test(code)) name = code.slice(3);
+    if (!name && /^(Digit[0-9]|F[0-9]|F1[0-2])$/.test(code)) name = code;
+    const i = name === undefined ? undefined : keyIndex.get(name);
+    return i === undefined ? unknownKey : i;
+  }
+  // Keys the browser would act on itself (reload, help, focus moves, scrolling).
+  const claimed = /^(F[1-9]|F10|Tab|Arrow.*|Page(Up|Down))$/;
+
+  function logical(e) {
+    const r = canvas.getBoundingClientRect();
+    const w = page.logicalW, h = page.logicalH;
+    const x = Math.floor((e.clientX - r.left) * w / Math.max(1, r.width));
+    const y = Math.floor((e.clientY - r.top) * h / Math.max(1, r.height));
+    return [Math.min(Math.max(x, 0), w - 1), Math.min(Math.max(y, 0), h - 1)];
+  }
+
+  // Typed text arrives through an invisible text field, so dead keys and input methods compose
+  // accented letters (á, ő, ű) before the game sees them.
+  const field = document.createElement("textarea");
+  field.setAttribute("aria-hidden", "true");
+  field.setAttribute("autocomplete", "off");
+  field.style.cssText = "position:fixed;left:-1000px;top:0;width:10px;height:10px;opacity:0";
+  document.body.appendChild(field);
+  const focusField = () => field.focus({preventScroll: true});
+  focusField();
+  let composing = false;
+  function takeText() {
+    if (composing) return;
+    for (const ch of field.value) {
+      const c = ch.codePointAt(0);
+      if (c >= 0x20 && c !== 0x7f) q.push(evText, c, 0, 0);
+    }
+    field.value = "";
+  }
+  field.addEventListener("compositionstart", () => { composing = true; });
+  field.addEventListener("compositionend", () => { composing = false; takeText(); });
+  field.addEventListener("input", takeText);
+
+  window.addEventListener("mousemove", e => {
+    const [x, y] = logical(e);
+    q.push(evMove, x, y, 0);
+  });
+  window.addEventListener("mousedown", e => {
+    e.preventDefault();  // keeps the focus in the text field
+    focusField();
+    const [x, y] = logical(e);
+    q.push(evButton, x, y, e.button);
+  });
+  window.addEventListener("contextmenu", e => e.preventDefault());
+  window.addEventListener("wheel", e => {
+    e.preventDefault();
+    // In wheel notches, positive away from the player, as the desktop window reports them.
+    const unit = e.deltaMode === 0 ? 100 : e.deltaMode === 1 ? 3 : 1;
+    q.push(evWheel, Math.round(-e.deltaX / unit * 1000), Math.round(-e.deltaY / unit * 1000), 0);
+  }, {passive: false});
+  window.addEventListener("keydown", e => {
+    if (claimed.test(e.code)) e.preventDefault();
+    if (e.repeat) return;
+    q.push(evKey, keyOf(e.code), 0, 0);
+  });
+  window.addEventListener("focus", focusField);
+
+  function fit() {
+    const w = page.logicalW, h = page.logicalH;
+    const s = Math.min(window.innerWidth / w, window.innerHeight / h, page.maxScale || 4);
+    canvas.style.width = Math.max(1, Math.floor(w * s)) + "px";
+    canvas.style.height = Math.max(1, Math.floor(h * s)) + "px";
+  }
+  page.fit = fit;
+  window.addEventListener("resize", fit);
+});
+
+// Sets the canvas's logical size and the largest scale the page may show it at.
+EM_JS(void, webSetLogicalSize, (int w, int h, double maxScale), {
+  const page = Module.tolvanePage;
+  page.logicalW = w;
+  page.logicalH = h;
+  page.maxScale = maxScale;
+  Module.canvas.width = w;
+  Module.canvas.height = h;
+  page.image = null;
+  page.fit();
+});
+
+EM_JS(int, webWindowWidth, (), { return window.innerWidth; });
+EM_JS(int, webWindowHeight, (), { return window.innerHeight; });
+
+// Moves queued events into buf (four ints each) and returns how many ints it wrote.
+EM_JS(int, webDrainEvents, (int* buf, int cap), {
+  const q = Module.tolvanePage.queue;
+  const n = Math.min(q.length, cap - cap % 4);
+  HEAP32.set(q.slice(0, n), buf >> 2);
+  q.splice(0, n);
+  return n;
+});
+
+// Shows an opaque RGBA frame. The first one is kept for checks of the page.
+EM_JS(void, webPresent, (const uint8_t* rgba, int w, int h), {
+  const page = Module.tolvanePage;
+  // Read back by the page checks; a canvas in memory suits a frame this small anyway.
+  const ctx = page.ctx || (page.ctx = Module.canvas.getContext("2d", {willReadFrequently: true}));
+  if (!page.image) page.image = ctx.createImageData(w, h);
+  page.image.data.set(HEAPU8.subarray(rgba, rgba + w * h * 4));
+  ctx.putImageData(page.image, 0, 0);
+  if (page.firstFrame === undefined) {
+    page.firstFrame = ctx.getImageData(0, 0, w, h).data;
+    page.firstFrameAt = performance.now();
+  }
+  page.frames = (page.frames || 0) + 1;
+});
+
+EM_JS(void, webEnded, (const char* error), {
+  const page = Module.tolvanePage;
+  page.ended = true;
+  if (error) {
+    page.error = UTF8ToString(error);
+    console.error(page.error);
+  }
+});
+
+// Keeps the last frames' update and draw time (ms) for checks of the page's speed.
+EM_JS(void, webNoteWork, (double ms), {
+  const page = Module.tolvanePage;
+  const w = page.workMs || (page.workMs = []);
+  w.push(ms);
+  if (w.length > 600) w.splice(0, w.length - 600);
+});
+
+// Waits for the browser's next animation frame; the wasm stack is kept meanwhile.
+EM_ASYNC_JS(void, webNextFrame, (), {
+  await new Promise(resolve => requestAnimationFrame(resolve));
+});
+
+// clang-format on
+
+struct WebLoop {
+  LoopHandler* h = nullptr;
+  WindowConfig cfg;
+  int logicalW = 0, logicalH = 0;
+  Image screen;
+  std::vector<uint8_t> rgba;
+  double previous = -1;
+  double acc = 0;  // real time not yet turned into updates
+  FrameInput pending;
+  std::vector<int> events;
+};
+
+// True when the logical size changed (the screen is then new, and the canvas cleared).
+bool relayout(WebLoop& l) {
+  auto [lw, lh] = l.h->Layout(webWindowWidth(), webWindowHeight());
+  lw = std::max(1, lw);
+  lh = std::max(1, lh);
+  if (lw == l.logicalW && lh == l.logicalH) return false;
+  l.logicalW = lw;
+  l.logicalH = lh;
+  l.screen = Image(lw, lh);
+  l.rgba.assign(static_cast<size_t>(lw) * lh * 4, 0);
+  // The configured window size is the largest the page shows; smaller pages letterbox.
+  const double maxScale = std::max(
+      1.0, std::min(static_cast<double>(l.cfg.Width) / lw, static_cast<double>(l.cfg.Height) / lh));
+  webSetLogicalSize(lw, lh, maxScale);
+  l.pending.MouseX = std::clamp(l.pending.MouseX, 0, lw - 1);
+  l.pending.MouseY = std::clamp(l.pending.MouseY, 0, lh - 1);
+  return true;
+}
+
+void collectEvents(WebLoop& l) {
+  for (;;) {
+    const int n = webDrainEvents(l.events.data(), static_cast<int>(l.events.size()));
+    for (int i = 0; i + 3 < n; i += 4) {
+      const int* e = &l.events[i];
+      switch (e[0]) {
+        case evMove:
+          l.pending.MouseX = e[1];
+          l.pending.MouseY = e[2];
+          break;
+        case evButton:
+          l.pending.MouseX = e[1];
+          l.pending.MouseY = e[2];
+          if (e[3] == 0) l.pending.LeftPressed = true;
+          if (e[3] == 2) l.pending.RightPressed = true;
+          break;
+        case evWheel:
+          l.pending.WheelX += e[1] / 1000.0;
+          l.pending.WheelY += e[2] / 1000.0;
+          break;
+        case evKey:
+          l.pending.Keys.push_back(static_cast<Key>(e[1]));
+          break;
+        case evText:
+          l.pending.Typed.push_back(static_cast<char32_t>(e[1]));
+          break;
+        default:
+          break;
+      }
+    }
+    if (n < static_cast<int>(l.events.size())) return;
+  }
+}
+
+// Kept out of line: Run, which Asyncify instruments, would otherwise take this loop in.
+[[gnu::noinline]] void present(WebLoop& l) {
+  const int w = l.screen.Width();
+  for (int y = 0; y < l.screen.Height(); ++y) {
+    const uint8_t* src = l.screen.Row(y);
+    uint8_t* dst = &l.rgba[static_cast<size_t>(y) * w * 4];
+    // Premultiplied colour over black is the colour itself; the page shows it opaque. Whole
+    // pixels at a time (R G B A in memory, so alpha is the top byte of a little-endian word).
+    for (int x = 0; x < w; ++x) {
+      uint32_t p;
+      std::memcpy(&p, src + x * 4, 4);
+      p |= 0xff000000u;
+      std::memcpy(dst + x * 4, &p, 4);
+    }
+  }
+  webPresent(l.rgba.data(), w, l.screen.Height());
+}
+
+// One animation frame: the updates that are due, then one draw. False when the game ended.
+// Out of line, like present: nothing here waits for the page.
+// The desktop loop's rules: the first frame updates at once; animation frames come at the
+// display's refresh, as vsync does there, so an update half a step early is fine; at most
+// kMaxCatchUp updates a frame, the rest of a longer stall dropped; no draw without an update.
+[[gnu::noinline]] bool frame(WebLoop& l, std::optional<Error>& result) {
+  const double now = emscripten_get_now();
+  int due = 1;
+  if (l.previous >= 0) {
+    l.acc += now - l.previous;
+    const double n = std::floor((l.acc + kStepMs / 2) / kStepMs);
+    l.acc -= n * kStepMs;
+    due = static_cast<int>(std::min(n, double(kMaxCatchUp)));
+  }
+  l.previous = now;
+
+  collectEvents(l);
+  const bool resized = relayout(l);
+  if (due == 0 && !resized) return true;
+  const double workStart = emscripten_get_now();
+  for (int updates = 0; updates < due; updates++) {
+    std::optional<Error> err = l.h->Update(l.pending);
+    if (err) {
+      if (!err->Is(ErrTermination)) result = err;
+      return false;
+    }
+    // Later updates of this frame saw no new events: only the cursor stays.
+    FrameInput next;
+    next.MouseX = l.pending.MouseX;
+    next.MouseY = l.pending.MouseY;
+    l.pending = std::move(next);
+  }
+
+  l.screen.Fill(Color{});
+  l.h->Draw(l.screen);
+  webNoteWork(emscripten_get_now() - workStart);
+  present(l);
+  return true;
+}
+
+class WebBackend : public Backend {
+ public:
+  std::optional<Error> Run(LoopHandler& h, const WindowConfig& cfg) override {
+    std::string names;
+    for (int i = 0; i <= static_cast<int>(Key::Unknown); ++i) {
+      if (i > 0) names += ',';
+      names += KeyName(static_cast<Key>(i));
+    }
+    webInstall(names.c_str(), cfg.Title.c_str());
+    WebLoop loop;
+    loop.h = &h;
+    loop.cfg = cfg;
+    loop.events.assign(256, 0);
+    relayout(loop);
+    std::optional<Error> result;
+    do {
+      webNextFrame();
+    } while (frame(loop, result));
+    // The page keeps showing the last frame.
+    webEnded(result ? result->Text().c_str() : nullptr);
+    return result;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> NewWebBackend() {
+  return std::make_unique<WebBackend>();
+}
+
+}  // namespace tolvane
