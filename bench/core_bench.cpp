@@ -5,8 +5,10 @@
 
 #include <memory>
 
-#include "engine/core/engine.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
+#include "engine/run/loop.h"
+#include "engine/world/world.h"
 
 namespace {
 
@@ -55,8 +57,8 @@ BENCHMARK(BM_IdleEmptyWorldStage)
 
 void BM_IdleEmptyScene(benchmark::State& state) {
   auto g = benchGame();
-  g->currentStage = "world";
-  g->startWorld();
+  g->rt().stage.current = "world";
+  startWorld(*g);
   step(state, *g);
 }
 BENCHMARK(BM_IdleEmptyScene)

@@ -17,7 +17,9 @@
 #include <memory>
 
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 #include "engine/state/save.h"
+#include "engine/world/world.h"
 #include "platform/sys/files.h"
 
 namespace {
@@ -34,9 +36,9 @@ std::unique_ptr<Game> endOfGame(const std::string& dir) {
       .Name = "kitchen",
       .Actors = std::vector<SceneActor>{{"player", {40, 170}}, {"cat", {230, 168}}},
   });
-  g->currentScene = "kitchen";
-  g->previousScene = "bedroom";
-  g->selectedVerb = "use";
+  g->rt().scene.current = "kitchen";
+  g->rt().scene.previous = "bedroom";
+  g->rt().hud.selectedVerb = "use";
   for (const char* f : {"key_taken", "cupboard_open", "mug_taken", "coffee_has_beans",
                         "coffee_has_mug", "promised_coffee"}) {
     g->State.SetFlag(f);
@@ -56,7 +58,7 @@ std::unique_ptr<Game> endOfGame(const std::string& dir) {
     c.def = g->CharacterManager->MustGet(name);
     c.pos = pos;
     c.target = pos;
-    g->chars[name] = c;
+    g->rt().cast.chars[name] = c;
   }
   return g;
 }
@@ -120,8 +122,8 @@ void writeHugeSlot(Game& g, int slot) {
   doc += ",\n  \"pad\": [0";
   while (doc.size() + 16 < MaxGameFileBytes) doc += ",0";
   doc += "]" + tail;
-  std::filesystem::create_directories(std::filesystem::path(g.slotPath(slot)).parent_path());
-  std::ofstream(g.slotPath(slot), std::ios::binary) << doc;
+  std::filesystem::create_directories(std::filesystem::path(slotPath(g, slot)).parent_path());
+  std::ofstream(slotPath(g, slot), std::ios::binary) << doc;
 }
 
 void BM_SlotsListing16MiB(benchmark::State& state) {
@@ -162,7 +164,7 @@ void BM_LoadRefusedFifo(benchmark::State& state) {
   const std::string dir = benchDir();
   auto g = endOfGame(dir);
   std::filesystem::create_directories(dir);
-  ::mkfifo(g->slotPath(1).c_str(), 0644);
+  ::mkfifo(slotPath(*g, 1).c_str(), 0644);
   for (auto _ : state) {
     auto err = g->Load(1);
     if (!err) state.SkipWithError("a FIFO loaded");

@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "bench/bench_util.h"
-#include "engine/core/engine.h"
+#include "engine/core/runtime.h"
+#include "engine/run/loop.h"
 #include "engine/tolvane.h"
 
 namespace {
@@ -153,7 +154,7 @@ void BM_Stress(benchmark::State& state, Shape s) {
     menu->visible = true;
     menu->center = {164, 60};
   }
-  if (g->chars.size() != static_cast<size_t>(s.characters) || g->scriptRunner) {
+  if (g->rt().cast.chars.size() != static_cast<size_t>(s.characters) || g->rt().script.runner) {
     state.SkipWithError("the stress game did not settle");
     return;
   }

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
+#include "engine/run/loop.h"
 #include "platform/gfx/image.h"
 
 namespace {
@@ -60,8 +61,8 @@ void BM_IdleDefaultUI(benchmark::State& state) {
     return;
   }
   // Pictures as if decoded from the demo's files: a background the demo's size, one item icon.
-  g->loaded->images.insert_or_assign("bg/room", picture(1312, 816, 40));
-  g->loaded->images.insert_or_assign("spr/key", picture(16, 16, 200));
+  g->rt().draw.loaded->images.insert_or_assign("bg/room", picture(1312, 816, 40));
+  g->rt().draw.loaded->images.insert_or_assign("spr/key", picture(16, 16, 200));
   g->Inventory.Add("key");
   g->Inventory.Add("mug");
 
@@ -72,7 +73,7 @@ void BM_IdleDefaultUI(benchmark::State& state) {
   in.MouseY = 60;
   for (int i = 0; i < 3; ++i) e.Update(in);  // the world start sequence is over
   e.Draw(frame);
-  if (g->scriptRunner || !g->queue.empty() || g->HoverHint().empty()) {
+  if (g->rt().script.runner || !g->rt().script.queue.empty() || g->HoverHint().empty()) {
     state.SkipWithError("the scene is not idle");
     return;
   }

@@ -1,11 +1,8 @@
 // Everything a game needs.
 #pragma once
 
-#include "engine/action/builtin.h"
 #include "engine/action/queue.h"
 #include "engine/app/main.h"
-#include "engine/condition/conditions.h"
-#include "engine/core/engine.h"
 #include "engine/core/game.h"
 #include "engine/core/validate.h"
 #include "engine/i18n/font.h"
@@ -15,6 +12,9 @@
 #include "engine/play/idle.h"
 #include "engine/play/player.h"
 #include "engine/play/script.h"
+#include "engine/run/loop.h"
+#include "engine/script/actions.h"
+#include "engine/script/conditions.h"
 #include "engine/widget/charpanel.h"
 #include "engine/widget/cursor.h"
 #include "engine/widget/default_ui.h"

@@ -1,4 +1,5 @@
 #include "demo/content/setup.h"
+#include "engine/core/runtime.h"
 
 namespace bogrevar {
 
@@ -15,8 +16,8 @@ namespace {
 ActionPtr enterByTheDoor() {
   return Custom([](Ctx& ctx) {
     Game& g = *ctx.Game;
-    auto it = g.chars.find("player");
-    if (g.PreviousScene() == "kitchen" && it != g.chars.end()) {
+    auto it = g.rt().cast.chars.find("player");
+    if (g.PreviousScene() == "kitchen" && it != g.rt().cast.chars.end()) {
       it->second.pos = it->second.target = {260, 145};
       it->second.path.clear();
       it->second.moving = false;

@@ -2,6 +2,7 @@
 
 #include "demo/content/widget_endmenu.h"
 #include "demo/content/widget_gamechat.h"
+#include "engine/core/runtime.h"
 #include "engine/widget/charpanel.h"
 #include "engine/widget/cursor.h"
 #include "engine/widget/dialog_box.h"
@@ -27,7 +28,9 @@ Color hex(const char* s) {
 // message shows then.
 class FeedbackCurrent : public Condition {
  public:
-  bool Eval(Ctx& ctx) const override { return !ctx.Game->scriptRunner || !ctx.Game->flash.empty(); }
+  bool Eval(Ctx& ctx) const override {
+    return !ctx.Game->rt().script.runner || !ctx.Game->rt().hud.flash.empty();
+  }
 };
 }  // namespace
 

@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "engine/core/runtime.h"
 #include "engine/i18n/font.h"
+#include "engine/world/world.h"
 
 namespace bogrevar {
 
@@ -44,13 +46,13 @@ int rowAt(const EndMenu& m, const Game& g, Point p) {
 
 void EndMenu::Tick(UICtx& ctx) {
   Game& g = *ctx.Game;
-  if (g.endCard.empty()) {
+  if (g.rt().hud.endCard.empty()) {
     shown = false;
     return;
   }
   if (!shown) {
     shown = true;
-    hasSave = g.slotInfo(1).Exists;
+    hasSave = slotInfo(g, 1).Exists;
   }
   int pick = ChoiceNone;
   if (g.Input.ClaimKey(Key::F9)) pick = ChoiceLoad;
@@ -80,7 +82,7 @@ void EndMenu::Tick(UICtx& ctx) {
 
 void EndMenu::Draw(Image& dst, UICtx& ctx) {
   Game& g = *ctx.Game;
-  if (g.endCard.empty()) return;
+  if (g.rt().hud.endCard.empty()) return;
   const Theme th = g.Theme();
   const auto [px, py] = g.Input.Pos();
   const int hover = rowAt(*this, g, {double(px), double(py)});

@@ -1,7 +1,9 @@
-#include "engine/action/builtin.h"
 #include "engine/action/instant.h"
 #include "engine/action/visit.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
+#include "engine/script/actions.h"
+#include "engine/world/world.h"
 
 namespace tolvane {
 namespace {
@@ -13,8 +15,8 @@ class backAction final : public instantAction {
  protected:
   Status run(Game& g) const override {
     // A copy: the scene change rewrites previousScene.
-    std::string to = g.previousScene;
-    if (!to.empty()) g.changeScene(to);
+    std::string to = g.rt().scene.previous;
+    if (!to.empty()) changeScene(g, to);
     return StatusDone;
   }
 };

@@ -1,7 +1,8 @@
-#include "engine/action/builtin.h"
 #include "engine/action/instant.h"
 #include "engine/action/visit.h"
 #include "engine/core/game.h"
+#include "engine/script/actions.h"
+#include "engine/world/world.h"
 
 namespace tolvane {
 namespace {
@@ -12,7 +13,7 @@ class endDialogAction final : public instantAction {
 
  protected:
   Status run(Game& g) const override {
-    g.endDialog();
+    endDialog(g);
     return StatusDone;
   }
 };

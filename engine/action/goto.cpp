@@ -1,7 +1,8 @@
-#include "engine/action/builtin.h"
 #include "engine/action/instant.h"
 #include "engine/action/visit.h"
 #include "engine/core/game.h"
+#include "engine/script/actions.h"
+#include "engine/world/world.h"
 
 namespace tolvane {
 namespace {
@@ -17,7 +18,7 @@ class gotoAction final : public instantAction {
  protected:
   // Only starts the fade; the switch itself happens at its midpoint, updates later.
   Status run(Game& g) const override {
-    g.changeScene(scene);
+    changeScene(g, scene);
     return StatusDone;
   }
 

@@ -1,7 +1,9 @@
-#include "engine/action/builtin.h"
 #include "engine/action/queue.h"
 #include "engine/action/visit.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
+#include "engine/script/actions.h"
+#include "engine/world/world.h"
 
 namespace tolvane {
 namespace {
@@ -31,16 +33,16 @@ class runDialogRunner final : public Runner {
     Game& g = *ctx.Game;
     if (!started) {
       started = true;
-      g.startDialog(spec->name);
+      startDialog(g, spec->name);
     }
     if (!choice) {
-      if (ActionPtr a = g.takeQueuedChoice()) choice = a->Start();
+      if (ActionPtr a = takeQueuedChoice(g)) choice = a->Start();
     }
     if (choice) {
       if (choice->Tick(ctx) == StatusRunning) return StatusRunning;
       choice.reset();
     }
-    return g.dialog ? StatusRunning : StatusDone;
+    return g.rt().dialogs.open ? StatusRunning : StatusDone;
   }
 
  private:

@@ -1,9 +1,9 @@
-#include "engine/action/builtin.h"
 #include "engine/action/instant.h"
 #include "engine/action/visit.h"
 #include "engine/core/game.h"
-#include "engine/core/log.h"
+#include "engine/script/actions.h"
 #include "engine/state/messages.h"
+#include "engine/util/log.h"
 
 namespace tolvane {
 namespace {

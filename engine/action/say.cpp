@@ -1,7 +1,7 @@
-#include "engine/action/builtin.h"
 #include "engine/action/queue.h"
 #include "engine/action/visit.h"
 #include "engine/core/game.h"
+#include "engine/script/actions.h"
 #include "platform/sys/text.h"
 
 namespace tolvane {

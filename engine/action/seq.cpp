@@ -1,8 +1,8 @@
 #include "engine/action/seq.h"
 
-#include "engine/action/builtin.h"
 #include "engine/action/queue.h"
 #include "engine/action/visit.h"
+#include "engine/script/actions.h"
 
 namespace tolvane {
 namespace {

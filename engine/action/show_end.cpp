@@ -1,7 +1,8 @@
-#include "engine/action/builtin.h"
 #include "engine/action/queue.h"
 #include "engine/action/visit.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
+#include "engine/script/actions.h"
 
 namespace tolvane {
 namespace {
@@ -26,7 +27,7 @@ class showEndRunner final : public Runner {
   Status Tick(Ctx& ctx) override {
     if (!started) {
       started = true;
-      ctx.Game->endCard = spec->text.String();
+      ctx.Game->rt().hud.endCard = spec->text.String();
     }
     return StatusRunning;
   }

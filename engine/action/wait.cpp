@@ -1,6 +1,6 @@
-#include "engine/action/builtin.h"
 #include "engine/action/queue.h"
 #include "engine/action/visit.h"
+#include "engine/script/actions.h"
 
 namespace tolvane {
 namespace {

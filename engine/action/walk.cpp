@@ -1,7 +1,8 @@
-#include "engine/action/builtin.h"
 #include "engine/action/queue.h"
 #include "engine/action/visit.h"
 #include "engine/core/game.h"
+#include "engine/script/actions.h"
+#include "engine/world/world.h"
 
 namespace tolvane {
 namespace {
@@ -29,10 +30,10 @@ class walkRunner final : public Runner {
     Game& g = *ctx.Game;
     if (!started) {
       started = true;
-      g.walkCharacter(spec->character, spec->to);
+      walkCharacter(g, spec->character, spec->to);
     }
     // Also false for a character not placed in the world.
-    return g.characterMoving(spec->character) ? StatusRunning : StatusDone;
+    return characterMoving(g, spec->character) ? StatusRunning : StatusDone;
   }
 
  private:

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/asset/fs.h"
-#include "engine/core/log.h"
 #include "engine/model/manager.h"
+#include "engine/util/log.h"
 
 namespace tolvane {
 

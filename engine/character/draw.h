@@ -12,12 +12,9 @@ namespace tolvane {
 class Game;
 struct runtimeChar;
 
-void drawCharacter(Image& dst, Game& g, const runtimeChar& c);
-// The runtime characters of the current scene in drawing order: ascending feet height, ties in
-// the map's order (a stable insertion sort).
-std::vector<const runtimeChar*> sceneCharactersInDrawOrder(const Game& g);
-// Draws those characters, the ones further down the screen in front.
-void drawSceneCharacters(Image& dst, Game& g);
+// The body colour of a figure whose character gives no speech colour.
+inline constexpr Color kDefaultBody{200, 200, 200, 255};
+
 void drawHumanoidPlaceholder(Image& dst, double x, double y, double w, double h, Color body);
 void drawQuadrupedPlaceholder(Image& dst, double x, double y, double w, double h, Color body);
 

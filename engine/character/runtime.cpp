@@ -1,116 +1,85 @@
 #include "engine/character/runtime.h"
 
-#include "engine/core/game.h"
-#include "engine/scene/path.h"
+#include <algorithm>
+#include <climits>
+#include <cmath>
 
 namespace tolvane {
 
 namespace {
 
-// The actors of a scene: its own list when it gives one (even an empty one), otherwise the
-// registered player at its start point.
-std::vector<SceneActor> sceneActors(const Game& g, const Scene& sc) {
-  if (sc.Actors) return *sc.Actors;
-  if (g.Player.empty()) return {};
-  const Character* p = g.CharacterManager->Find(g.Player);
-  if (!p) return {};
-  return {SceneActor{p->Name, p->Start}};
+// Truncation towards zero that stays defined for coordinates beyond int and for NaN.
+int truncToInt(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(std::trunc(v));
 }
 
 }  // namespace
 
-void Game::placeActors(const std::string& sceneName) {
-  const std::vector<SceneActor> actors = sceneActors(*this, SceneManager->MustRef(sceneName));
-  for (const SceneActor& a : actors) {
-    const Character& def = CharacterManager->MustRef(a.CharacterName);
-    auto it = chars.find(def.Name);
-    if (it != chars.end()) {
-      // The old path and animation stay; a stopped character never follows its stale path.
-      it->second.def = def;
-      it->second.pos = a.At;
-      it->second.moving = false;
+bool runtimeChar::currentFrameRect(IntRect& out) const {
+  if (currentClip.empty()) return false;
+  auto it = def.Animations.find(currentClip);
+  if (it == def.Animations.end()) return false;
+  const std::vector<Rectangle>& frames = it->second.Frames;
+  if (clipFrame < 0 || clipFrame >= static_cast<int>(frames.size())) return false;
+  const Rectangle& r = frames[clipFrame];
+  const int x0 = truncToInt(r.X), y0 = truncToInt(r.Y);
+  const int x1 = truncToInt(r.X + r.W), y1 = truncToInt(r.Y + r.H);
+  out = IntRect{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+  return true;
+}
+
+namespace {
+
+// More whole frames than this in one tick only happens with a frame time so small that
+// subtracting it may not change the elapsed time at all; the loop is then done in one step.
+constexpr double kMaxFrameSteps = 1e6;
+
+}  // namespace
+
+void tickAnimation(runtimeChar& c, double dt) {
+  std::string desired = c.moving ? "walk" : "idle";
+  auto it = c.def.Animations.find(desired);
+  if (it == c.def.Animations.end()) {
+    std::string other = c.moving ? "idle" : "walk";
+    it = c.def.Animations.find(other);
+    if (it != c.def.Animations.end()) desired = std::move(other);
+  }
+  if (it == c.def.Animations.end() || it->second.Frames.empty() || !(it->second.FrameTime > 0)) {
+    c.currentClip.clear();
+    c.clipElapsed = 0;
+    c.clipFrame = 0;
+    return;
+  }
+  const AnimationClip& clip = it->second;
+  if (c.currentClip != desired) {
+    c.currentClip = desired;
+    c.clipElapsed = 0;
+    c.clipFrame = 0;
+  }
+  c.clipElapsed += dt;
+  const int n = static_cast<int>(clip.Frames.size());
+  if (clip.Loop && c.clipElapsed / clip.FrameTime > kMaxFrameSteps) {
+    const double steps = std::floor(c.clipElapsed / clip.FrameTime);
+    c.clipElapsed = std::fmod(c.clipElapsed, clip.FrameTime);
+    const long long start = std::clamp(c.clipFrame, 0, n - 1);
+    c.clipFrame = static_cast<int>((start + static_cast<long long>(std::fmod(steps, n))) % n);
+    return;
+  }
+  while (c.clipElapsed >= clip.FrameTime) {
+    c.clipElapsed -= clip.FrameTime;
+    c.clipFrame += 1;
+    if (c.clipFrame < n) continue;
+    if (clip.Loop) {
+      c.clipFrame = 0;
       continue;
     }
-    runtimeChar rc;
-    rc.def = def;
-    rc.pos = a.At;
-    chars.emplace(def.Name, std::move(rc));
+    c.clipFrame = n - 1;
+    c.clipElapsed = 0;
+    break;
   }
-}
-
-void Game::walkCharacter(const std::string& name, Point to) {
-  auto it = chars.find(name);
-  if (it == chars.end()) return;
-  static const std::vector<Polygon> none;
-  const std::vector<Polygon>* boxes = &none;
-  if (!currentScene.empty()) {
-    const Scene& sc = SceneManager->MustRef(currentScene);
-    boxes = sc.Walkboxes ? &*sc.Walkboxes : &Walkboxes;
-  }
-  runtimeChar& c = it->second;
-  c.path = pathfind(walkGraphs.For(*boxes), c.pos, to);
-  if (c.path.empty()) c.path.push_back(to);
-  c.target = c.path.back();
-  c.moving = true;
-}
-
-bool Game::characterMoving(const std::string& name) const {
-  auto it = chars.find(name);
-  return it != chars.end() && it->second.moving;
-}
-
-void Game::tickCharacters(double dt) {
-  tickProps(*this, dt);
-  for (auto& [name, c] : chars) {
-    tickAnimation(c, dt);
-    if (!c.moving) continue;
-    if (c.path.empty()) {
-      if (c.target == c.pos) {
-        c.moving = false;
-        continue;
-      }
-      // A walk restored from a save has its target but no waypoints.
-      c.path.push_back(c.target);
-    }
-    const Point next = c.path.front();
-    const double d = c.pos.Dist(next);
-    const double speed = c.def.Speed > 0 ? c.def.Speed : 60;
-    const double step = speed * dt;
-    if (d <= step) {
-      // Land exactly; what is left of the step is not carried on to the next waypoint.
-      c.pos = next;
-      c.path.erase(c.path.begin());
-      if (c.path.empty()) c.moving = false;
-      continue;
-    }
-    const double dx = next.X - c.pos.X;
-    const double dy = next.Y - c.pos.Y;
-    c.pos.X += dx / d * step;
-    c.pos.Y += dy / d * step;
-  }
-}
-
-bool Game::CharacterInScene(const std::string& name) const {
-  if (currentScene.empty()) return false;
-  // Asked for every character in every frame: the scene's list is read in place.
-  const Scene& sc = SceneManager->MustRef(currentScene);
-  if (sc.Actors) {
-    for (const SceneActor& a : *sc.Actors) {
-      if (a.CharacterName == name) return true;
-    }
-    return false;
-  }
-  return !Player.empty() && name == Player && CharacterManager->Find(Player);
-}
-
-tolvane::Voice Game::VoiceOf(const std::string& name) const {
-  const Character* c = CharacterManager->Find(name);
-  return c ? c->Voice : VoiceBubble;
-}
-
-Text Game::CharacterLabel(const std::string& name) const {
-  const Character* c = CharacterManager->Find(name);
-  return c ? c->DisplayName() : plain(name);
 }
 
 }  // namespace tolvane

@@ -29,4 +29,7 @@ struct runtimeChar {
   bool currentFrameRect(IntRect& out) const;
 };
 
+// Advances the character's clip: "walk" while moving, else "idle", restarted on a change.
+void tickAnimation(runtimeChar& c, double dt);
+
 }  // namespace tolvane

@@ -1,6 +1,6 @@
 #include "engine/action/queue.h"
 #include "engine/action/visit.h"
-#include "engine/condition/conditions.h"
+#include "engine/script/conditions.h"
 
 namespace tolvane {
 

@@ -1,7 +1,7 @@
 #include "engine/action/queue.h"
 #include "engine/action/visit.h"
-#include "engine/condition/conditions.h"
 #include "engine/core/game.h"
+#include "engine/script/conditions.h"
 
 namespace tolvane {
 

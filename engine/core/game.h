@@ -1,4 +1,5 @@
-// The one object that holds a whole adventure: configuration, registries and run-time state.
+// The author's record of a whole adventure: configuration, registries, the story's state and
+// the public operations. The engine's run-time state is held apart (core/runtime.h).
 #pragma once
 
 #include <functional>
@@ -8,17 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/action/queue.h"
 #include "engine/asset/asset.h"
 #include "engine/asset/audio.h"
-#include "engine/asset/manager.h"
-#include "engine/asset/picture_cache.h"
 #include "engine/character/character.h"
-#include "engine/character/draw.h"
-#include "engine/character/runtime.h"
-#include "engine/core/log.h"
 #include "engine/dialog/dialog.h"
-#include "engine/dialog/runtime.h"
 #include "engine/i18n/text.h"
 #include "engine/input/input.h"
 #include "engine/item/inventory.h"
@@ -27,12 +21,10 @@
 #include "engine/model/manager.h"
 #include "engine/model/widget.h"
 #include "engine/scene/exit.h"
-#include "engine/scene/path.h"
 #include "engine/scene/scene.h"
-#include "engine/scene/transition.h"
-#include "engine/scene/trigger.h"
 #include "engine/script/script.h"
 #include "engine/stage/stage.h"
+#include "engine/state/message_log.h"
 #include "engine/state/save.h"
 #include "engine/state/state.h"
 #include "engine/theme/theme.h"
@@ -43,19 +35,21 @@
 
 namespace tolvane {
 
-// A stage change, restart or load requested and not yet applied.
-struct pendingChange {
-  std::string stage;
-  bool restart = false;
-  int load = -1;
-  friend bool operator==(const pendingChange&, const pendingChange&) = default;
-};
-inline const pendingChange noChange{};
+struct Runtime;
 
-struct speechState {
-  bool Active = false;
-  std::string Speaker;
-  std::string Text;
+// Owns the engine's run-time state of a Game (core/runtime.h), created with it. Only the engine
+// reaches inside; tools and tests read a running game through its view (core/view.h).
+class RuntimeHolder {
+ public:
+  RuntimeHolder();
+  ~RuntimeHolder();
+  RuntimeHolder(RuntimeHolder&& o) noexcept;
+  RuntimeHolder& operator=(RuntimeHolder&& o) noexcept;
+  Runtime& get() { return *p_; }
+  const Runtime& get() const { return *p_; }
+
+ private:
+  Runtime* p_;
 };
 
 class Game {
@@ -100,8 +94,7 @@ class Game {
   int MaxLogLines = 0;  // length of the message log; 0 or less: unlimited
   std::string SaveDir;  // directory of the save slots; empty: "saves"
 
-  // --- The engine's run-time state: set up by New and Run. Read it from actions and widgets;
-  // change it only through the operations below. ---------------------------------------------
+  // --- What the game holds while it runs. ----------------------------------------------------
 
   // The story's progress and the player's things; replaced at every world start and load.
   tolvane::State State;
@@ -109,37 +102,10 @@ class Game {
   AudioPlayer Audio;
   tolvane::Input Input;  // this update's mouse and keys
 
-  std::string activeTheme;
-  std::string currentStage;
-  std::string previousStage;
-  bool started = false;
-  bool quitting = false;
-  pendingChange pending;
-  std::vector<ActionPtr> queue;
-  std::unique_ptr<loadedAssets> loaded;
-  std::string currentScene;
-  std::string previousScene;
-  std::unordered_map<std::string, std::vector<Hotspot>> exitHotspots;
-  std::unordered_map<std::string, runtimeChar> chars;
-  RunnerPtr scriptRunner;
-  std::optional<Ctx> scriptCtx;
-  tolvane::transition transition;
-  std::string selectedVerb;
-  std::string hoverLabel;
-  std::string flash;
-  double flashTimer = 0;
-  std::string endCard;
-  speechState speech;
-  std::optional<runtimeDialog> dialog;
-  std::string activeDialog;
-  std::vector<LogMessage> messages;
-  // Every line ever appended, trimmed ones included: lets a reader find the lines new to it.
-  uint64_t messagesAppended = 0;
-  std::unordered_map<std::string, triggerState> triggerStates;
-  WalkGraphCache walkGraphs;  // the graph of the walkboxes last walked on
-  FigureCache figures;        // placeholder figures standing still
-  PictureCache pictures;      // large pictures drawn small, standing still
-  propsRuntime props;
+  // The engine's own state (scene, script slot, characters, dialog, interface, log, caches).
+  RuntimeHolder runtime;
+  Runtime& rt() { return runtime.get(); }
+  const Runtime& rt() const { return runtime.get(); }
 
   // Builders (chain).
   Game& StartAt(const std::string& name) {
@@ -156,101 +122,57 @@ class Game {
   }
 
   // Accessors.
-  const std::string& CurrentScene() const { return currentScene; }
-  const std::string& PreviousScene() const { return previousScene; }
-  const std::string& CurrentStage() const { return currentStage; }
-  const std::string& PreviousStage() const { return previousStage; }
-  bool Started() const { return started; }
+  const std::string& CurrentScene() const;
+  const std::string& PreviousScene() const;
+  const std::string& CurrentStage() const;
+  const std::string& PreviousStage() const;
+  bool Started() const;
   bool OnWorldStage() const;
-  const std::string& SelectedVerb() const { return selectedVerb; }
-  void SetSelectedVerb(const std::string& s) { selectedVerb = s; }
-  const std::string& HoverLabel() const { return hoverLabel; }
-  void SetHoverLabel(const std::string& s) { hoverLabel = s; }
+  const std::string& SelectedVerb() const;
+  void SetSelectedVerb(const std::string& s);
+  const std::string& HoverLabel() const;
+  void SetHoverLabel(const std::string& s);
   void SetSpeech(const std::string& speaker, const std::string& text);
   void ClearSpeech();
   void FlashLine(const Text& text);
-  void GoToStage(const std::string& name) { pending.stage = name; }
-  void Restart() { pending.restart = true; }
-  void LoadLater(int slot) { pending.load = slot; }
-  void Quit() { quitting = true; }
+  void GoToStage(const std::string& name);
+  void Restart();
+  void LoadLater(int slot);
+  void Quit();
 
-  // Running (core/run, core/engine).
   std::optional<Error> Run();
-  void applyPending();
-  void enterStage(const std::string& name);
-  void startWorld();
-  void tickAwakeWidgets(double dt);
-
-  // Validation (core/validate).
   std::optional<Error> Validate() const;
 
-  // Logs (core/log).
+  // The message log.
   void LogAction(const std::string& text);
   void LogResponse(const std::string& speaker, const std::string& text);
   void LogSystem(const std::string& text);
-  const std::vector<LogMessage>& Messages() const { return messages; }
-  void appendLog(LogMessage m);
+  const std::vector<LogMessage>& Messages() const;
 
-  // Actions (action/queue).
+  // Queues an action to run when the script slot is free.
   void Do(ActionPtr a);
-  void queueAction(ActionPtr a, const std::string& label);
-  void pumpQueue();
-  Ctx makeCtx();
 
-  // Scenes (scene/hotspot, scene/exit, scene/change, scene/trigger).
   Rectangle SceneArea() const;
   const std::vector<Hotspot>& SceneHotspots(const std::string& name);
   const Hotspot* HotspotAt(Point p);
-  void resolveDerived();
-  void changeScene(const std::string& name);
-  void tickTriggers();
-  void resetTriggers();
 
-  // Characters (character/runtime, character/animation).
-  void placeActors(const std::string& sceneName);
-  void walkCharacter(const std::string& name, Point to);
-  bool characterMoving(const std::string& name) const;
-  void tickCharacters(double dt);
   bool CharacterInScene(const std::string& name) const;
   tolvane::Voice VoiceOf(const std::string& name) const;
   Text CharacterLabel(const std::string& name) const;
-  void tickAnimation(runtimeChar& c, double dt);
-
-  // Items (item/inventory).
   Text ItemLabel(const std::string& name) const;
 
-  // Dialogs (dialog/runtime).
-  void startDialog(const std::string& name);
-  void gotoDialogNode(const std::string& name);
-  void endDialog();
-  bool dialogActive() const { return dialog.has_value(); }
-  // A picked choice's actions: queued with the label "choice" and run by the waiting RunDialog.
-  void queueChoice(ActionPtr a);
-  // The oldest pending choice still queued (removed from the queue), else null.
-  ActionPtr takeQueuedChoice();
-  // Weak, so an entry whose action left the queue (a cleared queue) can never match a new one.
-  std::vector<std::weak_ptr<const Action>> pendingChoices;
-  void prunePendingChoices();
-
-  // Verbs (verb/def).
   void InvokeVerb(const Hotspot* h, const std::string& verb);
-  void handleSceneInput();
   std::string HoverHint() const;
 
-  // Text (i18n/font).
   void DrawText(Image& dst, const std::string& s, int x, int y,
                 std::optional<Color> c = std::nullopt) const;
 
-  // Themes (theme/def).
   tolvane::Theme Theme() const;
-  void UseTheme(const std::string& name) { activeTheme = name; }
+  void UseTheme(const std::string& name);
 
-  // Saves (state/save).
-  std::string slotPath(int slot) const;
   std::optional<Error> Save(int slot);
   std::optional<Error> Load(int slot);
   std::vector<SlotInfo> Slots(int count) const;
-  SlotInfo slotInfo(int slot) const;
 };
 
 // A live game built from a configuration record, with every default in place.

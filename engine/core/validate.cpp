@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 #include "engine/util/format.h"
 
 namespace tolvane {
@@ -106,8 +107,8 @@ std::optional<Error> Game::Validate() const {
     return Errorf("%w: player %q", {ErrUnknownCharacter, Player});
   }
 
-  if (activeTheme.empty() || !registered(ThemeManager, activeTheme)) {
-    return Errorf("tolvane: no active theme (got %q)", {activeTheme});
+  if (rt().activeTheme.empty() || !registered(ThemeManager, rt().activeTheme)) {
+    return Errorf("tolvane: no active theme (got %q)", {rt().activeTheme});
   }
   return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,16 +18,14 @@ struct runtimeDialog {
   std::vector<Rectangle> ChoiceHits;
 };
 
+// The dialog in progress, if any.
+struct DialogRuntime {
+  std::optional<runtimeDialog> open;
+  std::string active;  // its name; empty when none
+};
+
 // The talk-counter key that remembers a picked Once choice: node name, colon, choice index.
 // The dialog's own name is not part of it.
 std::string choiceKey(const DialogNode& node, int i);
-
-// Indices into node.Choices of the choices offered now, in node order: those whose Show holds
-// (evaluated with a fresh action context) and that are not Once choices already picked.
-std::vector<int> offeredChoices(Game& g, const DialogNode& node);
-
-// Picks choice idx (into the open dialog's node.Choices) as the player does: a Once choice notes
-// its talk counter, and the actions are queued as one sequence for the waiting RunDialog.
-void pickChoice(Game& g, int idx);
 
 }  // namespace tolvane

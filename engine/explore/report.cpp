@@ -7,12 +7,14 @@
 #include <sstream>
 
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 #include "engine/dialog/runtime.h"
 #include "engine/explore/facts.h"
 #include "engine/play/idle.h"
 #include "engine/play/player.h"
 #include "engine/play/script.h"
 #include "engine/play/use.h"
+#include "engine/state/message_log.h"
 #include "engine/widget/charpanel.h"
 #include "engine/widget/cursor.h"
 #include "engine/widget/dialog_box.h"
@@ -25,6 +27,7 @@
 #include "engine/widget/topbar.h"
 #include "engine/widget/verb_bar.h"
 #include "engine/widget/verb_radial.h"
+#include "engine/world/world.h"
 #include "platform/sys/files.h"
 #include "platform/sys/process.h"
 
@@ -73,7 +76,7 @@ std::string stateName(const exploreResult& r, int s) {
 int idleLikeScript(engine& e, Game& g, int limit) {
   int t = 0;
   for (; t < limit; ++t) {
-    if (g.quitting || IsIdle(g)) break;
+    if (g.rt().stage.quitting || IsIdle(g)) break;
     if (e.Update(FrameInput{})) break;
   }
   return t;
@@ -111,7 +114,7 @@ std::vector<std::string> ScriptLines(const GameBuilder& build,
       "click left " + std::to_string(s.ClickX()) + " " + std::to_string(s.ClickY());
   auto settle = [&] {
     lines.push_back(idleLine(idleLikeScript(e, g, limit)));
-    while (AwaitingLineClick(g) && g.endCard.empty()) {
+    while (AwaitingLineClick(g) && g.rt().hud.endCard.empty()) {
       lines.push_back(click);
       FrameInput in;
       in.MouseX = s.ClickX();
@@ -125,27 +128,27 @@ std::vector<std::string> ScriptLines(const GameBuilder& build,
   exploreSeen unused;
   for (const exploreMove& m : moves) {
     lines.push_back(m.Script());
-    const uint64_t logged = g.messagesAppended;
+    const uint64_t logged = g.rt().log.appended;
     s.Apply(m, unused);
     settle();
     last.clear();
     // The log keeps only its last lines.
-    const size_t fresh = std::min<uint64_t>(g.messagesAppended - logged, g.messages.size());
-    for (size_t i = g.messages.size() - fresh; i < g.messages.size(); ++i) {
-      const LogMessage& lm = g.messages[i];
+    const size_t fresh = std::min<uint64_t>(g.rt().log.appended - logged, g.rt().log.lines.size());
+    for (size_t i = g.rt().log.lines.size() - fresh; i < g.rt().log.lines.size(); ++i) {
+      const LogMessage& lm = g.rt().log.lines[i];
       if (!last.empty()) last += " / ";
       if (!lm.Speaker.empty()) last += lm.Speaker + ": ";
       last += lm.Text;
     }
   }
-  ended = !g.endCard.empty();
+  ended = !g.rt().hud.endCard.empty();
   return lines;
 }
 
 exploreReport BuildReport(const GameBuilder& build, const exploreResult& r) {
   exploreReport rep;
   auto game = build();
-  game->resolveDerived();
+  resolveDerived(*game);
   const std::string title = game->Title.empty() ? "the game" : game->Title;
   std::ostringstream sum, full;
 

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 #include "engine/play/player.h"
 #include "engine/util/format.h"
 #include "platform/sys/system.h"
@@ -34,8 +35,8 @@ struct expansion {
 };
 
 std::string dialogNodeOf(const Game& g) {
-  if (!g.dialog) return "";
-  return g.activeDialog + "/" + g.dialog->Node.Name;
+  if (!g.rt().dialogs.open) return "";
+  return g.rt().dialogs.active + "/" + g.rt().dialogs.open->Node.Name;
 }
 
 std::string heldOf(const Game& g) {
@@ -60,7 +61,7 @@ class worker {
     if (auto err = s.Start()) return err;
     Game& g = s.game();
     opening = takeSnapshot(g);
-    openingQueue = g.queue;
+    openingQueue = g.rt().script.queue;
     return std::nullopt;
   }
 
@@ -71,7 +72,7 @@ class worker {
       restoreSnapshot(g, *n.base);
     } else {
       restoreSnapshot(g, opening);
-      g.queue = openingQueue;
+      g.rt().script.queue = openingQueue;
       if (s.Settle(seen) != settleEnd::Idle) return false;
     }
     for (const exploreMove& m : n.tail) {
@@ -104,14 +105,14 @@ class worker {
         if (r.end == settleEnd::Idle || r.end == settleEnd::Stuck) {
           s.NoteState(out.seen);
           r.key = stateKey(g);
-          r.scene = g.currentScene;
+          r.scene = g.rt().scene.current;
           r.dialogNode = dialogNodeOf(g);
           r.held = heldOf(g);
-          if (r.end == settleEnd::Idle && !g.scriptRunner && g.queue.empty()) {
+          if (r.end == settleEnd::Idle && !g.rt().script.runner && g.rt().script.queue.empty()) {
             r.snapshot = std::make_shared<const worldSnapshot>(takeSnapshot(g));
           }
         } else if (r.end == settleEnd::Ended) {
-          r.endText = g.endCard;
+          r.endText = g.rt().hud.endCard;
         }
       }
       out.steps.push_back(std::move(r));
@@ -202,10 +203,10 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt) {
     w.s.NoteState(r.seen);
     Game& g = w.s.game();
     first.key = stateKey(g);
-    first.scene = g.currentScene;
+    first.scene = g.rt().scene.current;
     first.dialogNode = dialogNodeOf(g);
     first.held = heldOf(g);
-    if (!g.scriptRunner && g.queue.empty()) {
+    if (!g.rt().script.runner && g.rt().script.queue.empty()) {
       first.base = std::make_shared<const worldSnapshot>(takeSnapshot(g));
     }
     index.emplace(first.key, 0);

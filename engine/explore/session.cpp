@@ -7,9 +7,11 @@
 #include <system_error>
 
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 #include "engine/dialog/runtime.h"
 #include "engine/play/idle.h"
 #include "engine/play/use.h"
+#include "engine/world/world.h"
 
 namespace tolvane {
 
@@ -30,8 +32,8 @@ void exploreSeen::merge(const exploreSeen& o) {
 }
 
 bool ChooseOffered(Game& g, int n) {
-  if (!AwaitingChoice(g) || !g.queue.empty()) return false;
-  const std::vector<int> offered = offeredChoices(g, g.dialog->Node);
+  if (!AwaitingChoice(g) || !g.rt().script.queue.empty()) return false;
+  const std::vector<int> offered = offeredChoices(g, g.rt().dialogs.open->Node);
   if (n < 1 || n > static_cast<int>(offered.size())) return false;
   pickChoice(g, offered[n - 1]);
   return true;
@@ -67,13 +69,13 @@ std::optional<Error> exploreSession::Start() {
 
 std::vector<exploreMove> exploreSession::Moves() {
   std::vector<exploreMove> out;
-  if (g->dialog) {
+  if (g->rt().dialogs.open) {
     if (!AwaitingChoice(*g)) return out;
-    const int n = static_cast<int>(offeredChoices(*g, g->dialog->Node).size());
+    const int n = static_cast<int>(offeredChoices(*g, g->rt().dialogs.open->Node).size());
     for (int i = 1; i <= n; ++i) out.push_back({.choose = true, .choice = i});
     return out;
   }
-  if (!g->OnWorldStage() || g->currentScene.empty()) return out;
+  if (!g->OnWorldStage() || g->rt().scene.current.empty()) return out;
   std::vector<std::string> hotspots;
   for (const Hotspot* h : PointableHotspots(*g)) {
     // ApplyUse finds a hotspot by name, so only the first of a name can be pointed at.
@@ -99,14 +101,14 @@ std::vector<exploreMove> exploreSession::Moves() {
 
 bool exploreSession::Apply(const exploreMove& m, exploreSeen& seen) {
   Game& game = *g;
-  const size_t queued = game.queue.size();
-  const size_t choices = game.pendingChoices.size();
+  const size_t queued = game.rt().script.queue.size();
+  const size_t choices = game.rt().script.pendingChoices.size();
   if (m.choose) {
     if (!ChooseOffered(game, m.choice)) return false;
   } else {
     const Hotspot* h = FindPointableHotspot(game, m.hotspot);
     if (!h) return false;
-    exploreSeen::interaction key{game.currentScene, m.hotspot, m.what};
+    exploreSeen::interaction key{game.rt().scene.current, m.hotspot, m.what};
     seen.tried.insert(key);
     bool own = false;
     if (game.VerbManager->Has(m.what)) {
@@ -126,13 +128,14 @@ bool exploreSession::Apply(const exploreMove& m, exploreSeen& seen) {
     if (own) seen.answered.insert(key);
     if (ApplyUse(game, m.what, m.hotspot)) return false;
   }
-  return game.queue.size() != queued || game.pendingChoices.size() != choices ||
-         game.pending != noChange || game.quitting;
+  return game.rt().script.queue.size() != queued ||
+         game.rt().script.pendingChoices.size() != choices || game.rt().stage.pending != noChange ||
+         game.rt().stage.quitting;
 }
 
 void exploreSession::NoteState(exploreSeen& seen) {
   Game& game = *g;
-  if (!game.currentScene.empty()) seen.scenes.insert(game.currentScene);
+  if (!game.rt().scene.current.empty()) seen.scenes.insert(game.rt().scene.current);
   for (const auto& [name, n] : game.State.visited) {
     if (n != 0) seen.scenes.insert(name);
   }
@@ -140,12 +143,12 @@ void exploreSession::NoteState(exploreSeen& seen) {
     if (on) seen.flags.insert(name);
   }
   for (const std::string& it : game.Inventory.items) seen.items.insert(it);
-  if (game.dialog) {
-    const DialogNode& node = game.dialog->Node;
-    seen.nodes.insert({game.activeDialog, node.Name});
+  if (game.rt().dialogs.open) {
+    const DialogNode& node = game.rt().dialogs.open->Node;
+    seen.nodes.insert({game.rt().dialogs.active, node.Name});
     if (AwaitingChoice(game)) {
       for (int idx : offeredChoices(game, node))
-        seen.choices.insert({game.activeDialog, node.Name, idx});
+        seen.choices.insert({game.rt().dialogs.active, node.Name, idx});
     }
   }
 }
@@ -157,7 +160,7 @@ settleEnd exploreSession::Settle(exploreSeen& seen) {
     FrameInput in;
     in.MouseX = ClickX();
     in.MouseY = ClickY();
-    in.LeftPressed = game.speech.Active || AwaitingLineClick(game);
+    in.LeftPressed = game.rt().hud.speech.Active || AwaitingLineClick(game);
     ++updates;
     if (e.Update(in)) return settleEnd::Quit;
     // Items given and taken away again within one move were still obtained.
@@ -165,9 +168,10 @@ settleEnd exploreSession::Settle(exploreSeen& seen) {
       lastItems = game.Inventory.items;
       for (const std::string& it : lastItems) seen.items.insert(it);
     }
-    if (game.dialog) seen.nodes.insert({game.activeDialog, game.dialog->Node.Name});
-    if (!game.endCard.empty()) return settleEnd::Ended;
-    if (game.quitting) return settleEnd::Quit;
+    if (game.rt().dialogs.open)
+      seen.nodes.insert({game.rt().dialogs.active, game.rt().dialogs.open->Node.Name});
+    if (!game.rt().hud.endCard.empty()) return settleEnd::Ended;
+    if (game.rt().stage.quitting) return settleEnd::Quit;
     // Waiting means waiting across a whole update with nothing running at its start: a trigger
     // that holds now fires only in such an update.
     if (IsIdle(game) && !AwaitingLineClick(game)) {

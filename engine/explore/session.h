@@ -8,8 +8,8 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/core/engine.h"
 #include "engine/explore/state.h"
+#include "engine/run/loop.h"
 #include "platform/sys/error.h"
 
 namespace tolvane {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 
 namespace tolvane {
 
@@ -19,24 +20,25 @@ uint64_t fnv1a64(std::string_view bytes) {
 }
 
 worldSnapshot takeSnapshot(const Game& g) {
-  return worldSnapshot{.doc = buildSave(g), .triggers = g.triggerStates, .stage = g.currentStage};
+  return worldSnapshot{
+      .doc = buildSave(g), .triggers = g.rt().scene.triggerStates, .stage = g.rt().stage.current};
 }
 
 void restoreSnapshot(Game& g, const worldSnapshot& s) {
-  g.pending = noChange;
-  g.quitting = false;
-  g.queue.clear();
-  g.pendingChoices.clear();
-  g.scriptRunner.reset();
-  g.scriptCtx.reset();
-  g.transition = tolvane::transition{};
-  g.messages.clear();
-  g.hoverLabel.clear();
-  g.currentStage = s.stage;
+  g.rt().stage.pending = noChange;
+  g.rt().stage.quitting = false;
+  g.rt().script.queue.clear();
+  g.rt().script.pendingChoices.clear();
+  g.rt().script.runner.reset();
+  g.rt().script.ctx.reset();
+  g.rt().scene.transition = tolvane::transition{};
+  g.rt().log.lines.clear();
+  g.rt().hud.hoverLabel.clear();
+  g.rt().stage.current = s.stage;
   // The document came from this content, so its scene and theme are registered.
   if (auto err = applySave(g, s.doc)) Fatal("tolvane: explore: restoring a state: " + err->Text());
-  g.triggerStates = s.triggers;
-  g.started = true;
+  g.rt().scene.triggerStates = s.triggers;
+  g.rt().stage.started = true;
 }
 
 namespace {
@@ -133,11 +135,11 @@ void putList(std::string& out, char tag, const std::vector<std::string>& names) 
 std::string stateKey(const Game& g) {
   std::string out;
   out.reserve(256);
-  put(out, g.currentStage);
-  put(out, g.currentScene);
-  put(out, g.previousScene);
-  put(out, g.selectedVerb);
-  put(out, g.activeTheme);
+  put(out, g.rt().stage.current);
+  put(out, g.rt().scene.current);
+  put(out, g.rt().scene.previous);
+  put(out, g.rt().hud.selectedVerb);
+  put(out, g.rt().activeTheme);
   putList(out, 'F', sortedKeys(g.State.flags, [](bool v) { return v; }));
 
   std::vector<std::string> vars = sortedKeys(g.State.vars, [](const Value&) { return true; });
@@ -159,15 +161,15 @@ std::string stateKey(const Game& g) {
   put(out, g.Inventory.selected);
 
   out += 'D';
-  if (g.dialog) {
-    put(out, g.activeDialog);
-    put(out, g.dialog->Node.Name);
-    out += std::to_string(g.dialog->LineIdx);
+  if (g.rt().dialogs.open) {
+    put(out, g.rt().dialogs.active);
+    put(out, g.rt().dialogs.open->Node.Name);
+    out += std::to_string(g.rt().dialogs.open->LineIdx);
     out += ';';
   }
 
-  std::vector<std::pair<std::string, triggerState>> trig(g.triggerStates.begin(),
-                                                         g.triggerStates.end());
+  std::vector<std::pair<std::string, triggerState>> trig(g.rt().scene.triggerStates.begin(),
+                                                         g.rt().scene.triggerStates.end());
   std::sort(trig.begin(), trig.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   out += 'R';

@@ -116,10 +116,6 @@ void drawText(Image& dst, std::string_view s, int x, int y, std::optional<Color>
   }
 }
 
-void Game::DrawText(Image& dst, const std::string& s, int x, int y, std::optional<Color> c) const {
-  drawText(dst, s, x, y, c);
-}
-
 int TextWidth(std::string_view s) {
   return static_cast<int>(CodePointCount(s)) * GlyphW;
 }

@@ -35,13 +35,4 @@ Inventory NewInventory() {
   return Inventory{};
 }
 
-Text Game::ItemLabel(const std::string& name) const {
-  if (ItemManager) {
-    if (const Item* it = ItemManager->Find(name); it && !it->Description.Empty()) {
-      return it->Description;
-    }
-  }
-  return plain(name);
-}
-
 }  // namespace tolvane

@@ -1,6 +1,7 @@
 #include "engine/app/commands.h"
 #include "engine/core/game.h"
 #include "engine/lint/check.h"
+#include "engine/world/world.h"
 #include "platform/sys/system.h"
 
 namespace tolvane {
@@ -10,7 +11,7 @@ int CheckCommand(const CommandArgs& a, const GameBuilder& build) {
   if (!a.args.empty()) return UsageError(a, "--check takes no arguments");
   auto g = build();
   // As Run: derived exits first, so both the validation and the check see them.
-  g->resolveDerived();
+  resolveDerived(*g);
   std::string out;
   if (auto err = g->Validate()) out += err->Text() + "\n";
   for (const Finding& f : CheckContent(*g)) out += f.Text() + "\n";

@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "engine/app/commands.h"
-#include "engine/core/engine.h"
 #include "engine/core/game.h"
 #include "engine/play/outputs.h"
 #include "engine/play/player.h"
 #include "engine/play/record.h"
+#include "engine/run/loop.h"
 #include "engine/state/save.h"
 #include "platform/sys/files.h"
 #include "platform/sys/system.h"

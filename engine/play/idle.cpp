@@ -4,31 +4,34 @@
 #include <vector>
 
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 #include "engine/scene/trigger.h"
+#include "engine/world/world.h"
 
 namespace tolvane {
 
 bool AwaitingLineClick(const Game& g) {
-  if (!g.dialog) return false;
-  const runtimeDialog& d = *g.dialog;
+  if (!g.rt().dialogs.open) return false;
+  const runtimeDialog& d = *g.rt().dialogs.open;
   return d.LineIdx >= 0 && d.LineIdx < static_cast<int>(d.Node.Lines.size());
 }
 
 bool AwaitingChoice(const Game& g) {
-  return g.dialog && !AwaitingLineClick(g);
+  return g.rt().dialogs.open && !AwaitingLineClick(g);
 }
 
 std::string WhyBusy(const Game& g) {
-  if (g.pending != noChange) return "a stage change, restart or load is pending";
-  if (g.transition.active) return "a scene fade is running";
-  if (!g.queue.empty()) return "an action is queued";
+  if (g.rt().stage.pending != noChange) return "a stage change, restart or load is pending";
+  if (g.rt().scene.transition.active) return "a scene fade is running";
+  if (!g.rt().script.queue.empty()) return "an action is queued";
   // A running script is idle only while it is a dialog or the end card (which never finishes)
   // waiting for the player.
-  if (g.scriptRunner && !g.dialog && g.endCard.empty()) return "an action is running";
-  if (g.speech.Active) return "a line is being spoken";
+  if (g.rt().script.runner && !g.rt().dialogs.open && g.rt().hud.endCard.empty())
+    return "an action is running";
+  if (g.rt().hud.speech.Active) return "a line is being spoken";
   // Sorted, so the message names the same character on every run.
   std::vector<std::string> walking;
-  for (const auto& [name, c] : g.chars) {
+  for (const auto& [name, c] : g.rt().cast.chars) {
     if (c.moving) walking.push_back(name);
   }
   if (!walking.empty()) return *std::min_element(walking.begin(), walking.end()) + " is walking";

@@ -6,13 +6,15 @@
 #include <filesystem>
 #include <span>
 
-#include "engine/core/engine.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 #include "engine/dialog/runtime.h"
 #include "engine/play/idle.h"
 #include "engine/play/outputs.h"
 #include "engine/play/use.h"
+#include "engine/run/loop.h"
 #include "engine/util/format.h"
+#include "engine/world/world.h"
 #include "platform/gfx/picture.h"
 #include "platform/sys/files.h"
 #include "platform/sys/text.h"
@@ -176,10 +178,10 @@ class player {
 
   void syncLog() {
     const auto& m = g_->Messages();
-    const uint64_t fresh = g_->messagesAppended - logSeen_;
+    const uint64_t fresh = g_->rt().log.appended - logSeen_;
     const size_t have = std::min<uint64_t>(fresh, m.size());
     for (size_t i = m.size() - have; i < m.size(); ++i) log_.push_back(m[i].Text);
-    logSeen_ = g_->messagesAppended;
+    logSeen_ = g_->rt().log.appended;
   }
 
   void ensureFrame() {
@@ -349,7 +351,7 @@ class player {
 
   void use(const PlayLine& l, long long t) {
     std::string busy = WhyBusy(*g_);
-    if (busy.empty() && g_->dialog) busy = "a dialog is open";
+    if (busy.empty() && g_->rt().dialogs.open) busy = "a dialog is open";
     if (busy.empty() && !g_->OnWorldStage()) busy = "the stage has no scene to act in";
     if (!busy.empty()) {
       return stop(l, t, "the game is not waiting for the player (" + busy + "); put idle before");
@@ -359,12 +361,13 @@ class player {
   }
 
   void choose(const PlayLine& l, long long t) {
-    if (!g_->dialog) return stop(l, t, "no dialog is open");
+    if (!g_->rt().dialogs.open) return stop(l, t, "no dialog is open");
     if (AwaitingLineClick(*g_)) {
       return stop(l, t, "the dialog shows a line, not its choices (a left click moves on)");
     }
-    if (!g_->queue.empty()) return stop(l, t, "a choice is already being answered; idle first");
-    const DialogNode& node = g_->dialog->Node;
+    if (!g_->rt().script.queue.empty())
+      return stop(l, t, "a choice is already being answered; idle first");
+    const DialogNode& node = g_->rt().dialogs.open->Node;
     const std::vector<int> offered = offeredChoices(*g_, node);
     if (l.number > static_cast<int>(offered.size())) {
       std::string list;
@@ -431,7 +434,7 @@ class player {
       case ExpectKind::Said:
         return expectSaid(l, t);
       case ExpectKind::Ended:
-        if (g.endCard.empty()) fail(l, t, "no end card");
+        if (g.rt().hud.endCard.empty()) fail(l, t, "no end card");
         return;
       case ExpectKind::Pixel: {
         ensureFrame();

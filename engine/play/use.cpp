@@ -3,14 +3,16 @@
 #include <cmath>
 
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 #include "engine/util/format.h"
+#include "engine/world/world.h"
 
 namespace tolvane {
 
 std::vector<const Hotspot*> PointableHotspots(Game& g) {
   std::vector<const Hotspot*> out;
-  if (g.currentScene.empty()) return out;
-  for (const Hotspot& h : g.SceneHotspots(g.currentScene)) {
+  if (g.rt().scene.current.empty()) return out;
+  for (const Hotspot& h : g.SceneHotspots(g.rt().scene.current)) {
     if (h.Area && HotspotActive(g, h)) out.push_back(&h);
   }
   return out;
@@ -24,7 +26,7 @@ std::optional<Point> PointOnHotspot(Game& g, const Hotspot& h) {
   const int x1 = std::min(g.Width, static_cast<int>(std::ceil(b.X + b.W)));
   const int y1 = std::min(g.Height, static_cast<int>(std::ceil(b.Y + b.H)));
   std::vector<const clickBlocker*> blockers;
-  Ctx vctx = g.makeCtx();
+  Ctx vctx = makeCtx(g);
   for (const WidgetPtr& w : orderedWidgets(*g.WidgetManager)) {
     if (auto* cb = w->asClickBlocker(); cb && WidgetVisible(vctx, *w)) {
       blockers.push_back(cb);
@@ -60,7 +62,7 @@ const Hotspot* FindPointableHotspot(Game& g, const std::string& name) {
 std::optional<Error> ApplyUse(Game& g, const std::string& verbOrItem, const std::string& hotspot) {
   const Hotspot* h = FindPointableHotspot(g, hotspot);
   if (!h) {
-    return Errorf("hotspot %q is not in scene %q", {hotspot, g.currentScene});
+    return Errorf("hotspot %q is not in scene %q", {hotspot, g.rt().scene.current});
   }
   if (g.VerbManager->Find(verbOrItem)) {
     // A held item would turn the verb into "use with"; a verb applied by name means the verb.

@@ -40,18 +40,4 @@ struct propsRuntime {
   std::unordered_map<std::string, propClipState> clips;
 };
 
-// The named prop of the current scene, or null.
-const Prop* FindProp(const Game& g, const std::string& name);
-// Whether the prop shows in the current scene now.
-bool PropShown(Game& g, const Prop& p);
-// Whether the player can point at h now: a hotspot tied to a prop is active only while it shows.
-bool HotspotActive(Game& g, const Hotspot& h);
-
-// Advances the clips of the current scene's shown props by dt.
-void tickProps(Game& g, double dt);
-void drawProp(Image& dst, Game& g, const Prop& p);
-// The current scene's props and characters: props without a baseline first, in list order, then
-// the characters and the baseline props together, ordered by feet and baseline.
-void drawScenePropsAndCharacters(Image& dst, Game& g);
-
 }  // namespace tolvane

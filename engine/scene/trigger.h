@@ -18,10 +18,4 @@ struct triggerState {
   bool fired = false;
 };
 
-class Game;
-
-// Whether the current scene's triggers would queue an action on the next update without a
-// script running; changes nothing.
-bool TriggerDue(Game& g);
-
 }  // namespace tolvane

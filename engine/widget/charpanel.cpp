@@ -2,6 +2,7 @@
 
 #include "engine/character/draw.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 #include "engine/util/format.h"
 #include "engine/widget/topbar.h"
 
@@ -18,15 +19,15 @@ void drawCharacterPortrait(Image& dst, Game& g, const std::string& name, double 
   const tolvane::Character* c = g.CharacterManager->Find(name);
   if (!c) return;
   // Asked before fetching: a sprite already known missing is not fetched again.
-  if (!c->Sprite.empty() && !g.loaded->isPlaceholder(c->Sprite)) {
-    const Image& pic = g.loaded->image(*g.AssetManager, c->Sprite);
+  if (!c->Sprite.empty() && !g.rt().draw.loaded->isPlaceholder(c->Sprite)) {
+    const Image& pic = g.rt().draw.loaded->image(*g.AssetManager, c->Sprite);
     if (!pic.Empty()) {
       dst.DrawImage(pic, Geo{w / pic.Width(), h / pic.Height(), x, y});
       return;
     }
   }
   const Color body = c->SpeechColor.value_or(kPortraitBody);
-  g.figures.Draw(dst, c->W > c->H && c->W > 0, x, y, w, h, body);
+  g.rt().draw.figures.Draw(dst, c->W > c->H && c->W > 0, x, y, w, h, body);
 }
 
 void CharacterPanel::Draw(Image& dst, UICtx& ctx) {

@@ -1,6 +1,7 @@
 #include "engine/widget/cursor.h"
 
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 
 namespace tolvane {
 
@@ -10,8 +11,8 @@ void Cursor::Draw(Image& dst, UICtx& ctx) {
   const std::string& sel = g.Inventory.Selected();
   if (!sel.empty()) {
     if (const Item* it = g.ItemManager->Find(sel)) {
-      const Image& pic = g.loaded->image(*g.AssetManager, it->Sprite);
-      if (!pic.Empty() && !g.loaded->isPlaceholder(it->Sprite)) {
+      const Image& pic = g.rt().draw.loaded->image(*g.AssetManager, it->Sprite);
+      if (!pic.Empty() && !g.rt().draw.loaded->isPlaceholder(it->Sprite)) {
         dst.DrawImage(pic,
                       Geo{16.0 / pic.Width(), 16.0 / pic.Height(), double(x - 8), double(y - 8)});
         return;

@@ -1,15 +1,17 @@
 #include "engine/widget/dialog_box.h"
 
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 #include "engine/dialog/runtime.h"
 #include "engine/i18n/font.h"
+#include "engine/world/world.h"
 
 namespace tolvane {
 
 std::vector<int> DialogBox::resolveChoices(const UICtx& ctx) const {
   Game& g = *ctx.Game;
-  if (!g.dialog) return {};
-  return offeredChoices(g, g.dialog->Node);
+  if (!g.rt().dialogs.open) return {};
+  return offeredChoices(g, g.rt().dialogs.open->Node);
 }
 
 Rectangle DialogBox::box(const Game& g) const {
@@ -18,8 +20,8 @@ Rectangle DialogBox::box(const Game& g) const {
 
 void DialogBox::Tick(UICtx& ctx) {
   Game& g = *ctx.Game;
-  if (!g.dialogActive()) return;
-  runtimeDialog& d = *g.dialog;
+  if (!dialogActive(g)) return;
+  runtimeDialog& d = *g.rt().dialogs.open;
   g.Input.ConsumeRight();
   if (!g.Input.LeftClicked()) return;
   g.Input.ConsumeLeft();
@@ -51,8 +53,8 @@ void DialogBox::Tick(UICtx& ctx) {
 
 void DialogBox::Draw(Image& dst, UICtx& ctx) {
   Game& g = *ctx.Game;
-  if (!g.dialogActive()) return;
-  runtimeDialog& d = *g.dialog;
+  if (!dialogActive(g)) return;
+  runtimeDialog& d = *g.rt().dialogs.open;
   const tolvane::Theme th = g.Theme();
   const Rectangle b = box(g);
   fillRectIf(dst, b, th.DialogBG);

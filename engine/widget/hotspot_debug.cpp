@@ -1,6 +1,7 @@
 #include "engine/widget/hotspot_debug.h"
 
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 
 namespace tolvane {
 
@@ -11,9 +12,9 @@ void HotspotDebug::Tick(UICtx& ctx) {
 
 void HotspotDebug::Draw(Image& dst, UICtx& ctx) {
   Game& g = *ctx.Game;
-  if (!Enabled || g.currentScene.empty()) return;
+  if (!Enabled || g.rt().scene.current.empty()) return;
   const std::optional<Color> col = g.Theme().HotspotOutline;
-  for (const Hotspot& h : g.SceneHotspots(g.currentScene)) {
+  for (const Hotspot& h : g.SceneHotspots(g.rt().scene.current)) {
     if (!h.Area) continue;
     // A polygon is outlined by its bounding box, not its edges.
     const Rectangle r = h.Area->Bounds();

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/action/builtin.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
+#include "engine/script/actions.h"
+#include "engine/world/world.h"
 
 namespace tolvane {
 
@@ -36,7 +38,7 @@ void InventoryBar::Tick(UICtx& ctx) {
   const std::string name = items[hit];
   if (g.SelectedVerb() == "look") {
     if (const Item* it = g.ItemManager->Find(name); it && !it->Description.Empty()) {
-      g.queueAction(Say(g.Player, it->Description), "inv-look");
+      queueAction(g, Say(g.Player, it->Description), "inv-look");
       return;
     }
   }
@@ -63,9 +65,9 @@ void InventoryBar::Draw(Image& dst, UICtx& ctx) {
     if (!held) continue;
     const Item* it = g.ItemManager->Find(items[i]);
     if (!it) continue;
-    const Image& pic = g.loaded->image(*g.AssetManager, it->Sprite);
+    const Image& pic = g.rt().draw.loaded->image(*g.AssetManager, it->Sprite);
     if (pic.Empty()) continue;
-    if (g.loaded->isPlaceholder(it->Sprite)) {
+    if (g.rt().draw.loaded->isPlaceholder(it->Sprite)) {
       fillRectIf(dst, Rectangle{r.X + 2, r.Y + 2, r.W - 4, r.H - 4}, th.VerbButtonSelectedBG);
     } else {
       dst.DrawImage(pic, Geo{(r.W - 2) / pic.Width(), (r.H - 2) / pic.Height(), r.X + 1, r.Y + 1});

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 #include "engine/i18n/font.h"
 
 namespace tolvane {
@@ -12,7 +13,7 @@ SpeechBubble::layout SpeechBubble::place(const Game& g) const {
   const int pad = Padding <= 0 ? 3 : Padding;
   layout out;
   out.pad = pad;
-  out.lines = WrapText(g.speech.Text, maxW);
+  out.lines = WrapText(g.rt().hud.speech.Text, maxW);
   int widest = 0;
   for (const std::string& l : out.lines) widest = std::max(widest, TextWidth(l));
   const int w = widest + 2 * pad;
@@ -20,7 +21,7 @@ SpeechBubble::layout SpeechBubble::place(const Game& g) const {
 
   int cx = g.Width / 2;
   int cy = FallbackY == 0 ? 14 : FallbackY;
-  if (auto it = g.chars.find(g.speech.Speaker); it != g.chars.end()) {
+  if (auto it = g.rt().cast.chars.find(g.rt().hud.speech.Speaker); it != g.rt().cast.chars.end()) {
     const runtimeChar& c = it->second;
     // The drawn height: a record's H of 0 still stands 56 pixels tall, and the box belongs above
     // that figure, not over it.
@@ -39,12 +40,12 @@ SpeechBubble::layout SpeechBubble::place(const Game& g) const {
 
 void SpeechBubble::Draw(Image& dst, UICtx& ctx) {
   Game& g = *ctx.Game;
-  if (!g.speech.Active) return;
+  if (!g.rt().hud.speech.Active) return;
   const tolvane::Theme th = g.Theme();
   const layout l = place(g);
   fillRectIf(dst, l.box, th.SpeechBubbleBG);
   std::optional<Color> col = th.SpeechDefaultText;
-  if (const Character* c = g.CharacterManager->Find(g.speech.Speaker);
+  if (const Character* c = g.CharacterManager->Find(g.rt().hud.speech.Speaker);
       c && c->SpeechColor && c->SpeechColor->A > 0) {
     col = c->SpeechColor;
   }

@@ -1,15 +1,16 @@
 #include "engine/widget/status_line.h"
 
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 #include "engine/i18n/font.h"
 
 namespace tolvane {
 
 void StatusLine::Tick(UICtx& ctx) {
   Game& g = *ctx.Game;
-  if (g.flashTimer > 0) {
-    g.flashTimer -= ctx.DT;
-    if (g.flashTimer <= 0) g.flash.clear();
+  if (g.rt().hud.flashTimer > 0) {
+    g.rt().hud.flashTimer -= ctx.DT;
+    if (g.rt().hud.flashTimer <= 0) g.rt().hud.flash.clear();
   }
 }
 
@@ -28,8 +29,8 @@ void StatusLine::Draw(Image& dst, UICtx& ctx) {
   Game& g = *ctx.Game;
   const tolvane::Theme th = g.Theme();
   const int w = ScreenWidth == 0 ? g.Width : ScreenWidth;
-  const bool flashing = !g.flash.empty();
-  const std::string text = flashing ? g.flash : g.HoverHint();
+  const bool flashing = !g.rt().hud.flash.empty();
+  const std::string text = flashing ? g.rt().hud.flash : g.HoverHint();
   if (text.empty()) return;
   g.DrawText(dst, text, textX(TextWidth(text), w), Y, flashing ? th.FlashText : th.StatusText);
 }

@@ -1,6 +1,7 @@
 #include "engine/widget/topbar.h"
 
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 #include "engine/i18n/font.h"
 #include "engine/util/format.h"
 
@@ -45,8 +46,8 @@ std::string varText(const Value& v) {
 
 std::string TopBar::leftText(const Game& g) const {
   std::string left = LeftText.String();
-  if (left.empty() && !g.currentScene.empty()) {
-    const Scene& s = g.SceneManager->MustRef(g.currentScene);
+  if (left.empty() && !g.rt().scene.current.empty()) {
+    const Scene& s = g.SceneManager->MustRef(g.rt().scene.current);
     left = s.Title.String();
     if (left.empty()) left = s.Name;
   }

@@ -4,9 +4,11 @@
 #include <numbers>
 
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 #include "engine/i18n/font.h"
 #include "engine/widget/charpanel.h"
 #include "engine/widget/dialog_box.h"
+#include "engine/world/world.h"
 
 namespace tolvane {
 
@@ -103,10 +105,10 @@ bool RadialVerbs::blockedAt(UICtx& ctx, Point p) const {
   for (const std::string& name : g.WidgetManager->order) {
     if (name == Name) continue;
     const WidgetPtr& w = g.WidgetManager->MustRef(name);
-    Ctx actx = g.makeCtx();
+    Ctx actx = makeCtx(g);
     if (!WidgetVisible(actx, *w)) continue;
     // These two cover their area even while they draw nothing.
-    if (dynamic_cast<const DialogBox*>(w.get()) && !g.dialogActive()) continue;
+    if (dynamic_cast<const DialogBox*>(w.get()) && !dialogActive(g)) continue;
     if (const auto* panel = dynamic_cast<const CharacterPanel*>(w.get());
         panel && (panel->Character.empty() || !g.CharacterInScene(panel->Character))) {
       continue;
@@ -140,7 +142,7 @@ void RadialVerbs::Draw(Image& dst, UICtx& ctx) {
   const double r = radius();
   const double cx = center.X, cy = center.Y;
   // The same backdrop wherever the menu stays open: drawn once, then copied.
-  g.figures.Circle(dst, cx, cy, r, kBackdrop);
+  g.rt().draw.figures.Circle(dst, cx, cy, r, kBackdrop);
 
   const int hover = hitTest(g, g.Input.Point());
   const std::string& selected = g.SelectedVerb();

@@ -5,6 +5,7 @@
 #include "demo/content/setup.h"
 #include "demo_test_util.h"
 #include "engine/lint/check.h"
+#include "engine/world/world.h"
 
 namespace bogrevar {
 namespace {
@@ -14,7 +15,7 @@ using namespace tolvane;
 TEST(DemoCheck, ReportsNothing) {
   demotest::EnsureDemoProcess();
   auto g = Build();
-  g->resolveDerived();
+  resolveDerived(*g);
   std::string all;
   for (const Finding& f : CheckContent(*g)) all += f.Text() + "\n";
   EXPECT_EQ(all, "");

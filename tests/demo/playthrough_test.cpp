@@ -12,8 +12,10 @@
 #include "demo/content/setup.h"
 #include "demo/content/widget_gamechat.h"
 #include "demo_test_util.h"
+#include "engine/core/runtime.h"
 #include "engine/dialog/runtime.h"
 #include "engine/play/outputs.h"
+#include "engine/world/world.h"
 
 namespace bogrevar {
 namespace {
@@ -48,7 +50,7 @@ Snapshot snapshot(const Game& g) {
   s.items = g.Inventory.Items();
   s.selected = g.Inventory.Selected();
   for (const auto& [k, v] : g.State.vars) s.vars[k] = valueKey(v);
-  for (const auto& [k, c] : g.chars) s.chars[k] = {c.pos.X, c.pos.Y};
+  for (const auto& [k, c] : g.rt().cast.chars) s.chars[k] = {c.pos.X, c.pos.Y};
   return s;
 }
 
@@ -105,21 +107,22 @@ Route play(const std::string& script) {
   opt.afterUpdate = [&](long long tick, Game& g) {
     noteChange(r.scenes, g.CurrentScene());
     noteChange(r.inventories, g.Inventory.Items());
-    if (g.dialog && g.dialog->LineIdx == -1) {
-      Offer o{g.dialog->Node.Name, {}};
-      for (int i : offeredChoices(g, g.dialog->Node))
-        o.choices.push_back(g.dialog->Node.Choices[i].Text.String());
+    if (g.rt().dialogs.open && g.rt().dialogs.open->LineIdx == -1) {
+      Offer o{g.rt().dialogs.open->Node.Name, {}};
+      for (int i : offeredChoices(g, g.rt().dialogs.open->Node))
+        o.choices.push_back(g.rt().dialogs.open->Node.Choices[i].Text.String());
       noteChange(r.offers, o);
-    } else if (!g.dialog) {
+    } else if (!g.rt().dialogs.open) {
       noteChange(r.offers, Offer{});
     }
-    if (g.flash == "Mentve (F5)." && lastFlash != g.flash) r.saved.push_back(snapshot(g));
-    lastFlash = g.flash;
+    if (g.rt().hud.flash == "Mentve (F5)." && lastFlash != g.rt().hud.flash)
+      r.saved.push_back(snapshot(g));
+    lastFlash = g.rt().hud.flash;
     // Only a load closes the cupboard again.
     const bool open = g.State.Flag("cupboard_open");
     if (wasOpen && !open) {
       r.loaded.push_back(snapshot(g));
-      r.flashAtLoad.push_back(g.flash);
+      r.flashAtLoad.push_back(g.rt().hud.flash);
     }
     wasOpen = open;
     (void)tick;
@@ -143,7 +146,7 @@ int countLines(const std::string& log, const std::string& line) {
 const std::string kHint = "response\tplayer\tA kulcs jól jöhet a szekrényhez.\n";
 
 void expectTheEnd(const Game& g) {
-  EXPECT_EQ(g.endCard, "Vége — kösz, hogy játszottál!");
+  EXPECT_EQ(g.rt().hud.endCard, "Vége — kösz, hogy játszottál!");
   EXPECT_EQ(valueKey(g.State.Var("score")), valueKey(100));
   EXPECT_TRUE(std::holds_alternative<long long>(g.State.Var("score")));
   EXPECT_EQ(valueKey(g.State.Var("player.mood")), "s:Boldog");

@@ -13,10 +13,11 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/action/builtin.h"
-#include "engine/condition/conditions.h"
-#include "engine/core/engine.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
+#include "engine/run/loop.h"
+#include "engine/script/actions.h"
+#include "engine/script/conditions.h"
 #include "engine/state/save.h"
 #include "fuzz_check.h"
 #include "platform/gfx/image.h"
@@ -56,20 +57,21 @@ struct liveMoment {
 };
 
 liveMoment liveState(const Game& g) {
-  liveMoment m{g.currentScene,    g.previousScene,      g.selectedVerb,
-               g.activeTheme,     g.currentStage,       g.Audio.musicName,
-               g.Inventory.items, g.Inventory.selected, g.State};
-  for (const auto& [name, c] : g.chars) m.chars[name] = {c.pos, c.target, c.moving, c.path};
-  m.flash = g.flash;
-  m.endCard = g.endCard;
-  m.speaker = g.speech.Speaker;
-  m.speech = g.speech.Text;
-  m.dialog = g.activeDialog;
-  m.flashTimer = g.flashTimer;
-  m.runner = g.scriptRunner != nullptr;
-  m.hasDialog = g.dialog.has_value();
-  m.started = g.started;
-  m.queue = g.queue.size();
+  liveMoment m{g.rt().scene.current, g.rt().scene.previous, g.rt().hud.selectedVerb,
+               g.rt().activeTheme,   g.rt().stage.current,  g.Audio.musicName,
+               g.Inventory.items,    g.Inventory.selected,  g.State};
+  for (const auto& [name, c] : g.rt().cast.chars)
+    m.chars[name] = {c.pos, c.target, c.moving, c.path};
+  m.flash = g.rt().hud.flash;
+  m.endCard = g.rt().hud.endCard;
+  m.speaker = g.rt().hud.speech.Speaker;
+  m.speech = g.rt().hud.speech.Text;
+  m.dialog = g.rt().dialogs.active;
+  m.flashTimer = g.rt().hud.flashTimer;
+  m.runner = g.rt().script.runner != nullptr;
+  m.hasDialog = g.rt().dialogs.open.has_value();
+  m.started = g.rt().stage.started;
+  m.queue = g.rt().script.queue.size();
   return m;
 }
 
@@ -159,14 +161,14 @@ void restore(Fixture& f) {
     std::fprintf(stderr, "fuzz restore: %s\n", err->Text().c_str());
     std::abort();
   }
-  g.queue.clear();
-  g.pending = noChange;
-  g.messages.clear();
-  g.hoverLabel.clear();
-  g.scriptRunner = f.busy->Start();
-  g.flash = "before";
-  g.flashTimer = 1.5;
-  g.endCard.clear();
+  g.rt().script.queue.clear();
+  g.rt().stage.pending = noChange;
+  g.rt().log.lines.clear();
+  g.rt().hud.hoverLabel.clear();
+  g.rt().script.runner = f.busy->Start();
+  g.rt().hud.flash = "before";
+  g.rt().hud.flashTimer = 1.5;
+  g.rt().hud.endCard.clear();
   g.SetSpeech("cat", "miau");
 }
 

@@ -9,10 +9,12 @@
 #include <fstream>
 #include <functional>
 
-#include "engine/action/builtin.h"
 #include "engine/asset/fs.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
+#include "engine/script/actions.h"
 #include "engine/state/save.h"
+#include "engine/world/world.h"
 #include "platform/sys/files.h"
 #include "support/game_fixture.h"
 
@@ -44,9 +46,10 @@ std::string LiveState(const Game& g) {
   doc.savedAt = LocalTime{};
   auto text = encodeSave(doc);
   std::string s = text ? *text : text.error().Text();
-  s += "|flash=" + g.flash + "|end=" + g.endCard + "|speech=" + g.speech.Text;
-  s += "|runner=" + std::to_string(g.scriptRunner != nullptr);
-  s += "|dialog=" + g.activeDialog + "|music=" + g.Audio.musicName;
+  s += "|flash=" + g.rt().hud.flash + "|end=" + g.rt().hud.endCard +
+       "|speech=" + g.rt().hud.speech.Text;
+  s += "|runner=" + std::to_string(g.rt().script.runner != nullptr);
+  s += "|dialog=" + g.rt().dialogs.active + "|music=" + g.Audio.musicName;
   return s;
 }
 
@@ -105,9 +108,9 @@ class HostileSlot : public ::testing::Test {
     g.State.SetFlag("door_open");
     g.State.SetVar("score", 7);
     g.Inventory.items = {"key"};
-    g.flash = "still here";
-    g.flashTimer = 1.5;
-    g.scriptRunner = testsupport::TraceAction(testsupport::NewTrace(), "busy", 1000)->Start();
+    g.rt().hud.flash = "still here";
+    g.rt().hud.flashTimer = 1.5;
+    g.rt().script.runner = testsupport::TraceAction(testsupport::NewTrace(), "busy", 1000)->Start();
   }
   Game& game() { return h->game(); }
 
@@ -119,7 +122,7 @@ TEST_F(HostileSlot, RefusedBeforeReadingAndTheGameIsUntouched) {
   for (const Hostile& c : HostileFiles()) {
     SCOPED_TRACE(c.name);
     Game& g = game();
-    const std::string path = g.slotPath(2);
+    const std::string path = slotPath(g, 2);
     fs::remove_all(path);
     fs::remove_all(path + ".fifo");
     c.make(path);
@@ -146,7 +149,7 @@ TEST_F(HostileSlot, RefusedBeforeReadingAndTheGameIsUntouched) {
 
 TEST_F(HostileSlot, AFileOfExactlyTheLimitLoads) {
   Game& g = game();
-  const std::string path = g.slotPath(2);
+  const std::string path = slotPath(g, 2);
   std::string text =
       R"({"version": 2, "current_scene": "room", "state": {"flags": {"big": true}}})";
   text.resize(MaxGameFileBytes, ' ');
@@ -162,24 +165,24 @@ TEST_F(HostileSlot, AFileOfExactlyTheLimitLoads) {
 TEST_F(HostileSlot, SavingReplacesWhatSquatsTheSlotOrItsTemporaryName) {
   Game& g = game();
   // A FIFO where the temporary file goes, and another as the slot itself: both replaced.
-  ASSERT_EQ(::mkfifo((g.slotPath(2) + ".tmp").c_str(), 0644), 0);
-  ASSERT_EQ(::mkfifo(g.slotPath(2).c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo((slotPath(g, 2) + ".tmp").c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo(slotPath(g, 2).c_str(), 0644), 0);
   auto err = g.Save(2);
   ASSERT_EQ(err, std::nullopt) << err->Text();
-  EXPECT_TRUE(fs::is_regular_file(g.slotPath(2)));
-  EXPECT_FALSE(fs::exists(fs::symlink_status(g.slotPath(2) + ".tmp")));
+  EXPECT_TRUE(fs::is_regular_file(slotPath(g, 2)));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(slotPath(g, 2) + ".tmp")));
   ASSERT_EQ(g.Load(2), std::nullopt);
   EXPECT_TRUE(g.State.Flag("door_open"));
 }
 
 TEST_F(HostileSlot, TheFrameLoopSurvivesAHostileSlot) {
   Game& g = game();
-  ASSERT_EQ(::mkfifo(g.slotPath(3).c_str(), 0644), 0);
-  g.scriptRunner.reset();
+  ASSERT_EQ(::mkfifo(slotPath(g, 3).c_str(), 0644), 0);
+  g.rt().script.runner.reset();
   g.LoadLater(3);
   ASSERT_EQ(h->Step(2), std::nullopt);
   EXPECT_TRUE(g.State.Flag("door_open"));
-  EXPECT_FALSE(g.flash.empty());
+  EXPECT_FALSE(g.rt().hud.flash.empty());
 }
 
 TEST(HostileAsset, DiskPicturesAndSoundsThatAreNoFilesAreRefused) {

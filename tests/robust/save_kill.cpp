@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/engine.h"
 #include "engine/core/game.h"
+#include "engine/run/loop.h"
 
 namespace {
 

@@ -19,9 +19,10 @@
 #include <string>
 
 #include "demo/content/setup.h"
-#include "engine/action/builtin.h"
-#include "engine/core/engine.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
+#include "engine/run/loop.h"
+#include "engine/script/actions.h"
 #include "platform/gfx/image.h"
 #include "platform/sys/files.h"
 
@@ -123,9 +124,10 @@ int main(int argc, char** argv) {
   // first visit would look like growth.
   for (const std::string& name : g->AssetManager->Names()) {
     const Asset* a = g->AssetManager->Find(name);
-    if (a != nullptr && a->Kind == AssetImage) (void)g->loaded->image(*g->AssetManager, name);
+    if (a != nullptr && a->Kind == AssetImage)
+      (void)g->rt().draw.loaded->image(*g->AssetManager, name);
   }
-  const std::string start = g->currentScene;
+  const std::string start = g->rt().scene.current;
   for (const std::string& name : g->SceneManager->Names()) {
     if (name != start) g->Do(GoTo(name));
   }
@@ -142,14 +144,14 @@ int main(int argc, char** argv) {
     }
     eng.Draw(screen);
     // At the end card a player starts again after a while.
-    endShown = g->endCard.empty() ? 0 : endShown + 1;
+    endShown = g->rt().hud.endCard.empty() ? 0 : endShown + 1;
     if (endShown == 600) {
       g->Restart();
       ++restarts;
     }
     if (u == warmUp) {
       std::printf("bogrevar_soak: warmed up in %s, %zu of %zu scenes visited\n",
-                  g->currentScene.c_str(), g->State.visited.size(),
+                  g->rt().scene.current.c_str(), g->State.visited.size(),
                   g->SceneManager->Names().size());
     }
     if (u == perMinute) {
@@ -166,7 +168,7 @@ int main(int argc, char** argv) {
   std::printf(
       "bogrevar_soak: the story at the end: scene %s, %zu flags, %zu items, %zu scenes "
       "visited\n",
-      g->currentScene.c_str(), g->State.flags.size(), g->Inventory.items.size(),
+      g->rt().scene.current.c_str(), g->State.flags.size(), g->Inventory.items.size(),
       g->State.visited.size());
   const bool peakOk = peak <= firstMinute + firstMinute / 10;
   const bool residentOk = resident <= firstResident + firstResident / 10;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
 #include "engine/core/game.h"
 #include "engine/i18n/font.h"
+#include "engine/run/loop.h"
 #include "game.h"
 #include "platform/gfx/picture.h"
 #include "platform/sys/files.h"

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/action/builtin.h"
 #include "engine/action/ticking.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
+#include "engine/script/actions.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {
@@ -55,7 +56,7 @@ TEST(GoTo, UnknownSceneChangesNothing) {
   testsupport::Ticker t(g, GoTo("nowhere"));
   EXPECT_EQ(t.Tick(), StatusDone);
   EXPECT_EQ(err.Text(), "[tolvane] changeScene: unknown \"nowhere\"\n");
-  EXPECT_FALSE(g.transition.active);
+  EXPECT_FALSE(g.rt().scene.transition.active);
 }
 
 TEST(Back, WithoutPreviousSceneDoesNothing) {
@@ -64,7 +65,7 @@ TEST(Back, WithoutPreviousSceneDoesNothing) {
   ASSERT_EQ(g.PreviousScene(), "");
   testsupport::Ticker t(g, Back());
   EXPECT_EQ(t.Tick(), StatusDone);
-  EXPECT_FALSE(g.transition.active);
+  EXPECT_FALSE(g.rt().scene.transition.active);
 }
 
 }  // namespace

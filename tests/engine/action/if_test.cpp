@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/action/builtin.h"
 #include "engine/action/ticking.h"
-#include "engine/condition/conditions.h"
 #include "engine/core/game.h"
+#include "engine/script/actions.h"
+#include "engine/script/conditions.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/action/builtin.h"
 #include "engine/action/ticking.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
+#include "engine/script/actions.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {
@@ -56,11 +57,11 @@ TEST(InstantActions, DoTheirWorkAndFinishAtOnce) {
        }},
       {"Flash in the current language", nullptr, Flash(Text{{"en", "shown"}, {"hu", "mutatva"}}),
        [](Game& g) {
-         EXPECT_EQ(g.flash, "mutatva");
-         EXPECT_EQ(g.flashTimer, 2.0);
+         EXPECT_EQ(g.rt().hud.flash, "mutatva");
+         EXPECT_EQ(g.rt().hud.flashTimer, 2.0);
        }},
       {"LoadSlot only requests", nullptr, LoadSlot(4),
-       [](Game& g) { EXPECT_EQ(g.pending.load, 4); }},
+       [](Game& g) { EXPECT_EQ(g.rt().stage.pending.load, 4); }},
   };
   const std::string oldLang = Lang;
   Lang = "hu";

@@ -5,8 +5,8 @@
 
 #include <unistd.h>
 
-#include "engine/action/builtin.h"
 #include "engine/core/game.h"
+#include "engine/script/actions.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {

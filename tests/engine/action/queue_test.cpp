@@ -2,6 +2,8 @@
 
 #include "engine/action/queue.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
+#include "engine/world/world.h"
 #include "tests/support/game_fixture.h"
 
 namespace tolvane {
@@ -12,12 +14,12 @@ using namespace testsupport;
 TEST(Queue, DoIgnoresAnAbsentAction) {
   auto g = New(Game{});
   g->Do(nullptr);
-  g->queueAction(nullptr, "x");
-  EXPECT_TRUE(g->queue.empty());
+  queueAction(*g, nullptr, "x");
+  EXPECT_TRUE(g->rt().script.queue.empty());
   auto a = Custom(nullptr);
   g->Do(a);
-  g->queueAction(a, "again");
-  EXPECT_EQ(g->queue.size(), 2u);
+  queueAction(*g, a, "again");
+  EXPECT_EQ(g->rt().script.queue.size(), 2u);
 }
 
 TEST(Queue, PumpStartsTheOldestWhenTheSlotIsFree) {
@@ -27,16 +29,16 @@ TEST(Queue, PumpStartsTheOldestWhenTheSlotIsFree) {
   auto second = TraceAction(trace, "second");
   g->Do(first);
   g->Do(second);
-  g->pumpQueue();
-  ASSERT_TRUE(g->scriptRunner);
-  ASSERT_TRUE(g->scriptCtx);
-  EXPECT_EQ(g->queue.size(), 1u);
-  EXPECT_EQ(g->queue.front(), second);
-  EXPECT_FALSE(g->scriptCtx->Scene);  // no current scene yet
-  auto held = g->scriptRunner;
-  g->pumpQueue();  // occupied: nothing moves
-  EXPECT_EQ(g->scriptRunner, held);
-  EXPECT_EQ(g->queue.size(), 1u);
+  pumpQueue(*g);
+  ASSERT_TRUE(g->rt().script.runner);
+  ASSERT_TRUE(g->rt().script.ctx);
+  EXPECT_EQ(g->rt().script.queue.size(), 1u);
+  EXPECT_EQ(g->rt().script.queue.front(), second);
+  EXPECT_FALSE(g->rt().script.ctx->Scene);  // no current scene yet
+  auto held = g->rt().script.runner;
+  pumpQueue(*g);  // occupied: nothing moves
+  EXPECT_EQ(g->rt().script.runner, held);
+  EXPECT_EQ(g->rt().script.queue.size(), 1u);
   EXPECT_TRUE(trace->empty());  // started, not ticked
 }
 
@@ -50,7 +52,7 @@ TEST(Queue, RunningActionSeesTheCurrentScene) {
   int ticks = 0;
   g->Do(Custom([&](Ctx& ctx) {
     ++ticks;
-    if (ticks == 1) ctx.Game->changeScene("hall");
+    if (ticks == 1) changeScene(*ctx.Game, "hall");
     if (ticks == 2) {
       // Changed in the registry while running: seen at once, within the same tick.
       auto hall = ctx.Game->SceneManager->MustGet("hall");

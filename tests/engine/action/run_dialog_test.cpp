@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/action/builtin.h"
 #include "engine/action/ticking.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
+#include "engine/script/actions.h"
+#include "engine/world/world.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {
@@ -27,7 +29,7 @@ TEST(RunDialog, UnknownDialogFinishesAtOnce) {
   auto g = MinimalGame();
   Ticker t(*g, RunDialog("nosuch"));
   EXPECT_EQ(t.Tick(), StatusDone);
-  EXPECT_FALSE(g->dialogActive());
+  EXPECT_FALSE(dialogActive(*g));
 }
 
 TEST(RunDialog, OpensAndWaitsWhileTheDialogIsOpen) {
@@ -35,9 +37,9 @@ TEST(RunDialog, OpensAndWaitsWhileTheDialogIsOpen) {
   registerTalk(*g);
   Ticker t(*g, RunDialog("talk"));
   EXPECT_EQ(t.Tick(), StatusRunning);
-  EXPECT_EQ(g->activeDialog, "talk");
+  EXPECT_EQ(g->rt().dialogs.active, "talk");
   EXPECT_EQ(t.Tick(), StatusRunning);
-  g->endDialog();  // closed from outside: noticed on the next tick
+  endDialog(*g);  // closed from outside: noticed on the next tick
   EXPECT_EQ(t.Tick(), StatusDone);
 }
 
@@ -46,15 +48,15 @@ TEST(RunDialog, RunsAPickedChoiceInTheTickItIsQueued) {
   registerTalk(*g);
   Ticker t(*g, RunDialog("talk"));
   ASSERT_EQ(t.Tick(), StatusRunning);
-  g->queueChoice(Seq(SetFlag("picked"), GotoNode("more")));
+  queueChoice(*g, Seq(SetFlag("picked"), GotoNode("more")));
   EXPECT_EQ(t.Tick(), StatusRunning);
   EXPECT_TRUE(g->State.Flag("picked"));
-  EXPECT_EQ(g->dialog->Node.Name, "more");
-  EXPECT_TRUE(g->queue.empty());
+  EXPECT_EQ(g->rt().dialogs.open->Node.Name, "more");
+  EXPECT_TRUE(g->rt().script.queue.empty());
 
-  g->queueChoice(Seq(EndDialog()));
+  queueChoice(*g, Seq(EndDialog()));
   EXPECT_EQ(t.Tick(), StatusDone);
-  EXPECT_FALSE(g->dialogActive());
+  EXPECT_FALSE(dialogActive(*g));
 }
 
 TEST(RunDialog, WaitsForAChoiceThatOutlivesTheDialog) {
@@ -63,9 +65,9 @@ TEST(RunDialog, WaitsForAChoiceThatOutlivesTheDialog) {
   auto trace = NewTrace();
   Ticker t(*g, RunDialog("talk"));
   ASSERT_EQ(t.Tick(), StatusRunning);
-  g->queueChoice(Seq(EndDialog(), TraceAction(trace, "after", 3)));
+  queueChoice(*g, Seq(EndDialog(), TraceAction(trace, "after", 3)));
   EXPECT_EQ(t.Tick(), StatusRunning);
-  EXPECT_FALSE(g->dialogActive());
+  EXPECT_FALSE(dialogActive(*g));
   EXPECT_EQ(t.Tick(), StatusRunning);
   EXPECT_EQ(t.Tick(), StatusDone);
   EXPECT_EQ(trace->size(), 3u);
@@ -76,10 +78,10 @@ TEST(RunDialog, AFailedChoiceIsDroppedAndTheDialogGoesOn) {
   registerTalk(*g);
   Ticker t(*g, RunDialog("talk"));
   ASSERT_EQ(t.Tick(), StatusRunning);
-  g->queueChoice(Seq(RunScript("missing"), EndDialog()));
+  queueChoice(*g, Seq(RunScript("missing"), EndDialog()));
   EXPECT_EQ(t.Tick(), StatusRunning);
-  EXPECT_TRUE(g->dialogActive());
-  g->queueChoice(Seq(EndDialog()));
+  EXPECT_TRUE(dialogActive(*g));
+  queueChoice(*g, Seq(EndDialog()));
   EXPECT_EQ(t.Tick(), StatusDone);
 }
 
@@ -92,7 +94,7 @@ TEST(RunDialog, OtherQueuedActionsKeepWaiting) {
   g->Do(other);
   EXPECT_EQ(t.Tick(), StatusRunning);
   EXPECT_FALSE(g->State.Flag("other"));
-  EXPECT_EQ(g->queue, std::vector<ActionPtr>{other});
+  EXPECT_EQ(g->rt().script.queue, std::vector<ActionPtr>{other});
 }
 
 // Through the loop: a widget that ticks during scripts picks a choice, as the dialog box does.
@@ -106,16 +108,16 @@ TEST(RunDialog, ChoicePickedDuringTheScriptEndsItInTheSameUpdate) {
   Game& g = h.game();
   g.Do(RunDialog("talk"));
   h.Update();
-  ASSERT_TRUE(g.dialogActive());
-  ASSERT_NE(g.scriptRunner, nullptr);
+  ASSERT_TRUE(dialogActive(g));
+  ASSERT_NE(g.rt().script.runner, nullptr);
 
-  picker->onTick = [](UICtx& ctx) { ctx.Game->queueChoice(Seq(SetFlag("picked"), EndDialog())); };
+  picker->onTick = [](UICtx& ctx) { queueChoice(*ctx.Game, Seq(SetFlag("picked"), EndDialog())); };
   h.Update();
   picker->onTick = nullptr;
   EXPECT_TRUE(g.State.Flag("picked"));
-  EXPECT_FALSE(g.dialogActive());
-  EXPECT_EQ(g.scriptRunner, nullptr);
-  EXPECT_TRUE(g.queue.empty());
+  EXPECT_FALSE(dialogActive(g));
+  EXPECT_EQ(g.rt().script.runner, nullptr);
+  EXPECT_TRUE(g.rt().script.queue.empty());
 }
 
 }  // namespace

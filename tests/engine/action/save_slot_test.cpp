@@ -6,9 +6,10 @@
 
 #include <unistd.h>
 
-#include "engine/action/builtin.h"
 #include "engine/action/ticking.h"
 #include "engine/core/game.h"
+#include "engine/script/actions.h"
+#include "engine/world/world.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {
@@ -26,7 +27,7 @@ TEST(SaveSlot, WritesTheSlot) {
   auto g = testsupport::MinimalGame(Game{.SaveDir = dir.string()});
   testsupport::Ticker t(*g, SaveSlot(3));
   EXPECT_EQ(t.Tick(), StatusDone);
-  EXPECT_TRUE(std::filesystem::exists(g->slotPath(3)));
+  EXPECT_TRUE(std::filesystem::exists(slotPath(*g, 3)));
   std::filesystem::remove_all(dir);
 }
 

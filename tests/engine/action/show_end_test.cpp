@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/action/builtin.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
+#include "engine/script/actions.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {
@@ -20,16 +21,16 @@ TEST(ShowEnd, ShowsTheCardAndHoldsTheSlotUntilRestart) {
   g.Do(SetFlag("after"));
   h.Step(600);
   Lang = oldLang;
-  EXPECT_EQ(g.endCard, "Vége");
-  EXPECT_NE(g.scriptRunner, nullptr);
+  EXPECT_EQ(g.rt().hud.endCard, "Vége");
+  EXPECT_NE(g.rt().script.runner, nullptr);
   EXPECT_FALSE(g.State.Flag("after"));
-  EXPECT_EQ(g.queue.size(), 1u);
+  EXPECT_EQ(g.rt().script.queue.size(), 1u);
 
-  RunnerPtr held = g.scriptRunner;
+  RunnerPtr held = g.rt().script.runner;
   g.Restart();
   h.Step(3);
-  EXPECT_NE(g.scriptRunner, held);
-  EXPECT_EQ(g.endCard, "");
+  EXPECT_NE(g.rt().script.runner, held);
+  EXPECT_EQ(g.rt().hud.endCard, "");
   EXPECT_FALSE(g.State.Flag("after"));  // dropped with the queue
 }
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/action/builtin.h"
 #include "engine/action/queue.h"
-#include "engine/condition/conditions.h"
+#include "engine/script/actions.h"
+#include "engine/script/conditions.h"
 
 namespace tolvane {
 namespace {

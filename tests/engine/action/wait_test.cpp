@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/action/builtin.h"
 #include "engine/action/ticking.h"
 #include "engine/core/game.h"
+#include "engine/script/actions.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {

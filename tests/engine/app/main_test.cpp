@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/action/builtin.h"
+#include "engine/script/actions.h"
 #include "platform/sys/files.h"
 #include "support/game_fixture.h"
 

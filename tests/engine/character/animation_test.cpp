@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/runtime.h"
+#include "engine/world/world.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {
@@ -47,7 +49,7 @@ TEST_F(Animation, ClipChoiceFallsBackToTheOtherName) {
     for (const auto& n : c.clips) clips[n] = Clip(2, 0.1, true);
     runtimeChar rc = With(clips);
     rc.moving = c.moving;
-    g->tickAnimation(rc, kDT);
+    tickAnimation(rc, kDT);
     EXPECT_EQ(rc.currentClip, c.want);
     IntRect r;
     EXPECT_EQ(rc.currentFrameRect(r), !c.want.empty());
@@ -60,7 +62,7 @@ TEST_F(Animation, UnplayableClipsShowNoFrame) {
     rc.currentClip = "idle";
     rc.clipElapsed = 0.05;
     rc.clipFrame = 1;
-    g->tickAnimation(rc, kDT);
+    tickAnimation(rc, kDT);
     EXPECT_EQ(rc.currentClip, "");
     EXPECT_EQ(rc.clipElapsed, 0);
     EXPECT_EQ(rc.clipFrame, 0);
@@ -71,7 +73,7 @@ TEST_F(Animation, FrameTimingInSixtiethSteps) {
   runtimeChar rc = With({{"idle", Clip(3, 0.1, false)}});
   std::vector<int> frames;
   for (int i = 0; i < 40; ++i) {
-    g->tickAnimation(rc, kDT);
+    tickAnimation(rc, kDT);
     frames.push_back(rc.clipFrame);
   }
   // Six steps of 1/60 fall just short of 0.1, so frame 1 comes in the 7th update.
@@ -83,10 +85,10 @@ TEST_F(Animation, FrameTimingInSixtiethSteps) {
 
 TEST_F(Animation, ShortFramesSkipSeveralAndWrap) {
   runtimeChar rc = With({{"idle", Clip(3, 0.005, true)}});
-  g->tickAnimation(rc, kDT);  // three whole frames and a bit: 1, 2, then back to 0
+  tickAnimation(rc, kDT);  // three whole frames and a bit: 1, 2, then back to 0
   EXPECT_EQ(rc.clipFrame, 0);
   EXPECT_NEAR(rc.clipElapsed, kDT - 3 * 0.005, 1e-12);
-  g->tickAnimation(rc, kDT);  // 0.00167 carried + 0.01667: three frames on again
+  tickAnimation(rc, kDT);  // 0.00167 carried + 0.01667: three frames on again
   EXPECT_EQ(rc.clipFrame, 0);
   EXPECT_NEAR(rc.clipElapsed, 2 * kDT - 6 * 0.005, 1e-12);
 }
@@ -94,33 +96,33 @@ TEST_F(Animation, ShortFramesSkipSeveralAndWrap) {
 TEST_F(Animation, AbsurdlyShortFramesStillFinish) {
   // Subtracting such a frame time leaves the elapsed time unchanged; the tick must not hang.
   runtimeChar rc = With({{"idle", Clip(3, 1e-20, true)}});
-  for (int i = 0; i < 3; ++i) g->tickAnimation(rc, kDT);
+  for (int i = 0; i < 3; ++i) tickAnimation(rc, kDT);
   EXPECT_GE(rc.clipFrame, 0);
   EXPECT_LT(rc.clipFrame, 3);
   EXPECT_LT(rc.clipElapsed, 1e-20);
   runtimeChar once = With({{"idle", Clip(3, 1e-20, false)}});
-  g->tickAnimation(once, kDT);
+  tickAnimation(once, kDT);
   EXPECT_EQ(once.clipFrame, 2);
 }
 
 TEST_F(Animation, StoppingRestartsAtTheFirstIdleFrame) {
   runtimeChar rc = With({{"idle", Clip(4, 0.05, true)}, {"walk", Clip(4, 0.05, true)}});
   rc.moving = true;
-  for (int i = 0; i < 8; ++i) g->tickAnimation(rc, kDT);
+  for (int i = 0; i < 8; ++i) tickAnimation(rc, kDT);
   EXPECT_EQ(rc.currentClip, "walk");
   EXPECT_EQ(rc.clipFrame, 2);
   rc.moving = false;
-  g->tickAnimation(rc, kDT);
+  tickAnimation(rc, kDT);
   EXPECT_EQ(rc.currentClip, "idle");
   EXPECT_EQ(rc.clipFrame, 0);
   EXPECT_DOUBLE_EQ(rc.clipElapsed, kDT);
 }
 
 TEST_F(Animation, TickCharactersAnimatesStandingCharacters) {
-  g->chars["hero"] = With({{"idle", Clip(2, 0.05, true)}});
-  for (int i = 0; i < 3; ++i) g->tickCharacters(kDT);
-  EXPECT_EQ(g->chars["hero"].currentClip, "idle");
-  EXPECT_EQ(g->chars["hero"].clipFrame, 1);
+  g->rt().cast.chars["hero"] = With({{"idle", Clip(2, 0.05, true)}});
+  for (int i = 0; i < 3; ++i) tickCharacters(*g, kDT);
+  EXPECT_EQ(g->rt().cast.chars["hero"].currentClip, "idle");
+  EXPECT_EQ(g->rt().cast.chars["hero"].clipFrame, 1);
 }
 
 TEST(FrameRect, TruncatesAndOrdersCorners) {

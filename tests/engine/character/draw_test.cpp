@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/asset/manager.h"
+#include "engine/core/runtime.h"
+#include "engine/world/world.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {
@@ -53,7 +55,7 @@ class CharacterDraw : public ::testing::Test {
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) sheet.Set(x, y, SheetColor(x, y));
     }
-    g->loaded->images[name] = sheet;
+    g->rt().draw.loaded->images[name] = sheet;
   }
   static Color SheetColor(int x, int y) {
     return Rgba(static_cast<uint8_t>(10 + 40 * x), static_cast<uint8_t>(20 + 100 * y), 50);
@@ -175,13 +177,13 @@ TEST_F(CharacterDraw, FrameClippedToTheSheetFillsTheBox) {
       def.Animations["idle"] = AnimationClip{.Frames = c.frames, .FrameTime = 1};
     }
     runtimeChar rc = At({100, 150}, def);
-    g->tickAnimation(rc, 1.0 / 60);
+    tickAnimation(rc, 1.0 / 60);
     ExpectPixels(Draw(rc), c.px);
   }
 }
 
 TEST_F(CharacterDraw, EmptySpriteImageDrawsTheFigure) {
-  g->loaded->images["spr/empty"] = Image();
+  g->rt().draw.loaded->images["spr/empty"] = Image();
   Image img = Draw(At({100, 150}, Character{.Name = "hero", .Sprite = "spr/empty"}));
   EXPECT_EQ(img.At(100, 120), kGrey);
   EXPECT_EQ(img.At(100, 135), kClear);
@@ -194,7 +196,7 @@ TEST_F(CharacterDraw, MissingSpriteShowsThePlaceholderOnceThenTheFigure) {
   ExpectPixels(first, {{100, 120, solid, "placeholder"},
                        {88, 94, solid, "box corner"},
                        {100, 135, solid, "between the legs"}});
-  EXPECT_TRUE(g->loaded->isPlaceholder("spr/missing"));
+  EXPECT_TRUE(g->rt().draw.loaded->isPlaceholder("spr/missing"));
   ExpectPixels(Draw(rc), {{100, 120, kGrey, "torso"}, {100, 135, kClear, "between the legs"}});
 }
 
@@ -202,17 +204,17 @@ TEST_F(CharacterDraw, SceneCharactersInDepthOrder) {
   Scene room = g->SceneManager->MustGet(testsupport::kStartRoom);
   room.Actors = std::vector<SceneActor>{{"a", {}}, {"b", {}}, {"c", {}}, {"d", {}}};
   g->SceneManager->Set(room);
-  g->currentScene = room.Name;
-  g->loaded->images["red"] = Image(1, 1);
-  g->loaded->images["red"].Set(0, 0, Rgba(255, 0, 0));
-  g->loaded->images["blue"] = Image(1, 1);
-  g->loaded->images["blue"].Set(0, 0, Rgba(0, 0, 255));
+  g->rt().scene.current = room.Name;
+  g->rt().draw.loaded->images["red"] = Image(1, 1);
+  g->rt().draw.loaded->images["red"].Set(0, 0, Rgba(255, 0, 0));
+  g->rt().draw.loaded->images["blue"] = Image(1, 1);
+  g->rt().draw.loaded->images["blue"].Set(0, 0, Rgba(0, 0, 255));
 
-  g->chars["c"] = At({100, 110}, Character{.Name = "c", .Sprite = "blue"});
-  g->chars["a"] = At({100, 100}, Character{.Name = "a", .Sprite = "red"});
-  g->chars["d"] = At({100, 130}, Character{.Name = "d", .Sprite = "red", .W = 2, .H = 2});
-  g->chars["b"] = At({200, 100}, Character{.Name = "b", .Sprite = "red"});
-  g->chars["gone"] = At({100, 50}, Character{.Name = "gone", .Sprite = "blue"});
+  g->rt().cast.chars["c"] = At({100, 110}, Character{.Name = "c", .Sprite = "blue"});
+  g->rt().cast.chars["a"] = At({100, 100}, Character{.Name = "a", .Sprite = "red"});
+  g->rt().cast.chars["d"] = At({100, 130}, Character{.Name = "d", .Sprite = "red", .W = 2, .H = 2});
+  g->rt().cast.chars["b"] = At({200, 100}, Character{.Name = "b", .Sprite = "red"});
+  g->rt().cast.chars["gone"] = At({100, 50}, Character{.Name = "gone", .Sprite = "blue"});
 
   std::vector<std::string> order;
   for (const runtimeChar* c : sceneCharactersInDrawOrder(*g)) order.push_back(c->def.Name);

@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/action/builtin.h"
-#include "engine/core/engine.h"
+#include "engine/core/runtime.h"
+#include "engine/run/loop.h"
+#include "engine/script/actions.h"
+#include "engine/world/world.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {
@@ -33,11 +35,11 @@ class Movement : public ::testing::Test {
   }
 
   void Enter(const std::string& name) {
-    g->currentScene = name;
-    g->placeActors(name);
+    g->rt().scene.current = name;
+    placeActors(*g, name);
   }
 
-  runtimeChar& C(const std::string& name) { return g->chars.at(name); }
+  runtimeChar& C(const std::string& name) { return g->rt().cast.chars.at(name); }
 
   std::unique_ptr<Game> g;
 };
@@ -48,17 +50,17 @@ TEST_F(Movement, PlacementFollowsTheSceneActorList) {
   AddScene("emptyList", std::vector<SceneActor>{});
   AddScene("withCat", std::vector<SceneActor>{{"cat", {7, 8}}});
 
-  g->placeActors("emptyList");
-  EXPECT_THAT(g->chars, IsEmpty());
+  placeActors(*g, "emptyList");
+  EXPECT_THAT(g->rt().cast.chars, IsEmpty());
 
-  g->placeActors("noList");
-  ASSERT_EQ(g->chars.size(), 1u);
+  placeActors(*g, "noList");
+  ASSERT_EQ(g->rt().cast.chars.size(), 1u);
   EXPECT_EQ(C("hero").pos, (Point{40, 150}));
   EXPECT_FALSE(C("hero").moving);
 
   // Entering another scene keeps the earlier entries.
-  g->placeActors("withCat");
-  ASSERT_EQ(g->chars.size(), 2u);
+  placeActors(*g, "withCat");
+  ASSERT_EQ(g->rt().cast.chars.size(), 2u);
   EXPECT_EQ(C("cat").pos, (Point{7, 8}));
   EXPECT_EQ(C("cat").def.Speed, 90);
 }
@@ -68,46 +70,46 @@ TEST_F(Movement, NoActorListAndNoUsablePlayerPlacesNobody) {
   for (std::string player : {"", "ghost"}) {
     SCOPED_TRACE(player);
     g->Player = player;
-    g->placeActors("noList");
-    EXPECT_THAT(g->chars, IsEmpty());
+    placeActors(*g, "noList");
+    EXPECT_THAT(g->rt().cast.chars, IsEmpty());
   }
 }
 
 TEST_F(Movement, PlacingAgainStopsTheWalkAndRefreshesTheRecord) {
   AddScene("room2", std::vector<SceneActor>{{"cat", {0, 0}}});
   Enter("room2");
-  g->walkCharacter("cat", {30, 0});
-  g->tickCharacters(kDT);
+  walkCharacter(*g, "cat", {30, 0});
+  tickCharacters(*g, kDT);
   ASSERT_TRUE(C("cat").moving);
   ASSERT_NE(C("cat").pos, (Point{0, 0}));
 
   Character changed = g->CharacterManager->MustGet("cat");
   changed.Speed = 10;
   g->CharacterManager->Set(changed);
-  g->placeActors("room2");
+  placeActors(*g, "room2");
   EXPECT_EQ(C("cat").pos, (Point{0, 0}));
   EXPECT_FALSE(C("cat").moving);
   EXPECT_EQ(C("cat").def.Speed, 10);
   // A stopped character stays put; its stale path is not followed.
-  g->tickCharacters(kDT);
+  tickCharacters(*g, kDT);
   EXPECT_EQ(C("cat").pos, (Point{0, 0}));
 }
 
 TEST_F(Movement, DefaultSpeedCoversFivePixelsInFiveUpdates) {
   AddScene("open", std::vector<SceneActor>{{"hero", {0, 0}}});
   Enter("open");
-  g->walkCharacter("hero", {3, 4});
-  EXPECT_TRUE(g->characterMoving("hero"));
+  walkCharacter(*g, "hero", {3, 4});
+  EXPECT_TRUE(characterMoving(*g, "hero"));
   EXPECT_THAT(C("hero").path, ElementsAre(Point{3, 4}));
   EXPECT_EQ(C("hero").target, (Point{3, 4}));
   for (int i = 1; i <= 4; ++i) {
-    g->tickCharacters(kDT);
-    ASSERT_TRUE(g->characterMoving("hero")) << "update " << i;
+    tickCharacters(*g, kDT);
+    ASSERT_TRUE(characterMoving(*g, "hero")) << "update " << i;
   }
   EXPECT_NEAR(C("hero").pos.X, 2.4, 1e-12);
   EXPECT_NEAR(C("hero").pos.Y, 3.2, 1e-12);
-  g->tickCharacters(kDT);
-  EXPECT_FALSE(g->characterMoving("hero"));
+  tickCharacters(*g, kDT);
+  EXPECT_FALSE(characterMoving(*g, "hero"));
   EXPECT_EQ(C("hero").pos, (Point{3, 4}));
 }
 
@@ -116,15 +118,15 @@ TEST_F(Movement, LandingOnAWaypointDropsTheRestOfTheStep) {
   AddScene("two", std::vector<SceneActor>{{"cat", {9, 5}}},
            std::vector<Polygon>{Square(0), Square(10)});
   Enter("two");
-  g->walkCharacter("cat", {15, 5});
+  walkCharacter(*g, "cat", {15, 5});
   ASSERT_THAT(C("cat").path, ElementsAre(Point{10, 5}, Point{15, 5}));
 
-  g->tickCharacters(kDT);  // step 1.5, waypoint 1 away
+  tickCharacters(*g, kDT);  // step 1.5, waypoint 1 away
   EXPECT_EQ(C("cat").pos, (Point{10, 5}));
   EXPECT_THAT(C("cat").path, ElementsAre(Point{15, 5}));
   EXPECT_TRUE(C("cat").moving);
 
-  g->tickCharacters(kDT);
+  tickCharacters(*g, kDT);
   EXPECT_DOUBLE_EQ(C("cat").pos.X, 11.5);
   EXPECT_EQ(C("cat").pos.Y, 5);
 }
@@ -132,11 +134,11 @@ TEST_F(Movement, LandingOnAWaypointDropsTheRestOfTheStep) {
 TEST_F(Movement, WalkToTheOwnPositionLandsInTheNextUpdate) {
   AddScene("open", std::vector<SceneActor>{{"hero", {12.5, 80}}});
   Enter("open");
-  g->walkCharacter("hero", {12.5, 80});
+  walkCharacter(*g, "hero", {12.5, 80});
   EXPECT_THAT(C("hero").path, ElementsAre(Point{12.5, 80}));
-  EXPECT_TRUE(g->characterMoving("hero"));
-  g->tickCharacters(kDT);
-  EXPECT_FALSE(g->characterMoving("hero"));
+  EXPECT_TRUE(characterMoving(*g, "hero"));
+  tickCharacters(*g, kDT);
+  EXPECT_FALSE(characterMoving(*g, "hero"));
   EXPECT_EQ(C("hero").pos, (Point{12.5, 80}));
   EXPECT_THAT(C("hero").path, IsEmpty());
 }
@@ -147,15 +149,15 @@ TEST_F(Movement, AWalkWithoutWaypointsHeadsForItsTarget) {
   // As a save restores it: moving, a target, no waypoints.
   C("hero").moving = true;
   C("hero").target = {0, 2};
-  g->tickCharacters(kDT);
+  tickCharacters(*g, kDT);
   EXPECT_EQ(C("hero").pos, (Point{0, 1}));
-  g->tickCharacters(kDT);
+  tickCharacters(*g, kDT);
   EXPECT_EQ(C("hero").pos, (Point{0, 2}));
   EXPECT_FALSE(C("hero").moving);
 
   // Already there: it just stops.
   C("hero").moving = true;
-  g->tickCharacters(kDT);
+  tickCharacters(*g, kDT);
   EXPECT_FALSE(C("hero").moving);
   EXPECT_EQ(C("hero").pos, (Point{0, 2}));
 }
@@ -163,9 +165,9 @@ TEST_F(Movement, AWalkWithoutWaypointsHeadsForItsTarget) {
 TEST_F(Movement, WalkingAnUnplacedCharacterIsIgnored) {
   AddScene("open", std::vector<SceneActor>{});
   Enter("open");
-  g->walkCharacter("hero", {3, 4});
-  EXPECT_THAT(g->chars, IsEmpty());
-  EXPECT_FALSE(g->characterMoving("hero"));
+  walkCharacter(*g, "hero", {3, 4});
+  EXPECT_THAT(g->rt().cast.chars, IsEmpty());
+  EXPECT_FALSE(characterMoving(*g, "hero"));
 }
 
 TEST_F(Movement, TheSceneWalkboxesOrTheGames) {
@@ -174,16 +176,16 @@ TEST_F(Movement, TheSceneWalkboxesOrTheGames) {
   AddScene("inherits", std::vector<SceneActor>{{"hero", {5, 5}}}, std::nullopt);
 
   Enter("inherits");
-  g->walkCharacter("hero", {25, 5});
+  walkCharacter(*g, "hero", {25, 5});
   EXPECT_EQ(C("hero").target, (Point{10, 5}));  // pulled into the game's square
 
   Enter("ownNone");
-  g->walkCharacter("hero", {25, 5});
+  walkCharacter(*g, "hero", {25, 5});
   EXPECT_EQ(C("hero").target, (Point{25, 5}));
 
   // Without a current scene there are no walkboxes at all.
-  g->currentScene.clear();
-  g->walkCharacter("hero", {25, 5});
+  g->rt().scene.current.clear();
+  walkCharacter(*g, "hero", {25, 5});
   EXPECT_EQ(C("hero").target, (Point{25, 5}));
 }
 
@@ -191,30 +193,30 @@ TEST_F(Movement, AWalkAfterTheWalkboxesChangeRoutesOnTheNewGraph) {
   AddScene("cellar", std::vector<SceneActor>{{"hero", {5, 5}}},
            std::vector<Polygon>{Square(0), Square(10), Square(20)});
   Enter("cellar");
-  g->walkCharacter("hero", {25, 5});
+  walkCharacter(*g, "hero", {25, 5});
   EXPECT_THAT(C("hero").path, ElementsAre(Point{10, 5}, Point{20, 5}, Point{25, 5}));
-  for (int i = 0; i < 3; ++i) g->tickCharacters(kDT);
-  g->walkCharacter("hero", {25, 5});
-  EXPECT_EQ(g->walkGraphs.Builds(), 1);  // the same boxes: the graph is kept
+  for (int i = 0; i < 3; ++i) tickCharacters(*g, kDT);
+  walkCharacter(*g, "hero", {25, 5});
+  EXPECT_EQ(g->rt().scene.walkGraphs.Builds(), 1);  // the same boxes: the graph is kept
 
   // Mid-walk the room is replaced: the way now turns down through a lower row.
   g->SceneManager->Set(Scene{.Name = "cellar",
                              .Walkboxes = std::vector<Polygon>{Square(0), PolyRect(0, 10, 10, 10),
                                                                PolyRect(10, 10, 10, 10)},
                              .Actors = std::vector<SceneActor>{{"hero", {5, 5}}}});
-  ASSERT_TRUE(g->characterMoving("hero"));
-  g->walkCharacter("hero", {15, 15});
+  ASSERT_TRUE(characterMoving(*g, "hero"));
+  walkCharacter(*g, "hero", {15, 15});
   EXPECT_THAT(C("hero").path, ElementsAre(Point{5, 10}, Point{10, 15}, Point{15, 15}));
-  EXPECT_EQ(g->walkGraphs.Builds(), 2);
+  EXPECT_EQ(g->rt().scene.walkGraphs.Builds(), 2);
 
   // A scene without boxes of its own follows the game's, changed in place by game code.
   AddScene("hall", std::vector<SceneActor>{{"hero", {5, 5}}}, std::nullopt);
   Enter("hall");
   g->Walkboxes = {Square(0), Square(10)};
-  g->walkCharacter("hero", {15, 5});
+  walkCharacter(*g, "hero", {15, 5});
   EXPECT_THAT(C("hero").path, ElementsAre(Point{10, 5}, Point{15, 5}));
   g->Walkboxes[1] = PolyRect(0, 10, 10, 10);
-  g->walkCharacter("hero", {5, 15});
+  walkCharacter(*g, "hero", {5, 15});
   EXPECT_THAT(C("hero").path, ElementsAre(Point{5, 10}, Point{5, 15}));
 }
 
@@ -224,11 +226,11 @@ TEST_F(Movement, CharacterInSceneUsesTheActorRule) {
   AddScene("withCat", std::vector<SceneActor>{{"cat", {1, 1}}});
   EXPECT_FALSE(g->CharacterInScene("hero"));  // no current scene
 
-  g->currentScene = "noList";
+  g->rt().scene.current = "noList";
   EXPECT_TRUE(g->CharacterInScene("hero"));
   EXPECT_FALSE(g->CharacterInScene("cat"));
 
-  g->currentScene = "withCat";
+  g->rt().scene.current = "withCat";
   EXPECT_FALSE(g->CharacterInScene("hero"));
   EXPECT_TRUE(g->CharacterInScene("cat"));
 }
@@ -260,14 +262,14 @@ TEST(MovementInTheLoop, WalkActionFinishesWhenTheCharacterStops) {
   h.Step(1);  // the (empty) world start
   game.Do(Walk("hero", {0, 3}));
   h.Step(1);  // started, first tick orders the walk, the characters' step moves 1 px
-  EXPECT_EQ(game.chars.at("hero").pos, (Point{0, 1}));
-  EXPECT_NE(game.scriptRunner, nullptr);
+  EXPECT_EQ(game.rt().cast.chars.at("hero").pos, (Point{0, 1}));
+  EXPECT_NE(game.rt().script.runner, nullptr);
   h.Step(2);
-  EXPECT_EQ(game.chars.at("hero").pos, (Point{0, 3}));
-  EXPECT_FALSE(game.characterMoving("hero"));
-  EXPECT_NE(game.scriptRunner, nullptr);  // finds it stopped in the next tick
+  EXPECT_EQ(game.rt().cast.chars.at("hero").pos, (Point{0, 3}));
+  EXPECT_FALSE(characterMoving(game, "hero"));
+  EXPECT_NE(game.rt().script.runner, nullptr);  // finds it stopped in the next tick
   h.Step(1);
-  EXPECT_EQ(game.scriptRunner, nullptr);
+  EXPECT_EQ(game.rt().script.runner, nullptr);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-#include "engine/condition/conditions.h"
+#include "engine/script/conditions.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/core/game.h"
+#include "engine/world/world.h"
 #include "tests/support/game_fixture.h"
 
 namespace tolvane {
@@ -12,7 +13,7 @@ using namespace testsupport;
 
 TEST(Conditions, FlagAndHasItem) {
   auto g = New(Game{});
-  Ctx ctx = g->makeCtx();
+  Ctx ctx = makeCtx(*g);
   auto flag = Flag("a");
   auto key = HasItem("key");
   EXPECT_FALSE(flag->Eval(ctx));
@@ -31,7 +32,7 @@ TEST(Conditions, FlagAndHasItem) {
 
 TEST(Conditions, AndStopsAtTheFirstFalse) {
   auto g = New(Game{});
-  Ctx ctx = g->makeCtx();
+  Ctx ctx = makeCtx(*g);
   int asked = 0;
   auto counted = When([&](Ctx&) {
     ++asked;
@@ -52,7 +53,7 @@ TEST(Conditions, AndStopsAtTheFirstFalse) {
 
 TEST(Conditions, AbsentPartsReadAsFalse) {
   auto g = New(Game{});
-  Ctx ctx = g->makeCtx();
+  Ctx ctx = makeCtx(*g);
   EXPECT_TRUE(Not(nullptr)->Eval(ctx));
   EXPECT_FALSE(And(nullptr)->Eval(ctx));
   EXPECT_FALSE(And(Not(Flag("a")), nullptr)->Eval(ctx));

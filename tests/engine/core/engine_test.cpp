@@ -1,14 +1,16 @@
 // The frame loop driven update by update: its order, the script slot, pending requests, stages
 // and what a frame paints.
-#include "engine/core/engine.h"
+#include "engine/run/loop.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "engine/action/builtin.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
+#include "engine/script/actions.h"
 #include "engine/script/script.h"
+#include "engine/world/world.h"
 #include "tests/support/game_fixture.h"
 
 namespace tolvane {
@@ -61,14 +63,14 @@ TEST(Update, OutgoingFadeStopsEverythingAfterTheQueuePump) {
   Harness h(std::move(g));
   h.Start();
   Game& game = h.game();
-  game.changeScene("hall");
+  changeScene(game, "hall");
   game.Do(TraceAction(trace, "act"));
   game.SetHoverLabel("door");
 
   ASSERT_FALSE(h.Update(LeftClickAt(10, 10)));
   // Sampled, and the queue pumped, but nothing reacted.
   EXPECT_TRUE(game.Input.LeftClicked());
-  EXPECT_TRUE(game.scriptRunner);
+  EXPECT_TRUE(game.rt().script.runner);
   EXPECT_TRUE(trace->empty());
   EXPECT_EQ(game.HoverLabel(), "door");
 
@@ -114,8 +116,8 @@ TEST(Update, WhileAnActionRunsOnlyAwakeWidgetsTickBeforeIt) {
   trace->clear();
   h.Update();  // the action's second tick finishes it
   EXPECT_EQ(*trace, (std::vector<std::string>{"tick:dialog", "act"}));
-  EXPECT_FALSE(h.game().scriptRunner);
-  EXPECT_FALSE(h.game().scriptCtx);
+  EXPECT_FALSE(h.game().rt().script.runner);
+  EXPECT_FALSE(h.game().rt().script.ctx);
 
   // Idle: every visible widget, topmost layer first, the last registered first within a layer.
   trace->clear();
@@ -147,8 +149,8 @@ TEST(Update, OneUpdateAtLeastBetweenTwoQueuedActions) {
   // the slot just like a success.
   EXPECT_EQ(*trace, (std::vector<std::string>{"a", "failing", "c"}));
   EXPECT_EQ(sizes, (std::vector<size_t>{1, 2, 3, 3}));
-  EXPECT_TRUE(h.game().queue.empty());
-  EXPECT_FALSE(h.game().scriptRunner);
+  EXPECT_TRUE(h.game().rt().script.queue.empty());
+  EXPECT_FALSE(h.game().rt().script.runner);
 }
 
 TEST(Update, AnActionThatLoadsASaveKeepsItsContextForTheRestOfItsTick) {
@@ -176,8 +178,8 @@ TEST(Update, AnActionThatLoadsASaveKeepsItsContextForTheRestOfItsTick) {
   EXPECT_EQ(dt, 1.0 / 60.0);
   // Stopped: not ticked again, and the slot stays free.
   EXPECT_EQ(calls, 1);
-  EXPECT_FALSE(game.scriptRunner);
-  EXPECT_FALSE(game.scriptCtx);
+  EXPECT_FALSE(game.rt().script.runner);
+  EXPECT_FALSE(game.rt().script.ctx);
   std::filesystem::remove_all(dir);
 }
 
@@ -220,7 +222,7 @@ TEST(ApplyPending, RestartDropsTheQueueAndTheRunningAction) {
   EXPECT_TRUE(g.State.Flag("base"));
   EXPECT_FALSE(g.Inventory.Has("key"));
   EXPECT_EQ(g.State.Visited(kStartRoom), 1);
-  EXPECT_EQ(g.pending, noChange);
+  EXPECT_EQ(g.rt().stage.pending, noChange);
 }
 
 TEST(ApplyPending, FailedLoadEmptiesTheQueueAndDoesNotRestart) {
@@ -238,8 +240,8 @@ TEST(ApplyPending, FailedLoadEmptiesTheQueueAndDoesNotRestart) {
   }
   w.h->Step(2);
   EXPECT_TRUE(w.trace->empty()) << (*w.trace)[0];
-  EXPECT_TRUE(g.queue.empty());
-  EXPECT_FALSE(g.scriptRunner);
+  EXPECT_TRUE(g.rt().script.queue.empty());
+  EXPECT_FALSE(g.rt().script.runner);
   // The world was not restarted: the state is the one before the request.
   EXPECT_TRUE(g.State.Flag("temp"));
   EXPECT_TRUE(g.Inventory.Has("key"));
@@ -253,7 +255,7 @@ TEST(ApplyPending, LoadWinsOverARestartRequestedWithIt) {
   ASSERT_FALSE(g.Save(1));
   g.State.ClearFlag("temp");
   g.State.SetFlag("after-save");
-  g.started = false;
+  g.rt().stage.started = false;
   g.Restart();
   g.LoadLater(1);
   w.h->Step(3);
@@ -261,7 +263,7 @@ TEST(ApplyPending, LoadWinsOverARestartRequestedWithIt) {
   EXPECT_FALSE(g.State.Flag("after-save"));
   EXPECT_TRUE(g.Started());
   EXPECT_TRUE(w.trace->empty());  // no fresh opening: the world did not restart
-  EXPECT_TRUE(g.queue.empty());
+  EXPECT_TRUE(g.rt().script.queue.empty());
   std::filesystem::remove_all(dir);
 }
 
@@ -334,7 +336,7 @@ TEST(Stages, WorldStartComesBeforeTheStartStagesEntry) {
               "[tolvane] queueAction world start\n"
               "[tolvane] queueAction stage enter world\n");
   }
-  EXPECT_EQ(h.game().queue.size(), 2u);
+  EXPECT_EQ(h.game().rt().script.queue.size(), 2u);
   h.Step(2);
   // The opening is one sequence: all three parts in one update.
   EXPECT_EQ(*trace, (std::vector<std::string>{"room enter", "intro", "outro", "stage enter"}));
@@ -379,45 +381,45 @@ TEST(StartWorld, ReplacesTheWorldButKeepsTheLogAndTheQueue) {
   Game& game = h.game();
   game.LogSystem("note");
   game.State.SetVar("v", 1);
-  game.selectedVerb = "take";
+  game.rt().hud.selectedVerb = "take";
   game.SetSpeech("cat", "Miau");
-  game.endCard = "Vége";
-  game.flash = "x";
-  game.flashTimer = 1;
-  game.previousScene = "elsewhere";
-  game.activeDialog = "talk";
-  game.dialog = runtimeDialog{};
+  game.rt().hud.endCard = "Vége";
+  game.rt().hud.flash = "x";
+  game.rt().hud.flashTimer = 1;
+  game.rt().scene.previous = "elsewhere";
+  game.rt().dialogs.active = "talk";
+  game.rt().dialogs.open = runtimeDialog{};
   game.SetHoverLabel("door");
   game.Do(SetFlag("later"));
 
-  game.startWorld();
+  startWorld(game);
   EXPECT_TRUE(game.State.Var("v").IsNil());
   EXPECT_TRUE(game.State.Flag("f"));
   EXPECT_EQ(game.State.Visited(kStartRoom), 1);
   EXPECT_EQ(game.SelectedVerb(), "look");
-  EXPECT_FALSE(game.speech.Active);
-  EXPECT_TRUE(game.endCard.empty());
-  EXPECT_TRUE(game.flash.empty());
-  EXPECT_EQ(game.flashTimer, 0);
+  EXPECT_FALSE(game.rt().hud.speech.Active);
+  EXPECT_TRUE(game.rt().hud.endCard.empty());
+  EXPECT_TRUE(game.rt().hud.flash.empty());
+  EXPECT_EQ(game.rt().hud.flashTimer, 0);
   EXPECT_TRUE(game.PreviousScene().empty());
   EXPECT_EQ(game.CurrentScene(), kStartRoom);
-  EXPECT_FALSE(game.dialog);
-  EXPECT_TRUE(game.activeDialog.empty());
+  EXPECT_FALSE(game.rt().dialogs.open);
+  EXPECT_TRUE(game.rt().dialogs.active.empty());
   EXPECT_TRUE(game.Started());
   // Left alone.
   EXPECT_EQ(game.Messages().size(), 1u);
-  EXPECT_EQ(game.queue.size(), 1u);
+  EXPECT_EQ(game.rt().script.queue.size(), 1u);
   EXPECT_EQ(game.HoverLabel(), "door");
 }
 
 TEST(MakeCtx, CarriesTheCurrentSceneOnly) {
   auto g = MinimalGame();
-  Ctx before = g->makeCtx();
+  Ctx before = makeCtx(*g);
   EXPECT_EQ(before.Game, g.get());
   EXPECT_EQ(before.DT, 1.0 / 60.0);
   EXPECT_FALSE(before.Scene);
-  g->currentScene = kStartRoom;
-  Ctx after = g->makeCtx();
+  g->rt().scene.current = kStartRoom;
+  Ctx after = makeCtx(*g);
   ASSERT_TRUE(after.Scene);
   EXPECT_EQ(after.Scene->Name, kStartRoom);
   EXPECT_FALSE(after.Hotspot);
@@ -441,38 +443,38 @@ TEST(Draw, BackgroundsByStageKind) {
   game.UseTheme("bare");
 
   // A world stage before the world started: black.
-  game.currentStage = kWorldStage;
+  game.rt().stage.current = kWorldStage;
   EXPECT_EQ(h.Draw().At(5, 5), kBlack);
   // Over any backdrop too.
   game.UseTheme("backdrop");
   EXPECT_EQ(h.Draw().At(319, 199), kBlack);
 
   // Other stages: the stage's picture, else the backdrop, else black.
-  game.currentStage = "blank";
+  game.rt().stage.current = "blank";
   EXPECT_EQ(h.Draw().At(5, 5), (Color{10, 20, 30, 255}));
   game.UseTheme("bare");
   EXPECT_EQ(h.Draw().At(5, 5), kBlack);
-  game.currentStage = "nowhere";
+  game.rt().stage.current = "nowhere";
   EXPECT_EQ(h.Draw().At(5, 5), kBlack);
-  game.currentStage = "title";
+  game.rt().stage.current = "title";
   const Image& frame = h.Draw();
-  const Image& poster = game.loaded->image(*game.AssetManager, "poster");
+  const Image& poster = game.rt().draw.loaded->image(*game.AssetManager, "poster");
   for (auto [x, y] : {std::pair{0, 0}, {160, 100}, {319, 199}, {37, 151}}) {
     EXPECT_EQ(frame.At(x, y), poster.At(x * poster.Width() / 320, y * poster.Height() / 200));
   }
 
   // The world: the current scene's background, stretched over the screen.
-  game.currentStage = kWorldStage;
-  game.currentScene = kStartRoom;
+  game.rt().stage.current = kWorldStage;
+  game.rt().scene.current = kStartRoom;
   const Image& world = h.Draw();
-  const Image& room = game.loaded->image(*game.AssetManager, kRoomAsset);
+  const Image& room = game.rt().draw.loaded->image(*game.AssetManager, kRoomAsset);
   EXPECT_EQ(world.At(123, 45), room.At(123 * room.Width() / 320, 45 * room.Height() / 200));
 
   // A scene without a Background draws the asset named like the scene.
   game.SceneManager->Register(Scene{.Name = "hall"});
-  game.currentScene = "hall";
+  game.rt().scene.current = "hall";
   h.Draw();
-  EXPECT_EQ(game.loaded->images.count("hall"), 1u);
+  EXPECT_EQ(game.rt().draw.loaded->images.count("hall"), 1u);
 }
 
 TEST(Draw, StretchesAPictureToTheWholeScreen) {
@@ -482,7 +484,7 @@ TEST(Draw, StretchesAPictureToTheWholeScreen) {
   pic.Set(3, 1, Color{0, 0, 255, 255});
   Image dst(320, 200);
   // A picture already in the cache is used as it is.
-  g->loaded->images["tiny"] = pic;
+  g->rt().draw.loaded->images["tiny"] = pic;
   drawFullScreen(dst, *g, "tiny");
   EXPECT_EQ(dst.At(0, 0), (Color{255, 0, 0, 255}));
   EXPECT_EQ(dst.At(79, 99), (Color{255, 0, 0, 255}));
@@ -500,7 +502,7 @@ TEST(Draw, FadeIsPaintedOverTheWidgets) {
   Harness h(std::move(g));
   h.Start();
   EXPECT_EQ(h.Draw().At(5, 5), (Color{255, 255, 255, 255}));
-  h.game().changeScene("hall");
+  changeScene(h.game(), "hall");
   EXPECT_EQ(h.Draw().At(5, 5), (Color{255, 255, 255, 255}));  // alpha 0 in the same update
   h.Update();
   // Black at alpha 17 over white: 255 * 238 / 255.
@@ -521,13 +523,13 @@ TEST(Draw, EveryFrameLetsGoOfFiguresNoLongerDrawn) {
     auto w = AddProbe(*g, "menu", nullptr);
     int frame = 0;
     w->onDraw = [&frame](Image& dst, UICtx& ctx) {
-      ctx.Game->figures.Circle(dst, 20 + frame++ / 3 * 0.5, 100, 30, Color{0, 0, 0, 140});
+      ctx.Game->rt().draw.figures.Circle(dst, 20 + frame++ / 3 * 0.5, 100, 30, Color{0, 0, 0, 140});
     };
     Harness h(std::move(g));
     h.Start();
     for (int i = 0; i < 900; ++i) h.Draw();
-    EXPECT_EQ(h.game().figures.Baked(), 300) << "prop " << withProp;
-    EXPECT_LE(h.game().figures.Kept(), 50u) << "prop " << withProp;
+    EXPECT_EQ(h.game().rt().draw.figures.Baked(), 300) << "prop " << withProp;
+    EXPECT_LE(h.game().rt().draw.figures.Kept(), 50u) << "prop " << withProp;
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/action/queue.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 #include "engine/scene/scene.h"
 #include "support/game_fixture.h"
 
@@ -103,11 +104,11 @@ TEST(FrameContextTest, TheRunningActionFollowsASceneSwitchWithinItsTick) {
   std::vector<std::string> seen;
   h.game().Do(Custom([&](Ctx& c) {
     seen.push_back(c.Scene->Name);
-    c.Game->currentScene = "hall";
+    c.Game->rt().scene.current = "hall";
     seen.push_back(c.Scene->Name);
-    c.Game->currentScene.clear();
+    c.Game->rt().scene.current.clear();
     seen.push_back(c.Scene ? "scene" : "no scene");
-    c.Game->currentScene = kStartRoom;
+    c.Game->rt().scene.current = kStartRoom;
     return StatusDone;
   }));
   h.Update();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/runtime.h"
 #include "engine/i18n/text.h"
 #include "tests/support/game_fixture.h"
 
@@ -16,15 +17,15 @@ TEST(New, EmptyRecordGetsEveryDefault) {
   EXPECT_EQ(g->VerbManager->Names(), (std::vector<std::string>{"look", "use", "talk", "take"}));
   EXPECT_EQ(g->ThemeManager->Len(), 4);
   EXPECT_TRUE(g->ThemeManager->Has("classic-verbix"));
-  EXPECT_EQ(g->activeTheme, "classic-verbix");
-  EXPECT_EQ(g->selectedVerb, "look");
-  EXPECT_EQ(g->pending, noChange);
-  EXPECT_EQ(g->pending.load, -1);
+  EXPECT_EQ(g->rt().activeTheme, "classic-verbix");
+  EXPECT_EQ(g->rt().hud.selectedVerb, "look");
+  EXPECT_EQ(g->rt().stage.pending, noChange);
+  EXPECT_EQ(g->rt().stage.pending.load, -1);
   EXPECT_EQ(g->WidgetManager->Len(), 0);
-  EXPECT_FALSE(g->transition.active);
-  EXPECT_FALSE(g->started);
-  EXPECT_TRUE(g->currentStage.empty());
-  EXPECT_TRUE(g->currentScene.empty());
+  EXPECT_FALSE(g->rt().scene.transition.active);
+  EXPECT_FALSE(g->rt().stage.started);
+  EXPECT_TRUE(g->rt().stage.current.empty());
+  EXPECT_TRUE(g->rt().scene.current.empty());
   // Left as the author gave them.
   EXPECT_EQ(g->MaxLogLines, 0);
   EXPECT_TRUE(g->SaveDir.empty());
@@ -58,14 +59,14 @@ TEST(New, KeepsWhatTheAuthorSupplied) {
   EXPECT_EQ(g->ThemeManager->MustGet("classic-verbix").SceneBackdrop, (Color{1, 2, 3, 4}));
   EXPECT_EQ(g->ThemeManager->Len(), 4);
   // Not checked here: Validate reports an unknown start theme.
-  EXPECT_EQ(g->activeTheme, "custom");
+  EXPECT_EQ(g->rt().activeTheme, "custom");
   EXPECT_TRUE(g->State.Flag("a"));
   EXPECT_TRUE(g->State.Flag("b"));
   EXPECT_FALSE(g->State.Flag("c"));
   // The image cache's placeholders default to the logical screen size.
-  ASSERT_TRUE(g->loaded);
-  EXPECT_EQ(g->loaded->defaultW, 64);
-  EXPECT_EQ(g->loaded->defaultH, 40);
+  ASSERT_TRUE(g->rt().draw.loaded);
+  EXPECT_EQ(g->rt().draw.loaded->defaultW, 64);
+  EXPECT_EQ(g->rt().draw.loaded->defaultH, 40);
 }
 
 TEST(New, ReplacesRuntimeObjects) {
@@ -76,10 +77,10 @@ TEST(New, ReplacesRuntimeObjects) {
   spec.Input.leftPressed = true;
   spec.Input.keysPressed = {Key::F5};
   spec.Audio.musicName = "old";
-  spec.selectedVerb = "take";
-  spec.pending.restart = true;
-  spec.chars["hero"] = runtimeChar{};
-  spec.transition.active = true;
+  spec.rt().hud.selectedVerb = "take";
+  spec.rt().stage.pending.restart = true;
+  spec.rt().cast.chars["hero"] = runtimeChar{};
+  spec.rt().scene.transition.active = true;
 
   auto g = New(std::move(spec));
   EXPECT_FALSE(g->State.Flag("stale"));
@@ -88,10 +89,10 @@ TEST(New, ReplacesRuntimeObjects) {
   EXPECT_FALSE(g->Input.leftPressed);
   EXPECT_TRUE(g->Input.keysPressed.empty());
   EXPECT_TRUE(g->Audio.musicName.empty());
-  EXPECT_EQ(g->selectedVerb, "look");
-  EXPECT_EQ(g->pending, noChange);
-  EXPECT_TRUE(g->chars.empty());
-  EXPECT_FALSE(g->transition.active);
+  EXPECT_EQ(g->rt().hud.selectedVerb, "look");
+  EXPECT_EQ(g->rt().stage.pending, noChange);
+  EXPECT_TRUE(g->rt().cast.chars.empty());
+  EXPECT_FALSE(g->rt().scene.transition.active);
 }
 
 TEST(Game, BuildersChain) {
@@ -113,7 +114,7 @@ TEST(Game, OnWorldStage) {
   };
   for (const Case& c :
        {Case{"", false}, Case{"nowhere", false}, Case{"title", false}, Case{"world", true}}) {
-    g->currentStage = c.stage;
+    g->rt().stage.current = c.stage;
     EXPECT_EQ(g->OnWorldStage(), c.want) << c.stage;
   }
 }
@@ -121,22 +122,22 @@ TEST(Game, OnWorldStage) {
 TEST(Game, SpeechAndRequests) {
   auto g = New(Game{});
   g->SetSpeech("cat", "Miau");
-  EXPECT_TRUE(g->speech.Active);
-  EXPECT_EQ(g->speech.Speaker, "cat");
-  EXPECT_EQ(g->speech.Text, "Miau");
+  EXPECT_TRUE(g->rt().hud.speech.Active);
+  EXPECT_EQ(g->rt().hud.speech.Speaker, "cat");
+  EXPECT_EQ(g->rt().hud.speech.Text, "Miau");
   g->ClearSpeech();
-  EXPECT_FALSE(g->speech.Active);
-  EXPECT_TRUE(g->speech.Speaker.empty());
-  EXPECT_TRUE(g->speech.Text.empty());
+  EXPECT_FALSE(g->rt().hud.speech.Active);
+  EXPECT_TRUE(g->rt().hud.speech.Speaker.empty());
+  EXPECT_TRUE(g->rt().hud.speech.Text.empty());
 
   g->GoToStage("menu");
   g->Restart();
   g->LoadLater(2);
-  EXPECT_EQ(g->pending, (pendingChange{.stage = "menu", .restart = true, .load = 2}));
+  EXPECT_EQ(g->rt().stage.pending, (pendingChange{.stage = "menu", .restart = true, .load = 2}));
   // Nothing happens before the next update.
-  EXPECT_TRUE(g->currentStage.empty());
+  EXPECT_TRUE(g->rt().stage.current.empty());
   g->Quit();
-  EXPECT_TRUE(g->quitting);
+  EXPECT_TRUE(g->rt().stage.quitting);
 }
 
 TEST(Game, FlashLineResolvesAndAlwaysRestartsTheTimer) {
@@ -144,17 +145,17 @@ TEST(Game, FlashLineResolvesAndAlwaysRestartsTheTimer) {
   std::string oldLang = Lang, oldFallback = Fallback;
   Lang = "de";
   Fallback = "hu";
-  g->flashTimer = 0.5;
+  g->rt().hud.flashTimer = 0.5;
   g->FlashLine(Text{{"en", "Locked."}, {"hu", "Zárva."}});
-  EXPECT_EQ(g->flash, "Zárva.");
-  EXPECT_EQ(g->flashTimer, 2.0);
+  EXPECT_EQ(g->rt().hud.flash, "Zárva.");
+  EXPECT_EQ(g->rt().hud.flashTimer, 2.0);
   Lang = "en";
   g->FlashLine(Text{{"en", "Locked."}, {"hu", "Zárva."}});
-  EXPECT_EQ(g->flash, "Locked.");
-  g->flashTimer = 0.1;
+  EXPECT_EQ(g->rt().hud.flash, "Locked.");
+  g->rt().hud.flashTimer = 0.1;
   g->FlashLine(Text{});
-  EXPECT_EQ(g->flash, "");
-  EXPECT_EQ(g->flashTimer, 2.0);
+  EXPECT_EQ(g->rt().hud.flash, "");
+  EXPECT_EQ(g->rt().hud.flashTimer, 2.0);
   Lang = oldLang;
   Fallback = oldFallback;
 }

@@ -1,9 +1,12 @@
-#include "engine/core/log.h"
+#include "engine/util/log.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/action/builtin.h"
+#include "engine/core/runtime.h"
+#include "engine/script/actions.h"
 #include "engine/script/script.h"
+#include "engine/state/message_log.h"
+#include "engine/world/world.h"
 #include "tests/support/game_fixture.h"
 
 namespace tolvane {
@@ -70,16 +73,16 @@ TEST(DebugLog, OneLinePerQueuedAction) {
   {
     DebugLogScope on;
     StderrCapture cap;
-    g->queueAction(a, "world start");
-    g->queueAction(nullptr, "OnEnter");  // nothing to queue, nothing to report
-    g->Do(a);                            // game code's queueing is silent
+    queueAction(*g, a, "world start");
+    queueAction(*g, nullptr, "OnEnter");  // nothing to queue, nothing to report
+    g->Do(a);                             // game code's queueing is silent
     EXPECT_EQ(cap.Text(), "[tolvane] queueAction world start\n");
   }
-  EXPECT_EQ(g->queue.size(), 2u);
+  EXPECT_EQ(g->rt().script.queue.size(), 2u);
   {
     DebugLogScope off(false);
     StderrCapture cap;
-    g->queueAction(a, "trigger door");
+    queueAction(*g, a, "trigger door");
     EXPECT_EQ(cap.Text(), "");
   }
 }

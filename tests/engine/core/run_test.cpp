@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.h"
 #include "engine/core/game.h"
 #include "engine/core/validate.h"
+#include "engine/run/loop.h"
 #include "tests/support/game_fixture.h"
 
 namespace tolvane {

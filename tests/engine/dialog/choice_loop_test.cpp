@@ -7,8 +7,10 @@
 
 #include <filesystem>
 
-#include "engine/action/builtin.h"
+#include "engine/core/runtime.h"
 #include "engine/dialog/runtime.h"
+#include "engine/script/actions.h"
+#include "engine/world/world.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {
@@ -23,11 +25,11 @@ using testsupport::MinimalGame;
 void AddPicker(Game& g, int& pick) {
   auto box = testsupport::AddProbe(g, "picker", nullptr, LayerDialog, /*awake=*/true);
   box->onTick = [&g, &pick](UICtx&) {
-    if (pick < 0 || !g.dialogActive()) return;
-    const DialogNode& node = g.dialog->Node;
+    if (pick < 0 || !dialogActive(g)) return;
+    const DialogNode& node = g.rt().dialogs.open->Node;
     const DialogChoice& c = node.Choices.at(pick);
     if (c.Once) g.State.NoteTalked(choiceKey(node, pick));
-    if (!c.Actions.empty()) g.queueChoice(Seq(c.Actions));
+    if (!c.Actions.empty()) queueChoice(g, Seq(c.Actions));
     pick = -1;
   };
 }
@@ -59,11 +61,11 @@ TEST(ChoiceLoop, ChoicesMoveBetweenNodesAndEndTheDialog) {
   Game& g = h.game();
   auto trace = testsupport::NewTrace();
 
-  g.queueAction(RunDialog("talk"), "test");
+  queueAction(g, RunDialog("talk"), "test");
   h.Step(1);
-  ASSERT_TRUE(g.dialogActive());
-  EXPECT_EQ(g.dialog->Node.Name, "a");
-  ASSERT_NE(g.scriptRunner, nullptr);
+  ASSERT_TRUE(dialogActive(g));
+  EXPECT_EQ(g.rt().dialogs.open->Node.Name, "a");
+  ASSERT_NE(g.rt().script.runner, nullptr);
 
   // Something else queued while the dialog runs waits for the slot, even when a choice is
   // picked after it.
@@ -72,28 +74,28 @@ TEST(ChoiceLoop, ChoicesMoveBetweenNodesAndEndTheDialog) {
   pick = 0;  // "To b": runs over two ticks, the first in the update it is picked
   h.Step(1);
   EXPECT_TRUE(g.State.Flag("went_b"));
-  EXPECT_EQ(g.dialog->Node.Name, "a");
+  EXPECT_EQ(g.rt().dialogs.open->Node.Name, "a");
   h.Step(1);
-  ASSERT_TRUE(g.dialogActive());
-  EXPECT_EQ(g.dialog->Node.Name, "b");
-  EXPECT_EQ(g.dialog->LineIdx, 0);
+  ASSERT_TRUE(dialogActive(g));
+  EXPECT_EQ(g.rt().dialogs.open->Node.Name, "b");
+  EXPECT_EQ(g.rt().dialogs.open->LineIdx, 0);
 
   pick = 0;  // "To a": moves in the update it is picked
   h.Step(1);
-  EXPECT_EQ(g.dialog->Node.Name, "a");
-  EXPECT_NE(g.scriptRunner, nullptr);
+  EXPECT_EQ(g.rt().dialogs.open->Node.Name, "a");
+  EXPECT_NE(g.rt().script.runner, nullptr);
 
   pick = 1;  // "Bye": the rest of the choice still runs, and RunDialog ends in the same tick
   h.Step(1);
-  EXPECT_FALSE(g.dialogActive());
+  EXPECT_FALSE(dialogActive(g));
   EXPECT_TRUE(g.State.Flag("after_end"));
-  EXPECT_EQ(g.scriptRunner, nullptr);
+  EXPECT_EQ(g.rt().script.runner, nullptr);
   EXPECT_THAT(*trace, IsEmpty());
-  EXPECT_EQ(g.queue.size(), 1u);
+  EXPECT_EQ(g.rt().script.queue.size(), 1u);
 
   h.Step(1);  // the waiting action starts only now
   EXPECT_THAT(*trace, ElementsAre("after"));
-  EXPECT_THAT(g.pendingChoices, IsEmpty());
+  EXPECT_THAT(g.rt().script.pendingChoices, IsEmpty());
 }
 
 TEST(ChoiceLoop, EndingFromTheSecondNode) {
@@ -106,18 +108,18 @@ TEST(ChoiceLoop, EndingFromTheSecondNode) {
   Harness h(std::move(game));
   h.Start();
   Game& g = h.game();
-  g.queueAction(Seq(RunDialog("talk"), SetFlag("dialog_over")), "test");
+  queueAction(g, Seq(RunDialog("talk"), SetFlag("dialog_over")), "test");
   h.Step(1);
-  ASSERT_EQ(g.dialog->Node.Name, "b");
+  ASSERT_EQ(g.rt().dialogs.open->Node.Name, "b");
   h.Step(5);  // nobody picks: the dialog waits
-  EXPECT_TRUE(g.dialogActive());
+  EXPECT_TRUE(dialogActive(g));
   EXPECT_FALSE(g.State.Flag("dialog_over"));
 
   pick = 1;
   h.Step(1);
-  EXPECT_FALSE(g.dialogActive());
+  EXPECT_FALSE(dialogActive(g));
   EXPECT_TRUE(g.State.Flag("dialog_over"));
-  EXPECT_EQ(g.scriptRunner, nullptr);
+  EXPECT_EQ(g.rt().script.runner, nullptr);
 }
 
 TEST(ChoiceLoop, RestartDropsAPickedChoice) {
@@ -129,15 +131,15 @@ TEST(ChoiceLoop, RestartDropsAPickedChoice) {
   h.Start();
   Game& g = h.game();
   // A picked choice still queued when the game restarts must not run later.
-  g.queueChoice(Seq(SetFlag("stale")));
+  queueChoice(g, Seq(SetFlag("stale")));
   g.Restart();
   h.Step(1);
-  EXPECT_THAT(g.queue, IsEmpty());
-  g.queueAction(RunDialog("talk"), "test");
+  EXPECT_THAT(g.rt().script.queue, IsEmpty());
+  queueAction(g, RunDialog("talk"), "test");
   h.Step(3);
-  EXPECT_TRUE(g.dialogActive());
+  EXPECT_TRUE(dialogActive(g));
   EXPECT_FALSE(g.State.Flag("stale"));
-  EXPECT_THAT(g.pendingChoices, IsEmpty());
+  EXPECT_THAT(g.rt().script.pendingChoices, IsEmpty());
 }
 
 TEST(ChoiceLoop, OnceChoicesStayHiddenAfterReopeningAndLoading) {
@@ -158,27 +160,27 @@ TEST(ChoiceLoop, OnceChoicesStayHiddenAfterReopeningAndLoading) {
   Harness h(std::move(game));
   h.Start();
   Game& g = h.game();
-  g.queueAction(RunDialog("quiz"), "test");
+  queueAction(g, RunDialog("quiz"), "test");
   h.Step(1);
-  EXPECT_THAT(offeredChoices(g, g.dialog->Node), ElementsAre(0, 1, 2));
+  EXPECT_THAT(offeredChoices(g, g.rt().dialogs.open->Node), ElementsAre(0, 1, 2));
   pick = 1;
   h.Step(1);
-  EXPECT_THAT(offeredChoices(g, g.dialog->Node), ElementsAre(0, 2));
+  EXPECT_THAT(offeredChoices(g, g.rt().dialogs.open->Node), ElementsAre(0, 2));
   pick = 2;
   h.Step(1);
-  ASSERT_FALSE(g.dialogActive());
+  ASSERT_FALSE(dialogActive(g));
 
-  g.startDialog("quiz");
-  EXPECT_THAT(offeredChoices(g, g.dialog->Node), ElementsAre(0, 2));
-  g.endDialog();
+  startDialog(g, "quiz");
+  EXPECT_THAT(offeredChoices(g, g.rt().dialogs.open->Node), ElementsAre(0, 2));
+  endDialog(g);
 
   ASSERT_FALSE(g.Save(1).has_value());
   g.Restart();
   h.Step(1);
   EXPECT_EQ(g.State.Talked("start:1"), 0);
   ASSERT_FALSE(g.Load(1).has_value());
-  g.startDialog("quiz");
-  EXPECT_THAT(offeredChoices(g, g.dialog->Node), ElementsAre(0, 2));
+  startDialog(g, "quiz");
+  EXPECT_THAT(offeredChoices(g, g.rt().dialogs.open->Node), ElementsAre(0, 2));
   std::filesystem::remove_all(dir);
 }
 

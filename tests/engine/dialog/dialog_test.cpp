@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/action/builtin.h"
+#include "engine/core/runtime.h"
 #include "engine/dialog/runtime.h"
+#include "engine/script/actions.h"
+#include "engine/world/world.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {
@@ -35,28 +37,28 @@ class DialogRuntime : public ::testing::Test {
 };
 
 TEST_F(DialogRuntime, EmptyStartOpensTheFirstNode) {
-  g->startDialog("chat");
-  ASSERT_TRUE(g->dialogActive());
-  EXPECT_EQ(g->activeDialog, "chat");
-  EXPECT_EQ(g->dialog->Dialog.Name, "chat");
-  EXPECT_EQ(g->dialog->Node.Name, "hello");
-  EXPECT_EQ(g->dialog->LineIdx, 0);
-  EXPECT_THAT(g->dialog->ChoiceHits, IsEmpty());
+  startDialog(*g, "chat");
+  ASSERT_TRUE(dialogActive(*g));
+  EXPECT_EQ(g->rt().dialogs.active, "chat");
+  EXPECT_EQ(g->rt().dialogs.open->Dialog.Name, "chat");
+  EXPECT_EQ(g->rt().dialogs.open->Node.Name, "hello");
+  EXPECT_EQ(g->rt().dialogs.open->LineIdx, 0);
+  EXPECT_THAT(g->rt().dialogs.open->ChoiceHits, IsEmpty());
 }
 
 TEST_F(DialogRuntime, StartNamesTheFirstNode) {
-  g->startDialog("other");
-  ASSERT_TRUE(g->dialogActive());
-  EXPECT_EQ(g->dialog->Node.Name, "second");
+  startDialog(*g, "other");
+  ASSERT_TRUE(dialogActive(*g));
+  EXPECT_EQ(g->rt().dialogs.open->Node.Name, "second");
 }
 
 TEST_F(DialogRuntime, OpeningAnotherDialogReplacesTheOpenOne) {
-  g->startDialog("chat");
-  g->dialog->LineIdx = 1;
-  g->startDialog("other");
-  EXPECT_EQ(g->activeDialog, "other");
-  EXPECT_EQ(g->dialog->Node.Name, "second");
-  EXPECT_EQ(g->dialog->LineIdx, 0);
+  startDialog(*g, "chat");
+  g->rt().dialogs.open->LineIdx = 1;
+  startDialog(*g, "other");
+  EXPECT_EQ(g->rt().dialogs.active, "other");
+  EXPECT_EQ(g->rt().dialogs.open->Node.Name, "second");
+  EXPECT_EQ(g->rt().dialogs.open->LineIdx, 0);
 }
 
 TEST_F(DialogRuntime, DialogsThatCannotOpenLeaveTheOpenOneAlone) {
@@ -71,68 +73,68 @@ TEST_F(DialogRuntime, DialogsThatCannotOpenLeaveTheOpenOneAlone) {
                         Case{"ghost", "[tolvane] startDialog: unknown \"ghost\"\n"}}) {
     SCOPED_TRACE(c.name);
     // Closed stays closed.
-    g->endDialog();
+    endDialog(*g);
     {
       DebugLogScope on;
       StderrCapture err;
-      g->startDialog(c.name);
+      startDialog(*g, c.name);
       EXPECT_EQ(err.Text(), c.debug);
     }
-    EXPECT_FALSE(g->dialogActive());
-    EXPECT_EQ(g->activeDialog, "");
+    EXPECT_FALSE(dialogActive(*g));
+    EXPECT_EQ(g->rt().dialogs.active, "");
     // Open stays open, unchanged.
-    g->startDialog("chat");
-    g->dialog->LineIdx = 1;
-    g->startDialog(c.name);
-    ASSERT_TRUE(g->dialogActive());
-    EXPECT_EQ(g->activeDialog, "chat");
-    EXPECT_EQ(g->dialog->LineIdx, 1);
+    startDialog(*g, "chat");
+    g->rt().dialogs.open->LineIdx = 1;
+    startDialog(*g, c.name);
+    ASSERT_TRUE(dialogActive(*g));
+    EXPECT_EQ(g->rt().dialogs.active, "chat");
+    EXPECT_EQ(g->rt().dialogs.open->LineIdx, 1);
   }
 }
 
 TEST_F(DialogRuntime, GotoNodeEntersTheNodeFromItsFirstLine) {
-  g->startDialog("chat");
-  g->dialog->LineIdx = -1;
-  g->dialog->ChoiceHits = {Rectangle{1, 2, 3, 4}};
-  g->gotoDialogNode("more");
-  EXPECT_EQ(g->dialog->Node.Name, "more");
-  EXPECT_EQ(g->dialog->LineIdx, 0);
-  EXPECT_THAT(g->dialog->ChoiceHits, IsEmpty());
+  startDialog(*g, "chat");
+  g->rt().dialogs.open->LineIdx = -1;
+  g->rt().dialogs.open->ChoiceHits = {Rectangle{1, 2, 3, 4}};
+  gotoDialogNode(*g, "more");
+  EXPECT_EQ(g->rt().dialogs.open->Node.Name, "more");
+  EXPECT_EQ(g->rt().dialogs.open->LineIdx, 0);
+  EXPECT_THAT(g->rt().dialogs.open->ChoiceHits, IsEmpty());
 
   // Going to the current node replays it.
-  g->dialog->LineIdx = -1;
-  g->gotoDialogNode("more");
-  EXPECT_EQ(g->dialog->LineIdx, 0);
+  g->rt().dialogs.open->LineIdx = -1;
+  gotoDialogNode(*g, "more");
+  EXPECT_EQ(g->rt().dialogs.open->LineIdx, 0);
 }
 
 TEST_F(DialogRuntime, GotoUnknownNodeStaysPut) {
-  g->startDialog("chat");
-  g->dialog->LineIdx = 1;
-  g->dialog->ChoiceHits = {Rectangle{1, 2, 3, 4}};
+  startDialog(*g, "chat");
+  g->rt().dialogs.open->LineIdx = 1;
+  g->rt().dialogs.open->ChoiceHits = {Rectangle{1, 2, 3, 4}};
   DebugLogScope on;
   StderrCapture err;
-  g->gotoDialogNode("nowhere");
+  gotoDialogNode(*g, "nowhere");
   EXPECT_EQ(err.Text(), "[tolvane] gotoNode: unknown \"nowhere\" in \"chat\"\n");
-  EXPECT_EQ(g->dialog->Node.Name, "hello");
-  EXPECT_EQ(g->dialog->LineIdx, 1);
-  EXPECT_EQ(g->dialog->ChoiceHits.size(), 1u);
+  EXPECT_EQ(g->rt().dialogs.open->Node.Name, "hello");
+  EXPECT_EQ(g->rt().dialogs.open->LineIdx, 1);
+  EXPECT_EQ(g->rt().dialogs.open->ChoiceHits.size(), 1u);
 }
 
 TEST_F(DialogRuntime, GotoNodeWithoutAnOpenDialogDoesNothing) {
   DebugLogScope on;
   StderrCapture err;
-  g->gotoDialogNode("more");
+  gotoDialogNode(*g, "more");
   EXPECT_EQ(err.Text(), "");
-  EXPECT_FALSE(g->dialogActive());
+  EXPECT_FALSE(dialogActive(*g));
 }
 
 TEST_F(DialogRuntime, EndDialogCloses) {
-  g->startDialog("chat");
-  g->endDialog();
-  EXPECT_FALSE(g->dialogActive());
-  EXPECT_EQ(g->activeDialog, "");
-  g->endDialog();  // already closed
-  EXPECT_FALSE(g->dialogActive());
+  startDialog(*g, "chat");
+  endDialog(*g);
+  EXPECT_FALSE(dialogActive(*g));
+  EXPECT_EQ(g->rt().dialogs.active, "");
+  endDialog(*g);  // already closed
+  EXPECT_FALSE(dialogActive(*g));
 }
 
 TEST(DialogNodeLookup, FirstMatchWins) {
@@ -187,57 +189,57 @@ TEST(DialogChoices, OnceIsOfferedOnlyWhileItsCounterIsZero) {
 
 TEST(ChoiceHandOver, NullChoiceQueuesNothing) {
   auto g = MinimalGame();
-  g->queueChoice(nullptr);
-  EXPECT_THAT(g->queue, IsEmpty());
-  EXPECT_EQ(g->takeQueuedChoice(), nullptr);
+  queueChoice(*g, nullptr);
+  EXPECT_THAT(g->rt().script.queue, IsEmpty());
+  EXPECT_EQ(takeQueuedChoice(*g), nullptr);
 }
 
 TEST(ChoiceHandOver, TakesOnlyChoices) {
   auto g = MinimalGame();
   ActionPtr plainAction = SetFlag("p");
   ActionPtr choice = SetFlag("c");
-  g->queueAction(plainAction, "hotspot look x");
-  EXPECT_EQ(g->takeQueuedChoice(), nullptr);
-  g->queueChoice(choice);
-  ASSERT_EQ(g->queue.size(), 2u);
-  EXPECT_EQ(g->queue[1], choice);
+  queueAction(*g, plainAction, "hotspot look x");
+  EXPECT_EQ(takeQueuedChoice(*g), nullptr);
+  queueChoice(*g, choice);
+  ASSERT_EQ(g->rt().script.queue.size(), 2u);
+  EXPECT_EQ(g->rt().script.queue[1], choice);
 
   // Taken from behind the other action, which keeps its place and waits for the slot.
-  EXPECT_EQ(g->takeQueuedChoice(), choice);
-  EXPECT_THAT(g->queue, ElementsAre(plainAction));
-  EXPECT_EQ(g->takeQueuedChoice(), nullptr);
-  EXPECT_THAT(g->queue, ElementsAre(plainAction));
+  EXPECT_EQ(takeQueuedChoice(*g), choice);
+  EXPECT_THAT(g->rt().script.queue, ElementsAre(plainAction));
+  EXPECT_EQ(takeQueuedChoice(*g), nullptr);
+  EXPECT_THAT(g->rt().script.queue, ElementsAre(plainAction));
 }
 
 TEST(ChoiceHandOver, ChoicesAreTakenInTheOrderPicked) {
   auto g = MinimalGame();
   ActionPtr first = SetFlag("1"), second = SetFlag("2");
-  g->queueChoice(first);
-  g->queueChoice(second);
-  EXPECT_EQ(g->takeQueuedChoice(), first);
-  EXPECT_EQ(g->takeQueuedChoice(), second);
-  EXPECT_EQ(g->takeQueuedChoice(), nullptr);
+  queueChoice(*g, first);
+  queueChoice(*g, second);
+  EXPECT_EQ(takeQueuedChoice(*g), first);
+  EXPECT_EQ(takeQueuedChoice(*g), second);
+  EXPECT_EQ(takeQueuedChoice(*g), nullptr);
 }
 
 TEST(ChoiceHandOver, AClearedQueueLeavesNoStaleChoice) {
   auto g = MinimalGame();
-  g->queueChoice(Seq(SetFlag("a"), SetFlag("b")));
-  g->queue.clear();  // what a restart or load does
-  for (int i = 0; i < 8; ++i) g->queueAction(Seq(SetFlag("x"), SetFlag("y")), "other");
-  EXPECT_EQ(g->takeQueuedChoice(), nullptr);
-  EXPECT_EQ(g->queue.size(), 8u);
-  EXPECT_THAT(g->pendingChoices, IsEmpty());
+  queueChoice(*g, Seq(SetFlag("a"), SetFlag("b")));
+  g->rt().script.queue.clear();  // what a restart or load does
+  for (int i = 0; i < 8; ++i) queueAction(*g, Seq(SetFlag("x"), SetFlag("y")), "other");
+  EXPECT_EQ(takeQueuedChoice(*g), nullptr);
+  EXPECT_EQ(g->rt().script.queue.size(), 8u);
+  EXPECT_THAT(g->rt().script.pendingChoices, IsEmpty());
 }
 
 TEST(ChoiceHandOver, AChoiceStartedAsAnOrdinaryActionIsForgotten) {
   auto g = MinimalGame();
-  g->queueChoice(SetFlag("c"));
-  g->pumpQueue();  // no dialog waited: it took the slot like any action
-  EXPECT_THAT(g->queue, IsEmpty());
+  queueChoice(*g, SetFlag("c"));
+  pumpQueue(*g);  // no dialog waited: it took the slot like any action
+  EXPECT_THAT(g->rt().script.queue, IsEmpty());
   ActionPtr later = SetFlag("later");
-  g->queueAction(later, "later");
-  EXPECT_EQ(g->takeQueuedChoice(), nullptr);
-  EXPECT_THAT(g->queue, ElementsAre(later));
+  queueAction(*g, later, "later");
+  EXPECT_EQ(takeQueuedChoice(*g), nullptr);
+  EXPECT_THAT(g->rt().script.queue, ElementsAre(later));
 }
 
 }  // namespace

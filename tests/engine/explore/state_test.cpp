@@ -5,8 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/core/runtime.h"
 #include "engine/explore/games.h"
+#include "engine/run/loop.h"
 
 namespace tolvane {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 std::unique_ptr<Game> started() {
   auto g = exploretest::CoinGame();
   EXPECT_FALSE(prepareRun(*g));
-  g->queue.clear();
+  g->rt().script.queue.clear();
   return g;
 }
 
@@ -37,12 +38,12 @@ TEST(ExploreState, KeyKeepsWhatTheGameCanTellApartAndNothingElse) {
       {"a first talk", [](Game& g) { g.State.NoteTalked("start:0"); }, false},
       {"a position",
        [](Game& g) {
-         g.chars["player"].pos = Point{1, 2};
+         g.rt().cast.chars["player"].pos = Point{1, 2};
        },
        true},
       {"the clock and log", [](Game& g) { g.LogSystem("hello"), g.FlashLine(plain("hi")); }, true},
-      {"a scene", [](Game& g) { g.currentScene = "hall"; }, false},
-      {"a trigger fired", [](Game& g) { g.triggerStates["t"].fired = true; }, false},
+      {"a scene", [](Game& g) { g.rt().scene.current = "hall"; }, false},
+      {"a trigger fired", [](Game& g) { g.rt().scene.triggerStates["t"].fired = true; }, false},
   };
   for (const Case& c : cases) {
     auto a = started();
@@ -81,23 +82,23 @@ TEST(ExploreState, SnapshotPutsTheStateBackAndDropsWhatRan) {
   g->Inventory.Add("coin");
   g->State.SetFlag("coin_taken");
   g->State.SetVar("n", 3);
-  g->triggerStates["t"].fired = true;
+  g->rt().scene.triggerStates["t"].fired = true;
   const std::string key = stateKey(*g);
   const worldSnapshot snap = takeSnapshot(*g);
 
   g->Inventory.Remove("coin");
   g->State.ClearFlag("coin_taken");
   g->State.SetVar("n", 4);
-  g->triggerStates.clear();
-  g->endCard = "over";
-  g->queue.push_back(Say("player", plain("later")));
-  g->pending.restart = true;
+  g->rt().scene.triggerStates.clear();
+  g->rt().hud.endCard = "over";
+  g->rt().script.queue.push_back(Say("player", plain("later")));
+  g->rt().stage.pending.restart = true;
   restoreSnapshot(*g, snap);
 
   EXPECT_EQ(stateKey(*g), key);
-  EXPECT_TRUE(g->queue.empty());
-  EXPECT_EQ(g->pending, noChange);
-  EXPECT_TRUE(g->endCard.empty());
+  EXPECT_TRUE(g->rt().script.queue.empty());
+  EXPECT_EQ(g->rt().stage.pending, noChange);
+  EXPECT_TRUE(g->rt().hud.endCard.empty());
   // The variable keeps its kind: no trip through JSON.
   EXPECT_EQ(std::get<long long>(g->State.Var("n")), 3);
 }

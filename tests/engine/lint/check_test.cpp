@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/action/builtin.h"
 #include "engine/app/commands.h"
-#include "engine/condition/conditions.h"
+#include "engine/script/actions.h"
+#include "engine/script/conditions.h"
 #include "engine/widget/charpanel.h"
 #include "engine/widget/key_binding.h"
+#include "engine/world/world.h"
 #include "platform/sys/files.h"
 #include "support/game_fixture.h"
 
@@ -262,7 +263,7 @@ TEST_F(CheckTest, DerivedExitsAndGameExitResponsesAreChecked) {
   Scene s = g->SceneManager->MustGet("yard");
   s.Derived = [](Game&) { return std::vector<Exit>{{.To = "hall"}, {.To = "hall"}}; };
   g->SceneManager->Set(s);
-  g->resolveDerived();
+  resolveDerived(*g);
   EXPECT_EQ(texts(*g),
             (std::vector<std::string>{
                 "scene \"hall\" exit \"exit:yard\" ExitLook: Say: unknown speaker \"nobody\"",

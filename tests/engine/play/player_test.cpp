@@ -9,10 +9,11 @@
 #include <thread>
 #include <vector>
 
-#include "engine/action/builtin.h"
-#include "engine/condition/conditions.h"
+#include "engine/core/runtime.h"
 #include "engine/play/idle.h"
 #include "engine/play/use.h"
+#include "engine/script/actions.h"
+#include "engine/script/conditions.h"
 #include "platform/gfx/picture.h"
 #include "platform/sys/files.h"
 #include "support/game_fixture.h"
@@ -276,7 +277,7 @@ TEST(Play, ChooseAndClickAtHotspotActAsThePlayer) {
       "expect flag petted\n");
   EXPECT_TRUE(r.ok()) << joined(r.failures);
   ASSERT_TRUE(r.game);
-  EXPECT_FALSE(r.game->dialog);
+  EXPECT_FALSE(r.game->rt().dialogs.open);
 }
 
 TEST(Play, PointOnHotspotAvoidsWhatCoversIt) {

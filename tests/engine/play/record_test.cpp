@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/action/builtin.h"
-#include "engine/core/engine.h"
 #include "engine/play/outputs.h"
 #include "engine/play/player.h"
+#include "engine/run/loop.h"
+#include "engine/script/actions.h"
 #include "platform/sys/files.h"
 #include "support/game_fixture.h"
 

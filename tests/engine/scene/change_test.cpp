@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/action/builtin.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 #include "engine/scene/scene.h"
+#include "engine/script/actions.h"
+#include "engine/world/world.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {
@@ -24,7 +26,7 @@ using testsupport::TraceAction;
 int fadeAlpha(Game& g) {
   Image img(g.Width, g.Height);
   img.Fill(Color{255, 255, 255, 255});
-  g.transition.draw(img, g.Width, g.Height);
+  g.rt().scene.transition.draw(img, g.Width, g.Height);
   return 255 - img.At(g.Width / 2, g.Height / 2).R;
 }
 
@@ -54,18 +56,18 @@ TEST(ChangeSceneTest, FadeTimingSwitchInTheSixteenthUpdate) {
 
   w.g().Do(GoTo("hall"));
   w.h->Update();  // starts and ticks the go-to action: the fade begins
-  ASSERT_TRUE(w.g().transition.fadingOut());
+  ASSERT_TRUE(w.g().rt().scene.transition.fadingOut());
   EXPECT_EQ(fadeAlpha(w.g()), 0);
   for (int k = 1; k <= 15; ++k) {
     w.h->Update();
-    ASSERT_EQ(w.g().currentScene, "room") << "update " << k;
+    ASSERT_EQ(w.g().rt().scene.current, "room") << "update " << k;
     if (k == 1) {
       EXPECT_EQ(fadeAlpha(w.g()), 17);
     }
   }
   w.h->Update();  // the 16th
-  EXPECT_EQ(w.g().currentScene, "hall");
-  EXPECT_EQ(w.g().previousScene, "room");
+  EXPECT_EQ(w.g().rt().scene.current, "hall");
+  EXPECT_EQ(w.g().rt().scene.previous, "room");
   EXPECT_EQ(fadeAlpha(w.g()), 255);
   // The overlay is the last thing drawn: the whole frame is black.
   const Image& frame = w.h->Draw();
@@ -74,10 +76,10 @@ TEST(ChangeSceneTest, FadeTimingSwitchInTheSixteenthUpdate) {
   }
   for (int k = 1; k <= 15; ++k) {
     w.h->Update();
-    ASSERT_TRUE(w.g().transition.active) << "fade-in update " << k;
+    ASSERT_TRUE(w.g().rt().scene.transition.active) << "fade-in update " << k;
   }
   w.h->Update();
-  EXPECT_FALSE(w.g().transition.active);
+  EXPECT_FALSE(w.g().rt().scene.transition.active);
   // Both handlers ran after the switch, leave first, once the fade-out was over.
   EXPECT_EQ(*w.tr, (std::vector<std::string>{"leave room", "enter hall"}));
   EXPECT_EQ(w.g().State.Visited("hall"), 1);
@@ -88,7 +90,7 @@ TEST(ChangeSceneTest, NothingTicksWhileFadingOut) {
   w.h->Start();
   w.h->Step(2);
   w.tr->clear();
-  w.g().changeScene("hall");
+  changeScene(w.g(), "hall");
   w.g().Do(TraceAction(w.tr, "queued"));
   w.h->Step(15);
   EXPECT_TRUE(w.tr->empty());  // started by the pump but not ticked in the dark half
@@ -100,7 +102,7 @@ TEST(ChangeSceneTest, QueuesLeaveBeforeEnterWithTheirLabels) {
   World w(NewTrace());
   w.h->Start();
   w.h->Step(2);
-  w.g().changeScene("hall");
+  changeScene(w.g(), "hall");
   w.h->Step(15);
   DebugLogScope on;
   StderrCapture err;
@@ -135,19 +137,19 @@ TEST(ChangeSceneTest, ReenteringTheCurrentScene) {
   ASSERT_EQ(h.g->State.Visited("room"), 1);
   ASSERT_EQ(h.g->Audio.musicName, "theme");
 
-  h.g->chars["hero"].pos = {200, 120};
-  h.g->triggerStates["t"] = triggerState{.lastTrue = true, .fired = true};
-  h.g->triggerStates["stale"] = triggerState{};
-  h.g->previousScene = "hall";
+  h.g->rt().cast.chars["hero"].pos = {200, 120};
+  h.g->rt().scene.triggerStates["t"] = triggerState{.lastTrue = true, .fired = true};
+  h.g->rt().scene.triggerStates["stale"] = triggerState{};
+  h.g->rt().scene.previous = "hall";
   h.g->Do(GoTo("room"));
   h.Step(17);  // the action changes scene in the first update, the switch comes 16 later
-  EXPECT_EQ(h.g->currentScene, "room");
-  EXPECT_EQ(h.g->previousScene, "hall");  // unchanged by a re-entry
+  EXPECT_EQ(h.g->rt().scene.current, "room");
+  EXPECT_EQ(h.g->rt().scene.previous, "hall");  // unchanged by a re-entry
   EXPECT_EQ(h.g->State.Visited("room"), 2);
-  EXPECT_EQ(h.g->chars["hero"].pos, (Point{40, 150}));
-  ASSERT_EQ(h.g->triggerStates.size(), 1u);
-  EXPECT_FALSE(h.g->triggerStates["t"].fired);
-  EXPECT_FALSE(h.g->triggerStates["t"].lastTrue);
+  EXPECT_EQ(h.g->rt().cast.chars["hero"].pos, (Point{40, 150}));
+  ASSERT_EQ(h.g->rt().scene.triggerStates.size(), 1u);
+  EXPECT_FALSE(h.g->rt().scene.triggerStates["t"].fired);
+  EXPECT_FALSE(h.g->rt().scene.triggerStates["t"].lastTrue);
   EXPECT_EQ(h.g->Audio.musicName, "theme");
   h.Step(3);
   EXPECT_EQ(*tr, (std::vector<std::string>{"enter", "leave", "enter"}));
@@ -162,12 +164,12 @@ TEST(ChangeSceneTest, SceneWithoutMusicLeavesTheMusicAlone) {
   Harness h(std::move(g));
   h.Start();
   EXPECT_EQ(h.g->Audio.musicName, "");
-  h.g->changeScene("hall");
+  changeScene(*h.g, "hall");
   h.Step(16);
   EXPECT_EQ(h.g->Audio.musicName, "theme");
-  h.g->changeScene("cellar");
+  changeScene(*h.g, "cellar");
   h.Step(16);
-  EXPECT_EQ(h.g->currentScene, "cellar");
+  EXPECT_EQ(h.g->rt().scene.current, "cellar");
   EXPECT_EQ(h.g->Audio.musicName, "theme");
 }
 
@@ -176,16 +178,16 @@ TEST(ChangeSceneTest, SecondChangeDuringFadeOutReplacesTheFirst) {
   w.h->Start();
   w.h->Step(2);
   w.tr->clear();
-  w.g().changeScene("hall");
+  changeScene(w.g(), "hall");
   w.h->Step(10);
   ASSERT_GT(fadeAlpha(w.g()), 100);
-  w.g().changeScene("cellar");
+  changeScene(w.g(), "cellar");
   EXPECT_EQ(fadeAlpha(w.g()), 0);  // the fade-out restarts from transparent
   w.h->Step(15);
-  EXPECT_EQ(w.g().currentScene, "room");
+  EXPECT_EQ(w.g().rt().scene.current, "room");
   w.h->Update();
-  EXPECT_EQ(w.g().currentScene, "cellar");
-  EXPECT_EQ(w.g().previousScene, "room");
+  EXPECT_EQ(w.g().rt().scene.current, "cellar");
+  EXPECT_EQ(w.g().rt().scene.previous, "room");
   EXPECT_EQ(w.g().State.Visited("hall"), 0);
   EXPECT_EQ(w.g().State.Visited("cellar"), 1);
   w.h->Step(20);
@@ -201,51 +203,51 @@ TEST(ChangeSceneTest, ChangeDuringFadeInStartsANewFadeOutAtOnce) {
   w.h->Start();
   w.h->Step(2);
   w.tr->clear();
-  w.g().changeScene("hall");
+  changeScene(w.g(), "hall");
   w.h->Step(15);
   w.h->Update();  // the switch; room's exit action runs in the fade-in half
-  EXPECT_EQ(w.g().currentScene, "hall");
-  EXPECT_FALSE(w.g().transition.fadingOut());
+  EXPECT_EQ(w.g().rt().scene.current, "hall");
+  EXPECT_FALSE(w.g().rt().scene.transition.fadingOut());
   w.h->Update();  // hall's entry action changes scene again
-  EXPECT_TRUE(w.g().transition.fadingOut());
+  EXPECT_TRUE(w.g().rt().scene.transition.fadingOut());
   EXPECT_EQ(fadeAlpha(w.g()), 0);
   w.h->Step(15);
-  EXPECT_EQ(w.g().currentScene, "hall");
+  EXPECT_EQ(w.g().rt().scene.current, "hall");
   w.h->Update();
-  EXPECT_EQ(w.g().currentScene, "cellar");
-  EXPECT_EQ(w.g().previousScene, "hall");
+  EXPECT_EQ(w.g().rt().scene.current, "cellar");
+  EXPECT_EQ(w.g().rt().scene.previous, "hall");
 }
 
 TEST(ChangeSceneTest, UnknownTargetChangesNothing) {
   World w(NewTrace());
   w.h->Start();
   w.h->Step(2);
-  const size_t queued = w.g().queue.size();
+  const size_t queued = w.g().rt().script.queue.size();
   {
     DebugLogScope on;
     StderrCapture err;
-    w.g().changeScene("Pince");
+    changeScene(w.g(), "Pince");
     EXPECT_EQ(err.Text(), "[tolvane] changeScene: unknown \"Pince\"\n");
   }
-  EXPECT_FALSE(w.g().transition.active);
-  EXPECT_EQ(w.g().currentScene, "room");
-  EXPECT_EQ(w.g().queue.size(), queued);
+  EXPECT_FALSE(w.g().rt().scene.transition.active);
+  EXPECT_EQ(w.g().rt().scene.current, "room");
+  EXPECT_EQ(w.g().rt().script.queue.size(), queued);
 
   // The same through the go-to action, which still finishes.
   w.g().Do(GoTo("nowhere"));
   w.h->Step(2);
-  EXPECT_FALSE(w.g().transition.active);
-  EXPECT_EQ(w.g().scriptRunner, nullptr);
-  EXPECT_EQ(w.g().currentScene, "room");
+  EXPECT_FALSE(w.g().rt().scene.transition.active);
+  EXPECT_EQ(w.g().rt().script.runner, nullptr);
+  EXPECT_EQ(w.g().rt().scene.current, "room");
 
   // A fade already running is left alone.
-  w.g().changeScene("hall");
+  changeScene(w.g(), "hall");
   w.h->Step(5);
-  const double t = w.g().transition.t;
-  w.g().changeScene("nowhere");
-  EXPECT_EQ(w.g().transition.t, t);
+  const double t = w.g().rt().scene.transition.t;
+  changeScene(w.g(), "nowhere");
+  EXPECT_EQ(w.g().rt().scene.transition.t, t);
   w.h->Step(11);
-  EXPECT_EQ(w.g().currentScene, "hall");
+  EXPECT_EQ(w.g().rt().scene.current, "hall");
 }
 
 TEST(ChangeSceneTest, BackRightAfterTheWorldStartDoesNothing) {
@@ -253,15 +255,15 @@ TEST(ChangeSceneTest, BackRightAfterTheWorldStartDoesNothing) {
   w.h->Start();
   w.g().Do(Back());
   w.h->Step(3);
-  EXPECT_FALSE(w.g().transition.active);
-  EXPECT_EQ(w.g().currentScene, "room");
+  EXPECT_FALSE(w.g().rt().scene.transition.active);
+  EXPECT_EQ(w.g().rt().scene.current, "room");
   // After a change it leads back.
-  w.g().changeScene("hall");
+  changeScene(w.g(), "hall");
   w.h->Step(20);
   w.g().Do(Back());
   w.h->Step(20);
-  EXPECT_EQ(w.g().currentScene, "room");
-  EXPECT_EQ(w.g().previousScene, "hall");
+  EXPECT_EQ(w.g().rt().scene.current, "room");
+  EXPECT_EQ(w.g().rt().scene.previous, "hall");
 }
 
 }  // namespace

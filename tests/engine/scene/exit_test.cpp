@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/action/builtin.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 #include "engine/core/validate.h"
 #include "engine/scene/exit.h"
 #include "engine/scene/scene.h"
+#include "engine/script/actions.h"
+#include "engine/world/world.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {
@@ -65,7 +67,7 @@ TEST(ExitSideAreaTest, AreasSitInsideTheSceneRect) {
     expectRectNear(hs[i].Area->Bounds(), want[i], hs[i].Name);
   }
   // The top bar strip above the scene rectangle is no doorway.
-  g->currentScene = "hall";
+  g->rt().scene.current = "hall";
   EXPECT_EQ(g->HotspotAt({5, 30}), nullptr);
   ASSERT_NE(g->HotspotAt({5, 40}), nullptr);
   EXPECT_EQ(g->HotspotAt({5, 40})->Name, "exit:a");
@@ -186,20 +188,20 @@ TEST(ExitHotspotTest, NeedsFlagBlocksUntilSetThenTravels) {
   use(h, "room", "exit:hall");
   h.Step(20);
   EXPECT_TRUE(h.g->State.Flag("blocked"));
-  EXPECT_EQ(h.g->currentScene, "room");
-  EXPECT_FALSE(h.g->transition.active);
+  EXPECT_EQ(h.g->rt().scene.current, "room");
+  EXPECT_FALSE(h.g->rt().scene.transition.active);
 
   h.g->State.SetFlag("unlocked");
   h.g->State.ClearFlag("blocked");
   use(h, "room", "exit:hall");
   h.Step(20);
-  EXPECT_EQ(h.g->currentScene, "hall");
+  EXPECT_EQ(h.g->rt().scene.current, "hall");
   EXPECT_FALSE(h.g->State.Flag("blocked"));
 
   // The back exit returns to the previous scene.
   use(h, "hall", "exit:back");
   h.Step(20);
-  EXPECT_EQ(h.g->currentScene, "room");
+  EXPECT_EQ(h.g->rt().scene.current, "room");
 }
 
 TEST(ExitHotspotTest, NeedsWithoutBlockedDoesNothing) {
@@ -207,9 +209,9 @@ TEST(ExitHotspotTest, NeedsWithoutBlockedDoesNothing) {
   h.Start();
   use(h, "room", "exit:hall");
   h.Step(20);
-  EXPECT_EQ(h.g->currentScene, "room");
-  EXPECT_FALSE(h.g->transition.active);
-  EXPECT_EQ(h.g->scriptRunner, nullptr);
+  EXPECT_EQ(h.g->rt().scene.current, "room");
+  EXPECT_FALSE(h.g->rt().scene.transition.active);
+  EXPECT_EQ(h.g->rt().script.runner, nullptr);
 }
 
 TEST(ExitHotspotTest, BackExitWithoutPreviousSceneDoesNothing) {
@@ -221,8 +223,8 @@ TEST(ExitHotspotTest, BackExitWithoutPreviousSceneDoesNothing) {
   h.Start();
   use(h, "room", "exit:back");
   h.Step(3);
-  EXPECT_FALSE(h.g->transition.active);
-  EXPECT_EQ(h.g->currentScene, "room");
+  EXPECT_FALSE(h.g->rt().scene.transition.active);
+  EXPECT_EQ(h.g->rt().scene.current, "room");
 }
 
 TEST(ResolveDerivedTest, AppendsDerivedExitsAfterDeclaredOnes) {
@@ -238,7 +240,7 @@ TEST(ResolveDerivedTest, AppendsDerivedExitsAfterDeclaredOnes) {
               ++calls;
               return std::vector<Exit>{};
             }});
-  g->resolveDerived();
+  resolveDerived(*g);
   EXPECT_EQ(calls, 2);
   std::vector<std::string> to;
   for (const Exit& e : g->SceneManager->MustGet("hall").Exits) to.push_back(e.To);

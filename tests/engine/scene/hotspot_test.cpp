@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/action/builtin.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 #include "engine/scene/scene.h"
+#include "engine/script/actions.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {
@@ -64,7 +65,7 @@ TEST(SceneHotspotsTest, OwnHotspotsThenExitHotspots) {
 TEST(SceneHotspotsTest, UnknownSceneYieldsNothingAndIsNotCached) {
   auto g = MinimalGame();
   EXPECT_TRUE(g->SceneHotspots("nowhere").empty());
-  EXPECT_EQ(g->exitHotspots.count("nowhere"), 0u);
+  EXPECT_EQ(g->rt().scene.exitHotspots.count("nowhere"), 0u);
   // Registered later, it is built then.
   g->SceneManager->Register(testRoom());
   EXPECT_EQ(g->SceneHotspots("hall").size(), 4u);
@@ -99,7 +100,7 @@ TEST(SceneHotspotsTest, BuiltOnceAndKeptEvenWhenTheSceneIsReplaced) {
 TEST(HotspotAtTest, HitTestOrder) {
   auto g = MinimalGame();
   g->SceneManager->Register(testRoom());
-  g->currentScene = "hall";
+  g->rt().scene.current = "hall";
   struct Case {
     Point p;
     const char* want;  // null: nothing
@@ -130,7 +131,7 @@ TEST(HotspotAtTest, HitTestOrder) {
 TEST(HotspotAtTest, NothingBeforeTheWorldStarts) {
   auto g = MinimalGame();
   g->SceneManager->Register(testRoom());
-  ASSERT_TRUE(g->currentScene.empty());
+  ASSERT_TRUE(g->rt().scene.current.empty());
   EXPECT_EQ(g->HotspotAt({10, 10}), nullptr);
 }
 

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/action/builtin.h"
 #include "engine/asset/manager.h"
-#include "engine/condition/conditions.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 #include "engine/core/validate.h"
 #include "engine/play/use.h"
+#include "engine/script/actions.h"
+#include "engine/script/conditions.h"
+#include "engine/world/world.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {
@@ -50,7 +52,7 @@ std::unique_ptr<Game> roomWith(std::vector<Prop> props, std::vector<Hotspot> hot
 void solidPicture(Game& g, const std::string& name, int w, int h, Color c) {
   Image img(w, h);
   img.Fill(c);
-  g.loaded->images[name] = img;
+  g.rt().draw.loaded->images[name] = img;
 }
 
 TEST(PropTest, DrawnOnlyWhileItsConditionHolds) {
@@ -103,7 +105,7 @@ TEST(PropTest, BaselineOrdersThePropWithTheCharacters) {
                        {}, true));
     h.Start();
     solidPicture(h.game(), "crate", 2, 2, kChest);
-    h.game().chars.at("hero").pos = {60, c.feetY};
+    h.game().rt().cast.chars.at("hero").pos = {60, c.feetY};
     EXPECT_EQ(h.Draw().At(60, int(c.feetY) - 30), c.propInFront ? kChest : kBody)
         << "baseline " << c.baseline.value_or(-1) << ", feet at " << c.feetY;
   }
@@ -117,13 +119,13 @@ TEST(PropTest, CharacterWalkingDownPassesFromBehindToInFront) {
   h.Start();
   solidPicture(h.game(), "crate", 2, 2, kChest);
   Game& g = h.game();
-  g.chars.at("hero").pos = {60, 120};
-  g.walkCharacter("hero", {60, 170});
+  g.rt().cast.chars.at("hero").pos = {60, 120};
+  walkCharacter(g, "hero", {60, 170});
   EXPECT_EQ(h.Draw().At(60, 90), kChest);
   int behind = 0, inFront = 0;
-  while (g.characterMoving("hero")) {
+  while (characterMoving(g, "hero")) {
     h.Step(1);
-    const double feet = g.chars.at("hero").pos.Y;
+    const double feet = g.rt().cast.chars.at("hero").pos.Y;
     const Color c = h.Draw().At(60, int(feet) - 30);
     if (feet < 140) {
       EXPECT_EQ(c, kChest) << "feet at " << feet;
@@ -148,7 +150,7 @@ TEST(PropTest, ClipPlaysFromItsFirstFrameEachTimeThePropAppears) {
   Image sheet(4, 2);
   sheet.Fill(kChest);
   sheet.FillRect(2, 0, 2, 2, kBody);
-  h.game().loaded->images["lamp"] = sheet;
+  h.game().rt().draw.loaded->images["lamp"] = sheet;
 
   h.game().State.SetFlag("lit");
   h.Step(1);

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/action/builtin.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 #include "engine/scene/scene.h"
+#include "engine/script/actions.h"
+#include "engine/world/world.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {
@@ -98,9 +100,9 @@ TEST(TriggerTest, OnceTriggerWaitsForTheNextSceneEntry) {
   EXPECT_EQ(*tr, times(1, "a"));
   EXPECT_EQ(s.evals, evals);  // a fired Once trigger is not even evaluated
 
-  h->g->changeScene("hall");
+  changeScene(*h->g, "hall");
   h->Step(20);
-  h->g->changeScene("room");
+  changeScene(*h->g, "room");
   h->Step(20);
   EXPECT_EQ(*tr, times(2, "a"));
 }
@@ -146,7 +148,7 @@ TEST(TriggerTest, TriggerWithoutDoRecordsItsFiringAndLetsOthersRun) {
                      Trigger{.Name = "loud", .When = loud.cond(), .Do = TraceAction(tr, "loud")}});
   h->Step(2);
   EXPECT_EQ(*tr, times(1, "loud"));  // the trigger without an action did not stop the walk
-  EXPECT_TRUE(h->g->triggerStates["quiet"].fired);
+  EXPECT_TRUE(h->g->rt().scene.triggerStates["quiet"].fired);
   EXPECT_EQ(quiet.evals, 1);
   h->Step(5);
   EXPECT_EQ(quiet.evals, 1);
@@ -161,9 +163,10 @@ TEST(TriggerTest, NamelessOrConditionlessTriggersAreIgnored) {
   h->Step(5);
   EXPECT_TRUE(tr->empty());
   EXPECT_EQ(s.evals, 0);
-  EXPECT_EQ(h->g->triggerStates.count(""), 0u);
-  EXPECT_EQ(h->g->triggerStates.count("blind"), 1u);  // reset gives every named trigger a state
-  EXPECT_FALSE(h->g->triggerStates["blind"].fired);
+  EXPECT_EQ(h->g->rt().scene.triggerStates.count(""), 0u);
+  EXPECT_EQ(h->g->rt().scene.triggerStates.count("blind"),
+            1u);  // reset gives every named trigger a state
+  EXPECT_FALSE(h->g->rt().scene.triggerStates["blind"].fired);
 }
 
 TEST(TriggerTest, NotEvaluatedDuringScriptsFadeOutOrOffTheWorldStage) {
@@ -181,12 +184,12 @@ TEST(TriggerTest, NotEvaluatedDuringScriptsFadeOutOrOffTheWorldStage) {
   EXPECT_GT(s.evals, evals);
   evals = s.evals;
 
-  h->g->changeScene("hall");
+  changeScene(*h->g, "hall");
   h->Step(15);
   EXPECT_EQ(s.evals, evals);
 
   h->Step(20);  // now in the hall, whose triggers are empty
-  h->g->changeScene("room");
+  changeScene(*h->g, "room");
   h->Step(16);
   evals = s.evals;
   h->g->GoToStage("title");
@@ -230,22 +233,22 @@ TEST(ResetTriggersTest, FreshStatesForTheCurrentSceneOnly) {
       .Background = "room",
       .Triggers = {Trigger{.Name = "a", .When = s.cond()}, Trigger{.Name = "", .When = s.cond()},
                    Trigger{.Name = "a", .When = s.cond()}, Trigger{.Name = "b"}}});
-  g->triggerStates["old"] = triggerState{.lastTrue = true, .fired = true};
-  g->resetTriggers();  // no current scene
-  EXPECT_TRUE(g->triggerStates.empty());
+  g->rt().scene.triggerStates["old"] = triggerState{.lastTrue = true, .fired = true};
+  resetTriggers(*g);  // no current scene
+  EXPECT_TRUE(g->rt().scene.triggerStates.empty());
 
-  g->currentScene = "room";
-  g->triggerStates["a"] = triggerState{.lastTrue = true, .fired = true};
-  g->triggerStates["old"] = triggerState{.lastTrue = true, .fired = true};
-  g->resetTriggers();
-  ASSERT_EQ(g->triggerStates.size(), 2u);
-  EXPECT_FALSE(g->triggerStates["a"].lastTrue);
-  EXPECT_FALSE(g->triggerStates["a"].fired);
-  EXPECT_EQ(g->triggerStates.count("b"), 1u);
+  g->rt().scene.current = "room";
+  g->rt().scene.triggerStates["a"] = triggerState{.lastTrue = true, .fired = true};
+  g->rt().scene.triggerStates["old"] = triggerState{.lastTrue = true, .fired = true};
+  resetTriggers(*g);
+  ASSERT_EQ(g->rt().scene.triggerStates.size(), 2u);
+  EXPECT_FALSE(g->rt().scene.triggerStates["a"].lastTrue);
+  EXPECT_FALSE(g->rt().scene.triggerStates["a"].fired);
+  EXPECT_EQ(g->rt().scene.triggerStates.count("b"), 1u);
 
-  g->currentScene = "gone";
-  g->resetTriggers();
-  EXPECT_TRUE(g->triggerStates.empty());
+  g->rt().scene.current = "gone";
+  resetTriggers(*g);
+  EXPECT_TRUE(g->rt().scene.triggerStates.empty());
 }
 
 TEST(TriggerTest, TriggersSharingANameShareOneState) {

@@ -7,9 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/action/builtin.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 #include "engine/i18n/font.h"
+#include "engine/script/actions.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {
@@ -95,11 +96,11 @@ TEST_F(FailedSlotTest, TheFlashLineSaysWhy) {
       fs::create_directories(dir + "/saves");
       g.State.vars.clear();
       c.make();
-      g.flash.clear();
+      g.rt().hud.flash.clear();
       g.Do(c.save ? SaveSlot(1) : LoadSlot(1));
       h->Step(3);
-      EXPECT_EQ(g.flash, lang == "en" ? c.en : c.hu);
-      EXPECT_GT(g.flashTimer, 0);
+      EXPECT_EQ(g.rt().hud.flash, lang == "en" ? c.en : c.hu);
+      EXPECT_GT(g.rt().hud.flashTimer, 0);
     }
   }
 }
@@ -110,7 +111,7 @@ TEST_F(FailedSlotTest, ASaveOrLoadThatWorksFlashesNothing) {
   h->Step(2);
   g.Do(LoadSlot(1));
   h->Step(2);
-  EXPECT_EQ(g.flash, "");
+  EXPECT_EQ(g.rt().hud.flash, "");
 }
 
 // The status line shows one line, unwrapped, on the 320-pixel screen.

@@ -12,9 +12,11 @@
 #include <limits>
 #include <sstream>
 
-#include "engine/action/builtin.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 #include "engine/core/validate.h"
+#include "engine/script/actions.h"
+#include "engine/world/world.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {
@@ -81,10 +83,10 @@ class SaveTest : public ::testing::Test {
 
   // The world in the middle of the story.
   void Rich() {
-    g->currentScene = "kitchen";
-    g->previousScene = "bedroom";
-    g->selectedVerb = "use";
-    g->activeTheme = "terminal-green";
+    g->rt().scene.current = "kitchen";
+    g->rt().scene.previous = "bedroom";
+    g->rt().hud.selectedVerb = "use";
+    g->rt().activeTheme = "terminal-green";
     g->State.SetFlag("cupboard_open");
     g->State.SetFlag("key_taken");
     g->State.SetVar("score", 3);
@@ -103,15 +105,15 @@ class SaveTest : public ::testing::Test {
     walker.path = {{50, 150}, {50, 100}};  // round a corner
     walker.target = {50, 100};
     walker.moving = true;
-    g->chars["player"] = walker;
+    g->rt().cast.chars["player"] = walker;
     runtimeChar cat;
     cat.def = g->CharacterManager->MustGet("cat");
     cat.pos = {100.25, 140};
     cat.target = {100.25, 140};
-    g->chars["cat"] = cat;
+    g->rt().cast.chars["cat"] = cat;
   }
 
-  std::string SlotFile(int slot) { return g->slotPath(slot); }
+  std::string SlotFile(int slot) { return slotPath(*g, slot); }
 
   TempDir dir;
   std::unique_ptr<Game> g;
@@ -192,17 +194,17 @@ TEST_F(SaveTest, RoundTripRestoresTheStory) {
   g->State = State{};
   g->State.SetFlag("later");
   g->Inventory = Inventory{};
-  g->chars.clear();
-  g->currentScene = "room";
-  g->selectedVerb = "look";
-  g->activeTheme = "classic-verbix";
+  g->rt().cast.chars.clear();
+  g->rt().scene.current = "room";
+  g->rt().hud.selectedVerb = "look";
+  g->rt().activeTheme = "classic-verbix";
   auto err = g->Load(1);
   ASSERT_EQ(err, std::nullopt) << err->Text();
 
-  EXPECT_EQ(g->currentScene, "kitchen");
-  EXPECT_EQ(g->previousScene, "bedroom");
-  EXPECT_EQ(g->selectedVerb, "use");
-  EXPECT_EQ(g->activeTheme, "terminal-green");
+  EXPECT_EQ(g->rt().scene.current, "kitchen");
+  EXPECT_EQ(g->rt().scene.previous, "bedroom");
+  EXPECT_EQ(g->rt().hud.selectedVerb, "use");
+  EXPECT_EQ(g->rt().activeTheme, "terminal-green");
   EXPECT_TRUE(g->State.Flag("cupboard_open"));
   EXPECT_TRUE(g->State.Flag("key_taken"));
   EXPECT_FALSE(g->State.Flag("later"));
@@ -217,62 +219,63 @@ TEST_F(SaveTest, RoundTripRestoresTheStory) {
   EXPECT_EQ(g->Inventory.items, (std::vector<std::string>{"key", "mug"}));
   EXPECT_EQ(g->Inventory.selected, "mug");
 
-  ASSERT_EQ(g->chars.size(), 2u);
-  const runtimeChar& cat = g->chars.at("cat");
+  ASSERT_EQ(g->rt().cast.chars.size(), 2u);
+  const runtimeChar& cat = g->rt().cast.chars.at("cat");
   EXPECT_EQ(cat.pos, (Point{100.25, 140}));
   EXPECT_FALSE(cat.moving);
   EXPECT_EQ(cat.def.W, 30);  // a fresh copy of the registered record
-  const runtimeChar& walker = g->chars.at("player");
+  const runtimeChar& walker = g->rt().cast.chars.at("player");
   EXPECT_EQ(walker.pos, (Point{10, 150}));
   EXPECT_EQ(walker.target, (Point{50, 100}));
   EXPECT_TRUE(walker.moving);
   EXPECT_TRUE(walker.path.empty());
 
   // The walk resumes on the straight line to the target, not round the saved corner.
-  g->tickCharacters(frameDT);
-  Point p = g->chars.at("player").pos;
+  tickCharacters(*g, frameDT);
+  Point p = g->rt().cast.chars.at("player").pos;
   EXPECT_LT(p.Y, 150);
   EXPECT_NEAR((p.X - 10) * -50 - (p.Y - 150) * 40, 0, 1e-9);
-  for (int i = 0; i < 200 && g->chars.at("player").moving; ++i) g->tickCharacters(frameDT);
-  EXPECT_EQ(g->chars.at("player").pos, (Point{50, 100}));
-  EXPECT_FALSE(g->chars.at("player").moving);
+  for (int i = 0; i < 200 && g->rt().cast.chars.at("player").moving; ++i)
+    tickCharacters(*g, frameDT);
+  EXPECT_EQ(g->rt().cast.chars.at("player").pos, (Point{50, 100}));
+  EXPECT_FALSE(g->rt().cast.chars.at("player").moving);
 }
 
 TEST_F(SaveTest, LoadResetsTheMomentButNotTheLog) {
   Rich();
   ASSERT_EQ(g->Save(2), std::nullopt);
-  g->scriptRunner = Custom([](Ctx&) { return StatusRunning; })->Start();
-  g->scriptCtx = g->makeCtx();
-  g->dialog = runtimeDialog{};
-  g->activeDialog = "cat";
-  g->flash = "hello";
-  g->flashTimer = 1.5;
-  g->endCard = "The end";
-  g->speech = speechState{true, "cat", "Miaú"};
+  g->rt().script.runner = Custom([](Ctx&) { return StatusRunning; })->Start();
+  g->rt().script.ctx = makeCtx(*g);
+  g->rt().dialogs.open = runtimeDialog{};
+  g->rt().dialogs.active = "cat";
+  g->rt().hud.flash = "hello";
+  g->rt().hud.flashTimer = 1.5;
+  g->rt().hud.endCard = "The end";
+  g->rt().hud.speech = speechState{true, "cat", "Miaú"};
   g->LogAction("> look");
-  g->hoverLabel = "cupboard";
-  g->triggerStates["hint"] = triggerState{true, true};
-  g->triggerStates["stale"] = triggerState{};
+  g->rt().hud.hoverLabel = "cupboard";
+  g->rt().scene.triggerStates["hint"] = triggerState{true, true};
+  g->rt().scene.triggerStates["stale"] = triggerState{};
   const auto messages = g->Messages();
 
   ASSERT_EQ(g->Load(2), std::nullopt);
-  EXPECT_EQ(g->scriptRunner, nullptr);
-  EXPECT_FALSE(g->scriptCtx.has_value());
-  EXPECT_FALSE(g->dialog.has_value());
-  EXPECT_EQ(g->activeDialog, "");
-  EXPECT_EQ(g->flash, "");
-  EXPECT_EQ(g->flashTimer, 0);
-  EXPECT_EQ(g->endCard, "");
-  EXPECT_FALSE(g->speech.Active);
+  EXPECT_EQ(g->rt().script.runner, nullptr);
+  EXPECT_FALSE(g->rt().script.ctx.has_value());
+  EXPECT_FALSE(g->rt().dialogs.open.has_value());
+  EXPECT_EQ(g->rt().dialogs.active, "");
+  EXPECT_EQ(g->rt().hud.flash, "");
+  EXPECT_EQ(g->rt().hud.flashTimer, 0);
+  EXPECT_EQ(g->rt().hud.endCard, "");
+  EXPECT_FALSE(g->rt().hud.speech.Active);
   EXPECT_EQ(g->Messages(), messages);
-  EXPECT_EQ(g->hoverLabel, "cupboard");
-  EXPECT_TRUE(g->queue.empty());  // no OnEnter, no transition
-  EXPECT_FALSE(g->transition.active);
+  EXPECT_EQ(g->rt().hud.hoverLabel, "cupboard");
+  EXPECT_TRUE(g->rt().script.queue.empty());  // no OnEnter, no transition
+  EXPECT_FALSE(g->rt().scene.transition.active);
   EXPECT_EQ(g->State.Visited("kitchen"), 1);
   // Triggers of the loaded scene start afresh.
-  ASSERT_EQ(g->triggerStates.size(), 1u);
-  EXPECT_FALSE(g->triggerStates["hint"].fired);
-  EXPECT_FALSE(g->triggerStates["hint"].lastTrue);
+  ASSERT_EQ(g->rt().scene.triggerStates.size(), 1u);
+  EXPECT_FALSE(g->rt().scene.triggerStates["hint"].fired);
+  EXPECT_FALSE(g->rt().scene.triggerStates["hint"].lastTrue);
   // The scene's music is asked for (its file is missing: silence).
   EXPECT_EQ(g->Audio.musicName, "mus/kitchen");
 }
@@ -287,21 +290,22 @@ TEST_F(SaveTest, LoadPlacesMissingActorsAndDropsUnknownCharacters) {
     },
     "inventory": {"items": ["key", "key", "mug"], "selected": "spoon"}
   })");
-  g->selectedVerb = "talk";
+  g->rt().hud.selectedVerb = "talk";
   ASSERT_EQ(g->Load(5), std::nullopt);
-  EXPECT_EQ(g->selectedVerb, "talk");  // empty in the file: kept
-  EXPECT_EQ(g->activeTheme, "classic-verbix");
-  ASSERT_EQ(g->chars.size(), 2u);
-  EXPECT_EQ(g->chars.at("player").pos, (Point{1, 2}));  // saved position wins over the actor's
-  EXPECT_EQ(g->chars.at("cat").pos, (Point{100, 140}));
-  EXPECT_FALSE(g->chars.count("ghost"));
+  EXPECT_EQ(g->rt().hud.selectedVerb, "talk");  // empty in the file: kept
+  EXPECT_EQ(g->rt().activeTheme, "classic-verbix");
+  ASSERT_EQ(g->rt().cast.chars.size(), 2u);
+  EXPECT_EQ(g->rt().cast.chars.at("player").pos,
+            (Point{1, 2}));  // saved position wins over the actor's
+  EXPECT_EQ(g->rt().cast.chars.at("cat").pos, (Point{100, 140}));
+  EXPECT_FALSE(g->rt().cast.chars.count("ghost"));
   EXPECT_EQ(g->Inventory.items, (std::vector<std::string>{"key", "key", "mug"}));
   EXPECT_EQ(g->Inventory.selected, "");  // not among the items
 
   // A scene without an actor list adds nobody, not even the player.
   WriteText(SlotFile(6), R"({"current_scene": "bedroom"})");
   ASSERT_EQ(g->Load(6), std::nullopt);
-  EXPECT_TRUE(g->chars.empty());
+  EXPECT_TRUE(g->rt().cast.chars.empty());
 }
 
 TEST_F(SaveTest, FalseFlagsAreSkipped) {
@@ -323,13 +327,13 @@ struct Snapshot {
   bool runner;
   std::string musicName;
   static Snapshot Of(const Game& g) {
-    return {g.currentScene,
-            g.activeTheme,
-            g.selectedVerb,
+    return {g.rt().scene.current,
+            g.rt().activeTheme,
+            g.rt().hud.selectedVerb,
             g.State.flags,
             g.Inventory.items,
-            g.chars.size(),
-            g.scriptRunner != nullptr,
+            g.rt().cast.chars.size(),
+            g.rt().script.runner != nullptr,
             g.Audio.musicName};
   }
   friend bool operator==(const Snapshot&, const Snapshot&) = default;
@@ -337,7 +341,7 @@ struct Snapshot {
 
 TEST_F(SaveTest, RefusedFilesLeaveTheGameUntouched) {
   Rich();
-  g->scriptRunner = Custom([](Ctx&) { return StatusRunning; })->Start();
+  g->rt().script.runner = Custom([](Ctx&) { return StatusRunning; })->Start();
   struct Case {
     std::string file;
     std::string want;  // the whole error text, or its beginning when it ends in "..."
@@ -411,7 +415,7 @@ TEST_F(SaveTest, ReadingIgnoresUnknownAndNullMembers) {
   fs::create_directories(fs::path(SlotFile(1)).parent_path());
   WriteText(SlotFile(1), "{}");
   EXPECT_EQ(g->Load(1), std::nullopt);
-  EXPECT_EQ(g->currentScene, "");
+  EXPECT_EQ(g->rt().scene.current, "");
 }
 
 TEST_F(SaveTest, MissingSlotIsAReadError) {
@@ -519,7 +523,7 @@ TEST(SlotPath, JoinsAndCleans) {
   for (const auto& c : cases) {
     Game g;
     g.SaveDir = c.dir;
-    EXPECT_EQ(g.slotPath(c.slot), c.want) << c.dir;
+    EXPECT_EQ(slotPath(g, c.slot), c.want) << c.dir;
   }
 }
 
@@ -563,12 +567,12 @@ TEST_F(SaveTest, SaveErrorsNameTheirStep) {
   g->State.vars.clear();
   runtimeChar c;
   c.pos = {std::numeric_limits<double>::infinity(), 0};
-  g->chars["player"] = c;
+  g->rt().cast.chars["player"] = c;
   err = g->Save(1);
   ASSERT_TRUE(err.has_value());
   EXPECT_EQ(err->Text(), "tolvane: save marshal: unsupported value: +Inf");
   EXPECT_FALSE(fs::exists(SlotFile(1)));
-  g->chars.clear();
+  g->rt().cast.chars.clear();
 
   // write: the slot's name is taken by a directory.
   fs::create_directories(SlotFile(1));
@@ -637,10 +641,10 @@ TEST_F(SaveTest, SaveAndLoadActionsThroughTheFrameLoop) {
   game.State.SetFlag("before");
   game.Do(SaveSlot(1));
   h.Step(2);
-  ASSERT_TRUE(fs::exists(game.slotPath(1)));
+  ASSERT_TRUE(fs::exists(slotPath(game, 1)));
 
   game.State.SetFlag("after");
-  game.started = false;
+  game.rt().stage.started = false;
   game.Do(LoadSlot(1));
   h.Step(3);
   EXPECT_TRUE(game.State.Flag("before"));

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/action/builtin.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
+#include "engine/script/actions.h"
+#include "engine/state/message_log.h"
+#include "engine/world/world.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {
@@ -261,13 +264,13 @@ TEST(InvokeVerb, DispatchTable) {
 
     std::vector<ActionPtr> wantQueue;
     if (c.queued) wantQueue.push_back(m.*c.queued);
-    EXPECT_EQ(g->queue, wantQueue);
+    EXPECT_EQ(g->rt().script.queue, wantQueue);
     std::vector<LogMessage> wantLog;
     if (!c.logLine.empty()) wantLog.push_back({.Text = c.logLine, .Kind = LogAction});
     EXPECT_EQ(g->Messages(), wantLog);
     EXPECT_EQ(debug, c.queueLabel.empty() ? "" : "[tolvane] queueAction " + c.queueLabel + "\n");
-    EXPECT_EQ(g->flash, c.flash);
-    EXPECT_EQ(g->flashTimer, c.flash.empty() ? 0.0 : 2.0);
+    EXPECT_EQ(g->rt().hud.flash, c.flash);
+    EXPECT_EQ(g->rt().hud.flashTimer, c.flash.empty() ? 0.0 : 2.0);
     // Every use-with attempt drops the item; the verb is left alone.
     EXPECT_EQ(g->Inventory.Selected(), "");
     if (!c.held.empty()) {
@@ -282,9 +285,9 @@ TEST(InvokeVerb, AbsentHotspotDoesNothing) {
   g->Inventory.Add("key");
   g->Inventory.Select("key");
   g->InvokeVerb(nullptr, "look");
-  EXPECT_TRUE(g->queue.empty());
+  EXPECT_TRUE(g->rt().script.queue.empty());
   EXPECT_TRUE(g->Messages().empty());
-  EXPECT_EQ(g->flash, "");
+  EXPECT_EQ(g->rt().hud.flash, "");
   EXPECT_EQ(g->Inventory.Selected(), "key");
 }
 
@@ -310,7 +313,7 @@ std::unique_ptr<Game> roomWithBed(ActionPtr onLook, ActionPtr onUse = nullptr) {
                                   .Background = testsupport::kRoomAsset,
                                   .Hotspots = {h},
                                   .Actors = std::vector<SceneActor>{}});
-  g->currentScene = "bedroom";
+  g->rt().scene.current = "bedroom";
   return g;
 }
 
@@ -328,9 +331,9 @@ TEST(HandleSceneInput, LeftClickOnHotspotInvokesSelectedVerb) {
   auto g = roomWithBed(look, use);
   g->SetSelectedVerb("use");
   pressAt(*g, 10, 10, true, false);
-  g->handleSceneInput();
+  handleSceneInput(*g);
   EXPECT_FALSE(g->Input.LeftClicked());
-  EXPECT_EQ(g->queue, std::vector<ActionPtr>{use});
+  EXPECT_EQ(g->rt().script.queue, std::vector<ActionPtr>{use});
   EXPECT_EQ(g->HoverLabel(), "bed");
   EXPECT_EQ(g->SelectedVerb(), "use");
 }
@@ -339,10 +342,10 @@ TEST(HandleSceneInput, LeftClickOnEmptySpaceIsConsumedAndDoesNothing) {
   auto g = roomWithBed(SetFlag("looked"));
   g->SetHoverLabel("from a widget");
   pressAt(*g, 200, 150, true, false);
-  g->handleSceneInput();
+  handleSceneInput(*g);
   EXPECT_FALSE(g->Input.LeftClicked());
-  EXPECT_TRUE(g->queue.empty());
-  EXPECT_EQ(g->flash, "");
+  EXPECT_TRUE(g->rt().script.queue.empty());
+  EXPECT_EQ(g->rt().hud.flash, "");
   // Nothing under the pointer: a widget's label stands.
   EXPECT_EQ(g->HoverLabel(), "from a widget");
 }
@@ -352,17 +355,17 @@ TEST(HandleSceneInput, HoverOverridesWidgetLabelWithoutClick) {
   auto g = roomWithBed(SetFlag("looked"));
   g->SetHoverLabel("from a widget");
   pressAt(*g, 99, 99, false, false);
-  g->handleSceneInput();
+  handleSceneInput(*g);
   EXPECT_EQ(g->HoverLabel(), "ágy");
-  EXPECT_TRUE(g->queue.empty());
+  EXPECT_TRUE(g->rt().script.queue.empty());
 }
 
 TEST(HandleSceneInput, ConsumedLeftClickIsIgnored) {
   auto g = roomWithBed(SetFlag("looked"));
   pressAt(*g, 10, 10, true, false);
   g->Input.ConsumeLeft();  // a widget above the scene took it
-  g->handleSceneInput();
-  EXPECT_TRUE(g->queue.empty());
+  handleSceneInput(*g);
+  EXPECT_TRUE(g->rt().script.queue.empty());
 }
 
 TEST(HandleSceneInput, RightClickRules) {
@@ -386,11 +389,11 @@ TEST(HandleSceneInput, RightClickRules) {
     if (c.held) g->Inventory.Select("key");
     pressAt(*g, 10, 10, false, true);
     if (c.consumedBefore) g->Input.ConsumeRight();
-    g->handleSceneInput();
+    handleSceneInput(*g);
     EXPECT_FALSE(g->Input.RightClicked());
     EXPECT_EQ(g->SelectedVerb(), c.wantVerb);
     EXPECT_EQ(g->Inventory.Selected(), c.wantSelected);
-    EXPECT_TRUE(g->queue.empty());
+    EXPECT_TRUE(g->rt().script.queue.empty());
   }
 }
 
@@ -400,10 +403,10 @@ TEST(HandleSceneInput, BothButtonsDeselectFirstThenClickWithoutItem) {
   g->Inventory.Add("key");
   g->Inventory.Select("key");
   pressAt(*g, 10, 10, true, true);
-  g->handleSceneInput();
+  handleSceneInput(*g);
   // The right click dropped the item, so the left click applies the verb.
-  EXPECT_EQ(g->queue, std::vector<ActionPtr>{look});
-  EXPECT_EQ(g->flash, "");
+  EXPECT_EQ(g->rt().script.queue, std::vector<ActionPtr>{look});
+  EXPECT_EQ(g->rt().hud.flash, "");
 }
 
 TEST(HandleSceneInput, ThroughTheLoopTheHandlerRunsNextUpdate) {

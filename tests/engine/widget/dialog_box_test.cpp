@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/action/builtin.h"
-#include "engine/condition/conditions.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
+#include "engine/script/actions.h"
+#include "engine/script/conditions.h"
 #include "engine/widget/widget_test_util.h"
+#include "engine/world/world.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {
@@ -59,7 +61,7 @@ TEST(DialogBox, DefaultBoxPositionsForLines) {
   auto g = WithDialog({{"cat", plain(std::string(50, 'a') + " " + std::string(50, 'b') + " " +
                                      std::string(10, 'c'))}},
                       {});
-  g->startDialog("chat");
+  startDialog(*g, "chat");
   DialogBox box = DefaultBox();
   const Theme th = g->Theme();
   const Image expected = Painted(*g, [&](Image& img) {
@@ -76,7 +78,7 @@ TEST(DialogBox, DefaultBoxPositionsForLines) {
 
 TEST(DialogBox, SpeakerLabelFallsBackToTheRawName) {
   auto g = WithDialog({{"stranger", plain("Hi")}, {"", plain("Hm")}}, {});
-  g->startDialog("chat");
+  startDialog(*g, "chat");
   DialogBox box = DefaultBox();
   const Theme th = g->Theme();
   auto frame = [&](const std::string& speaker, const std::string& text) {
@@ -88,13 +90,13 @@ TEST(DialogBox, SpeakerLabelFallsBackToTheRawName) {
     });
   };
   EXPECT_TRUE(SameImage(DrawAlone(*g, box), frame("stranger:", "Hi")));
-  g->dialog->LineIdx = 1;
+  g->rt().dialogs.open->LineIdx = 1;
   EXPECT_TRUE(SameImage(DrawAlone(*g, box), frame(":", "Hm")));
 }
 
 TEST(DialogBox, ChoiceRowsAndHover) {
   auto g = WithDialog({}, {Choice("One"), Choice("Two"), Choice("Three")});
-  g->startDialog("chat");
+  startDialog(*g, "chat");
   g->Input.poll(MouseAt(100, 160));  // over the second row (158..171)
   DialogBox box = DefaultBox();
   const Theme th = g->Theme();
@@ -108,16 +110,16 @@ TEST(DialogBox, ChoiceRowsAndHover) {
     }
   });
   EXPECT_TRUE(SameImage(DrawAlone(*g, box), expected));
-  EXPECT_EQ(g->dialog->ChoiceHits,
+  EXPECT_EQ(g->rt().dialogs.open->ChoiceHits,
             (std::vector<Rectangle>{{6, 144, 308, 13}, {6, 158, 308, 13}, {6, 172, 308, 13}}));
 }
 
 TEST(DialogBox, CustomBoundsLineHeightAndPadding) {
   auto g = WithDialog({}, {Choice("One"), Choice("Two")});
-  g->startDialog("chat");
+  startDialog(*g, "chat");
   DialogBox box{.Name = "d", .Bounds = {10.5, 90, 300, 56}, .LineHeight = 12, .Padding = 4};
   DrawAlone(*g, box);
-  EXPECT_EQ(g->dialog->ChoiceHits,
+  EXPECT_EQ(g->rt().dialogs.open->ChoiceHits,
             (std::vector<Rectangle>{{14.5, 94, 292, 11}, {14.5, 106, 292, 11}}));
   EXPECT_TRUE(box.BlocksClickAt({10.5, 90}));
   EXPECT_FALSE(box.BlocksClickAt({310.5, 100}));
@@ -127,7 +129,7 @@ TEST(DialogBox, CustomBoundsLineHeightAndPadding) {
 TEST(DialogBox, ZeroWidthFollowsTheGameAndCoversNothing) {
   auto g = WithDialog({}, {Choice("One")});
   g->Width = 400;
-  g->startDialog("chat");
+  startDialog(*g, "chat");
   DialogBox box = DefaultBox();
   EXPECT_EQ(box.box(*g), (Rectangle{0, 140, 400, 60}));
   EXPECT_FALSE(box.BlocksClickAt({100, 150}));
@@ -137,20 +139,20 @@ TEST(DialogBox, ZeroWidthFollowsTheGameAndCoversNothing) {
 TEST(DialogBox, TheClickEndingTheLastLineDoesNotPick) {
   auto g = WithDialog({{"cat", plain("one")}, {"cat", plain("two")}},
                       {Choice("Pick", {SetFlag("picked")})});
-  g->startDialog("chat");
+  startDialog(*g, "chat");
   DialogBox box = DefaultBox();
   // Rows left over from some earlier frame never count while lines are shown.
-  g->dialog->ChoiceHits = {{6, 144, 308, 13}};
+  g->rt().dialogs.open->ChoiceHits = {{6, 144, 308, 13}};
   Tick(*g, box, LeftClickAt(100, 150));
-  EXPECT_EQ(g->dialog->LineIdx, 1);
-  EXPECT_TRUE(g->queue.empty());
+  EXPECT_EQ(g->rt().dialogs.open->LineIdx, 1);
+  EXPECT_TRUE(g->rt().script.queue.empty());
   // Where the choice will appear: the click only ends the lines.
   Tick(*g, box, LeftClickAt(100, 150));
-  EXPECT_EQ(g->dialog->LineIdx, -1);
-  EXPECT_TRUE(g->queue.empty());
+  EXPECT_EQ(g->rt().dialogs.open->LineIdx, -1);
+  EXPECT_TRUE(g->rt().script.queue.empty());
   // No draw yet: no rows to hit.
   Tick(*g, box, LeftClickAt(100, 150));
-  EXPECT_TRUE(g->queue.empty());
+  EXPECT_TRUE(g->rt().script.queue.empty());
   DrawAlone(*g, box);
   {
     DebugLogScope on;
@@ -158,21 +160,21 @@ TEST(DialogBox, TheClickEndingTheLastLineDoesNotPick) {
     Tick(*g, box, LeftClickAt(100, 150));
     EXPECT_EQ(err.Text(), "[tolvane] queueAction choice\n");
   }
-  EXPECT_EQ(g->queue.size(), 1u);
+  EXPECT_EQ(g->rt().script.queue.size(), 1u);
 }
 
 TEST(DialogBox, NodeWithoutLinesOffersChoicesAtOnce) {
   auto g = WithDialog({}, {Choice("Pick", {SetFlag("picked")})});
-  g->startDialog("chat");
+  startDialog(*g, "chat");
   DialogBox box = DefaultBox();
   DrawAlone(*g, box);
   Tick(*g, box, LeftClickAt(100, 150));
-  EXPECT_EQ(g->queue.size(), 1u);
+  EXPECT_EQ(g->rt().script.queue.size(), 1u);
 }
 
 TEST(DialogBox, OnceChoicesAreNotOfferedAgain) {
   auto g = WithDialog({}, {Choice("A"), Choice("B", {SetFlag("b")}, nullptr, true), Choice("C")});
-  g->startDialog("chat");
+  startDialog(*g, "chat");
   DialogBox box = DefaultBox();
   EXPECT_EQ(box.resolveChoices(Ui(*g)), (std::vector<int>{0, 1, 2}));
   DrawAlone(*g, box);
@@ -180,59 +182,59 @@ TEST(DialogBox, OnceChoicesAreNotOfferedAgain) {
   EXPECT_EQ(g->State.Talked("start:1"), 1);
   EXPECT_EQ(box.resolveChoices(Ui(*g)), (std::vector<int>{0, 2}));
   DrawAlone(*g, box);
-  EXPECT_EQ(g->dialog->ChoiceHits.size(), 2u);
+  EXPECT_EQ(g->rt().dialogs.open->ChoiceHits.size(), 2u);
   // Closed and reopened: still gone.
-  g->endDialog();
-  g->startDialog("chat");
+  endDialog(*g);
+  startDialog(*g, "chat");
   EXPECT_EQ(box.resolveChoices(Ui(*g)), (std::vector<int>{0, 2}));
   // "C" now sits on row 1.
   DrawAlone(*g, box);
-  g->queue.clear();
+  g->rt().script.queue.clear();
   Tick(*g, box, LeftClickAt(100, 160));
-  EXPECT_EQ(g->State.Talked("start:2"), 0);  // not a Once choice: nothing recorded
-  EXPECT_TRUE(g->queue.empty());             // and it has no actions
+  EXPECT_EQ(g->State.Talked("start:2"), 0);   // not a Once choice: nothing recorded
+  EXPECT_TRUE(g->rt().script.queue.empty());  // and it has no actions
 }
 
 TEST(DialogBox, OnceChoiceStaysPickedAcrossSaveAndLoad) {
   auto g = WithDialog({}, {Choice("A"), Choice("B", {}, nullptr, true)});
   g->SaveDir = ::testing::TempDir() + "/tolvane-dialog-box-once";
-  g->startDialog("chat");
+  startDialog(*g, "chat");
   DialogBox box = DefaultBox();
   DrawAlone(*g, box);
   Tick(*g, box, LeftClickAt(100, 160));
   ASSERT_FALSE(g->Save(1).has_value());
   g->State = State{};
-  g->endDialog();
+  endDialog(*g);
   ASSERT_FALSE(g->Load(1).has_value());
-  g->startDialog("chat");
+  startDialog(*g, "chat");
   EXPECT_EQ(box.resolveChoices(Ui(*g)), (std::vector<int>{0}));
 }
 
 TEST(DialogBox, HiddenChoicesTakeNoRow) {
   auto g = WithDialog({}, {Choice("A", {}, Flag("never")), Choice("B", {SetFlag("b")})});
-  g->startDialog("chat");
+  startDialog(*g, "chat");
   DialogBox box = DefaultBox();
   DrawAlone(*g, box);
-  EXPECT_EQ(g->dialog->ChoiceHits, (std::vector<Rectangle>{{6, 144, 308, 13}}));
+  EXPECT_EQ(g->rt().dialogs.open->ChoiceHits, (std::vector<Rectangle>{{6, 144, 308, 13}}));
   Tick(*g, box, LeftClickAt(100, 146));
-  EXPECT_EQ(g->queue.size(), 1u);
+  EXPECT_EQ(g->rt().script.queue.size(), 1u);
 }
 
 TEST(DialogBox, PickUsesTheLastDrawnRowsAndTheCurrentOffer) {
   auto g = WithDialog(
       {}, {Choice("A", {SetFlag("a")}, Not(Flag("hide a"))), Choice("B", {SetFlag("b")})});
-  g->startDialog("chat");
+  startDialog(*g, "chat");
   DialogBox box = DefaultBox();
   DrawAlone(*g, box);
   g->State.SetFlag("hide a");
   // Row 1 of the last frame: the offer has only one entry now, so nothing is picked.
   Tick(*g, box, LeftClickAt(100, 160));
-  EXPECT_TRUE(g->queue.empty());
+  EXPECT_TRUE(g->rt().script.queue.empty());
   // Row 0 of the last frame picks entry 0 of today's offer: "B".
   Tick(*g, box, LeftClickAt(100, 146));
-  ASSERT_EQ(g->queue.size(), 1u);
-  Ctx ctx = g->makeCtx();
-  RunnerPtr r = g->queue.front()->Start();
+  ASSERT_EQ(g->rt().script.queue.size(), 1u);
+  Ctx ctx = makeCtx(*g);
+  RunnerPtr r = g->rt().script.queue.front()->Start();
   while (r->Tick(ctx) == StatusRunning) {
   }
   EXPECT_TRUE(g->State.Flag("b"));
@@ -241,12 +243,12 @@ TEST(DialogBox, PickUsesTheLastDrawnRowsAndTheCurrentOffer) {
 
 TEST(DialogBox, AfterANodeChangeAClickBeforeTheNextDrawPicksNothing) {
   auto g = WithDialog({}, {Choice("A", {SetFlag("a")})});
-  g->startDialog("chat");
+  startDialog(*g, "chat");
   DialogBox box = DefaultBox();
   DrawAlone(*g, box);
-  g->gotoDialogNode("next");
+  gotoDialogNode(*g, "next");
   Tick(*g, box, LeftClickAt(100, 146));
-  EXPECT_TRUE(g->queue.empty());
+  EXPECT_TRUE(g->rt().script.queue.empty());
 }
 
 TEST(DialogBox, SwallowsEveryClickWhileOpen) {
@@ -257,7 +259,7 @@ TEST(DialogBox, SwallowsEveryClickWhileOpen) {
   Tick(*g, box, both);
   EXPECT_TRUE(g->Input.LeftClicked());  // no dialog: left alone
   EXPECT_TRUE(g->Input.RightClicked());
-  g->startDialog("chat");
+  startDialog(*g, "chat");
   Tick(*g, box, both);
   EXPECT_FALSE(g->Input.LeftClicked());
   EXPECT_FALSE(g->Input.RightClicked());
@@ -285,17 +287,17 @@ TEST(DialogBox, PickedChoiceRunsInsideRunDialog) {
   Harness h(std::move(g));
   h.Start();
   h.Step(2, MouseAt(100, 146));
-  ASSERT_TRUE(h.game().dialogActive());
+  ASSERT_TRUE(dialogActive(h.game()));
   h.Update(LeftClickAt(100, 146));  // ends the line
-  EXPECT_EQ(h.game().dialog->LineIdx, -1);
+  EXPECT_EQ(h.game().rt().dialogs.open->LineIdx, -1);
   h.Draw();
   h.Update(LeftClickAt(100, 146));  // picks "Pet"
   EXPECT_TRUE(h.game().State.Flag("petted"));
-  EXPECT_EQ(h.game().dialog->Node.Name, "next");
+  EXPECT_EQ(h.game().rt().dialogs.open->Node.Name, "next");
   h.Draw();
   h.Update(LeftClickAt(100, 146));  // "Bye"
-  EXPECT_FALSE(h.game().dialogActive());
-  EXPECT_FALSE(h.game().scriptRunner);
+  EXPECT_FALSE(dialogActive(h.game()));
+  EXPECT_FALSE(h.game().rt().script.runner);
 }
 
 }  // namespace

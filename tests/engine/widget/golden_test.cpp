@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/action/builtin.h"
 #include "engine/core/game.h"
 #include "engine/scene/exit.h"
+#include "engine/script/actions.h"
 #include "engine/widget/widget_test_util.h"
 #include "platform/gfx/picture.h"
 #include "platform/sys/files.h"

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/action/builtin.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 #include "engine/scene/exit.h"
+#include "engine/script/actions.h"
 #include "engine/widget/key_binding.h"
 #include "engine/widget/widget_test_util.h"
 #include "support/game_fixture.h"
@@ -37,7 +38,7 @@ TEST(HotspotDebug, F1TogglesTheDefaultOverlayButNotDuringAnAction) {
   EXPECT_FALSE(dbg.Enabled);
   h.game().Do(Wait(1));
   h.Update();
-  ASSERT_TRUE(h.game().scriptRunner);
+  ASSERT_TRUE(h.game().rt().script.runner);
   h.Update(KeysDown({Key::F1}));
   EXPECT_FALSE(dbg.Enabled);
 }
@@ -67,7 +68,7 @@ TEST(HotspotDebug, OutlinesBoundingBoxesWithLabels) {
                    Hotspot{.Name = "nowhere", .Label = plain("ghost")}},
       .Exits = {Exit{.To = "hall", .Label = plain("hall"), .Area = Rectangle{280, 60, 40, 80}}},
       .Actors = std::vector<SceneActor>{}});
-  g->currentScene = "room";
+  g->rt().scene.current = "room";
   HotspotDebug dbg{.Name = "dbg"};
   EXPECT_TRUE(Blank(DrawAlone(*g, dbg)));
   dbg.Enabled = true;
@@ -80,7 +81,7 @@ TEST(HotspotDebug, OutlinesBoundingBoxesWithLabels) {
     g->DrawText(img, "hall", 281, 61, col);
   });
   EXPECT_TRUE(SameImage(DrawAlone(*g, dbg), expected));
-  g->currentScene.clear();
+  g->rt().scene.current.clear();
   EXPECT_TRUE(Blank(DrawAlone(*g, dbg)));
 }
 
@@ -112,7 +113,7 @@ TEST(KeyBinding, UnusableBindingLeavesTheKeyBelow) {
   h.Update();
   EXPECT_TRUE(dbg->Enabled);
   EXPECT_FALSE(h.game().State.Flag("a"));
-  EXPECT_TRUE(h.game().queue.empty());
+  EXPECT_TRUE(h.game().rt().script.queue.empty());
 }
 
 TEST(KeyBinding, OfTwoBindingsForOneKeyTheLaterFires) {
@@ -141,7 +142,7 @@ TEST(KeyBinding, DuringScriptWaitsBehindTheRunningAction) {
   h.Step(2);
   h.game().Do(Wait(0.5));
   h.Update();
-  ASSERT_TRUE(h.game().scriptRunner);
+  ASSERT_TRUE(h.game().rt().script.runner);
   h.Update(KeysDown({Key::F5, Key::F9}));
   h.Step(5);
   EXPECT_FALSE(h.game().State.Flag("fired"));

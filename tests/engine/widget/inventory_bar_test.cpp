@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 #include "engine/widget/widget_test_util.h"
 #include "support/game_fixture.h"
 
@@ -110,7 +111,7 @@ TEST(InventoryBar, LookSaysTheDescriptionAndKeepsTheSelection) {
     EXPECT_TRUE(Tick(*g, bar, {140, 160}));
     EXPECT_NE(err.Text().find("[tolvane] queueAction inv-look\n"), std::string::npos);
   }
-  EXPECT_EQ(g->queue.size(), 1u);
+  EXPECT_EQ(g->rt().script.queue.size(), 1u);
   EXPECT_EQ(g->Inventory.Selected(), "key");
 
   // Without a description, or unregistered, the click selects instead.
@@ -118,7 +119,7 @@ TEST(InventoryBar, LookSaysTheDescriptionAndKeepsTheSelection) {
   EXPECT_EQ(g->Inventory.Selected(), "stone");
   EXPECT_TRUE(Tick(*g, bar, {188, 160}));
   EXPECT_EQ(g->Inventory.Selected(), "ghost");
-  EXPECT_EQ(g->queue.size(), 1u);
+  EXPECT_EQ(g->rt().script.queue.size(), 1u);
 }
 
 TEST(InventoryBar, LookLineIsSpokenByThePlayer) {
@@ -135,9 +136,9 @@ TEST(InventoryBar, LookLineIsSpokenByThePlayer) {
   h.Step(2);
   h.Update(testsupport::LeftClickAt(140, 160));
   h.Step(2);
-  EXPECT_TRUE(h.game().speech.Active);
-  EXPECT_EQ(h.game().speech.Speaker, "hero");
-  EXPECT_EQ(h.game().speech.Text, "the key");
+  EXPECT_TRUE(h.game().rt().hud.speech.Active);
+  EXPECT_EQ(h.game().rt().hud.speech.Speaker, "hero");
+  EXPECT_EQ(h.game().rt().hud.speech.Text, "the key");
 }
 
 TEST(InventoryBar, ItemsBeyondTheSlotsAreHiddenAndUnreachable) {
@@ -191,7 +192,7 @@ TEST(InventoryBar, DrawsSlotsPicturesAndPlaceholderMarkers) {
     img.FillRect(158, 154, 18, 18, *th.VerbButtonSelectedBG);
   });
   EXPECT_TRUE(SameImage(DrawAlone(*g, bar), expected));
-  EXPECT_TRUE(g->loaded->isPlaceholder("spr/mug"));
+  EXPECT_TRUE(g->rt().draw.loaded->isPlaceholder("spr/mug"));
 }
 
 TEST(InventoryBar, NoSlotsDrawsAndCoversNothing) {

@@ -3,10 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/action/builtin.h"
-#include "engine/condition/conditions.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 #include "engine/model/widget.h"
+#include "engine/script/actions.h"
+#include "engine/script/conditions.h"
 #include "engine/widget/charpanel.h"
 #include "engine/widget/cursor.h"
 #include "engine/widget/dialog_box.h"
@@ -20,6 +21,7 @@
 #include "engine/widget/verb_bar.h"
 #include "engine/widget/verb_radial.h"
 #include "engine/widget/widget_test_util.h"
+#include "engine/world/world.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {
@@ -113,7 +115,7 @@ TEST(WidgetCapabilities, LayersAwakeAndGatesAsTabled) {
       {"Cursor", MakeWidget(Cursor{.Name = "a", .When = when}), 700, false},
   };
   auto g = MinimalGame();
-  Ctx ctx = g->makeCtx();
+  Ctx ctx = makeCtx(*g);
   for (const Caps& c : table) {
     EXPECT_EQ(c.w->GetName(), "a") << c.name;
     EXPECT_EQ(LayerOf(*c.w), c.layer) << c.name;
@@ -121,7 +123,7 @@ TEST(WidgetCapabilities, LayersAwakeAndGatesAsTabled) {
     EXPECT_FALSE(WidgetVisible(ctx, *c.w)) << c.name;
   }
   g->State.SetFlag("shown");
-  Ctx shown = g->makeCtx();
+  Ctx shown = makeCtx(*g);
   for (const Caps& c : table) EXPECT_TRUE(WidgetVisible(shown, *c.w)) << c.name;
 }
 
@@ -139,19 +141,19 @@ class OwnWidget : public Widget, public Gated, public Layered, public Awake {
 TEST(WidgetCapabilities, AGamesOwnWidgetClassIsAskedToo) {
   auto g = MinimalGame();
   OwnWidget own;
-  Ctx ctx = g->makeCtx();
+  Ctx ctx = makeCtx(*g);
   EXPECT_EQ(LayerOf(own), LayerDialog);
   EXPECT_TRUE(WidgetAwake(own));
   EXPECT_FALSE(WidgetVisible(ctx, own));
   g->State.SetFlag("shown");
-  Ctx shown = g->makeCtx();
+  Ctx shown = makeCtx(*g);
   EXPECT_TRUE(WidgetVisible(shown, own));
 }
 
 TEST(WidgetCapabilities, NonCoveringWidgetsNeverCover) {
   // Widgets that do not cover answer false everywhere, even where they draw.
   auto g = MinimalGame();
-  g->endCard = "The end";
+  g->rt().hud.endCard = "The end";
   for (WidgetPtr w : std::vector<WidgetPtr>{MakeWidget(EndCard{.Name = "e"}),
                                             MakeWidget(StatusLine{.Name = "s", .Y = 100}),
                                             MakeWidget(Cursor{.Name = "c"})}) {
@@ -174,20 +176,20 @@ TEST(WidgetPasses, OnlyAwakeWidgetsTickWhileAnActionRuns) {
   h.Step(2);  // the world start sequence is done
   h.game().Do(Wait(1));
   h.Update();  // the wait takes the slot
-  ASSERT_TRUE(h.game().scriptRunner);
+  ASSERT_TRUE(h.game().rt().script.runner);
   FrameInput in = LeftClickAt(70, 158);  // on the "use" button
   in.Keys = {Key::F5, Key::F6};
   h.Update(in);
   EXPECT_EQ(h.game().SelectedVerb(), "look");
   // The awake binding fired: its action waits behind the running one.
-  EXPECT_EQ(h.game().queue.size(), 1u);
+  EXPECT_EQ(h.game().rt().script.queue.size(), 1u);
   h.Step(70);
   EXPECT_TRUE(h.game().State.Flag("awake"));
   EXPECT_FALSE(h.game().State.Flag("sleepy"));
   // Every widget is still drawn during the script.
   h.game().Do(Wait(1));
   h.Step(2);
-  ASSERT_TRUE(h.game().scriptRunner);
+  ASSERT_TRUE(h.game().rt().script.runner);
   EXPECT_EQ(h.Draw().At(60, 160), *h.game().Theme().VerbButtonSelectedBG);
 }
 
@@ -243,7 +245,7 @@ TEST(WidgetInput, ClickTakenByTheTopWidgetIsUnseenBelowAndByTheScene) {
   h.Update(LeftClickAt(70, 158));
   EXPECT_EQ(h.game().SelectedVerb(), "use");
   EXPECT_FALSE(sawClick);
-  EXPECT_TRUE(h.game().queue.empty());
+  EXPECT_TRUE(h.game().rt().script.queue.empty());
   h.Step(2);
   EXPECT_FALSE(h.game().State.Flag("board used"));
 }

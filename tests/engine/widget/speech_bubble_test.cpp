@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 #include "engine/widget/widget_test_util.h"
 #include "support/game_fixture.h"
 
@@ -27,7 +28,7 @@ void Place(Game& g, const std::string& name, Point pos, double h = 40,
            std::optional<Color> speech = std::nullopt) {
   Character c{.Name = name, .SpeechColor = speech, .H = h};
   if (!g.CharacterManager->Has(name)) g.CharacterManager->Register(c);
-  g.chars[name] = runtimeChar{.def = c, .pos = pos};
+  g.rt().cast.chars[name] = runtimeChar{.def = c, .pos = pos};
 }
 
 TEST(SpeechBubble, GeometryCases) {

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/action/builtin.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
+#include "engine/script/actions.h"
 #include "engine/widget/cursor.h"
 #include "engine/widget/end_card.h"
 #include "engine/widget/widget_test_util.h"
@@ -32,14 +33,14 @@ using widgettest::Ui;
 TEST(StatusLine, FlashIsClearedByThe121stTick) {
   auto g = MinimalGame();
   g->FlashLine(plain("Saved."));
-  ASSERT_EQ(g->flashTimer, 2.0);
+  ASSERT_EQ(g->rt().hud.flashTimer, 2.0);
   StatusLine line{.Name = "status", .Y = 142};
   UICtx ctx = Ui(*g);
   for (int i = 0; i < 120; ++i) line.Tick(ctx);
-  EXPECT_EQ(g->flash, "Saved.");
-  EXPECT_GT(g->flashTimer, 0);
+  EXPECT_EQ(g->rt().hud.flash, "Saved.");
+  EXPECT_GT(g->rt().hud.flashTimer, 0);
   line.Tick(ctx);
-  EXPECT_EQ(g->flash, "");
+  EXPECT_EQ(g->rt().hud.flash, "");
 }
 
 TEST(StatusLine, FlashHidesTheHoverHintUntilItEnds) {
@@ -133,7 +134,7 @@ TEST(EndCard, TextCentredOverTheFill) {
   auto g = MinimalGame();
   EndCard card{.Name = "endcard"};
   EXPECT_TRUE(Blank(DrawAlone(*g, card)));
-  g->endCard = "0123456789";
+  g->rt().hud.endCard = "0123456789";
   const Theme th = g->Theme();
   const Image expected = Painted(*g, [&](Image& img) {
     img.FillRect(0, 0, 320, 200, *th.EndCardBG);
@@ -141,7 +142,7 @@ TEST(EndCard, TextCentredOverTheFill) {
   });
   EXPECT_TRUE(SameImage(DrawAlone(*g, card), expected));
   // Line breaks count in the width: 11 code points start at 127.
-  g->endCard = "01234\n56789";
+  g->rt().hud.endCard = "01234\n56789";
   const Image twoLines = Painted(*g, [&](Image& img) {
     img.FillRect(0, 0, 320, 200, *th.EndCardBG);
     g->DrawText(img, "01234\n56789", 127, 92, th.EndCardText);
@@ -162,7 +163,7 @@ TEST(EndCard, SwallowsClicksOnlyWhileShowing) {
   Harness h(std::move(g));
   h.Start();
   h.Step(2);
-  h.game().endCard = "The end";
+  h.game().rt().hud.endCard = "The end";
   FrameInput both = LeftClickAt(50, 50);
   both.RightPressed = true;
   h.game().SetSelectedVerb("use");
@@ -170,11 +171,11 @@ TEST(EndCard, SwallowsClicksOnlyWhileShowing) {
   h.Step(2);
   EXPECT_FALSE(h.game().State.Flag("looked"));
   EXPECT_EQ(h.game().SelectedVerb(), "use");  // the scene's right click did not reset it
-  h.game().endCard.clear();
+  h.game().rt().hud.endCard.clear();
   h.Update(LeftClickAt(50, 50));
   h.Step(2);
   EXPECT_FALSE(h.game().State.Flag("looked"));  // verb "use": no handler, but the click got there
-  EXPECT_EQ(h.game().flash, "Nothing worth mentioning.");
+  EXPECT_EQ(h.game().rt().hud.flash, "Nothing worth mentioning.");
 }
 
 }  // namespace

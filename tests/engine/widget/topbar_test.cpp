@@ -8,6 +8,7 @@
 
 #include "engine/character/draw.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 #include "engine/widget/charpanel.h"
 #include "engine/widget/widget_test_util.h"
 #include "support/game_fixture.h"
@@ -72,7 +73,7 @@ Image Bar(Game& g, const std::string& left, const std::string& score, const std:
 
 TEST(TopBar, StripHeightAndCoveredArea) {
   auto g = MinimalGame();
-  g->currentScene.clear();
+  g->rt().scene.current.clear();
   TopBar bar{.Name = "topbar"};
   EXPECT_TRUE(bar.BlocksClickAt({500, 11}));
   EXPECT_FALSE(bar.BlocksClickAt({0, 12}));
@@ -85,7 +86,7 @@ TEST(TopBar, StripHeightAndCoveredArea) {
 TEST(TopBar, ScoreWithAndWithoutMaximum) {
   LangScope hu("hu");
   auto g = MinimalGame();
-  g->currentScene.clear();
+  g->rt().scene.current.clear();
   TopBar bar{.Name = "topbar", .ScoreVar = "score", .ScoreMax = 100};
   g->State.SetVar("score", 40);
   EXPECT_EQ(bar.scoreText(*g), "Pont: 40/100");
@@ -109,7 +110,7 @@ TEST(TopBar, ScoreWithAndWithoutMaximum) {
 
 TEST(TopBar, TimeOnTheRight) {
   auto g = MinimalGame();
-  g->currentScene.clear();
+  g->rt().scene.current.clear();
   TopBar bar{.Name = "topbar", .TimeVar = "time"};
   g->State.SetVar("time", "Nap 1 - 07:23");  // 13 code points: x 320 - 78 - 4 = 238
   const Theme th = g->Theme();
@@ -144,13 +145,13 @@ TEST(TopBar, LeftTextAndNotes) {
       {"", Text{}, std::nullopt, ""},
   };
   for (const Case& c : cases) {
-    g->currentScene = c.scene;
+    g->rt().scene.current = c.scene;
     bar.LeftText = c.leftText;
     g->State.vars.erase("mood");
     if (c.mood) g->State.SetVar("mood", *c.mood);
     EXPECT_EQ(bar.leftText(*g), c.left);
   }
-  g->currentScene = "kitchen";
+  g->rt().scene.current = "kitchen";
   bar.LeftText = Text{};
   g->State.SetVar("mood", "sleepy");
   const Theme th = g->Theme();
@@ -168,7 +169,7 @@ std::unique_ptr<Game> CatScene(const Character& cat) {
   g->SceneManager->Set(Scene{.Name = "room",
                              .Background = "room",
                              .Actors = std::vector<SceneActor>{{cat.Name, {100, 150}}}});
-  g->currentScene = "room";
+  g->rt().scene.current = "room";
   return g;
 }
 
@@ -251,9 +252,9 @@ TEST(CharacterPortrait, PictureOrFigure) {
                         })));
   EXPECT_TRUE(Blank(portrait("nobody")));
   // A missing sprite fetched here first shows the placeholder picture once, then the figure.
-  EXPECT_FALSE(g->loaded->isPlaceholder("spr/gone"));
+  EXPECT_FALSE(g->rt().draw.loaded->isPlaceholder("spr/gone"));
   const Image first = portrait("gone");
-  EXPECT_TRUE(g->loaded->isPlaceholder("spr/gone"));
+  EXPECT_TRUE(g->rt().draw.loaded->isPlaceholder("spr/gone"));
   const Image figure =
       Painted(*g, [&](Image& img) { drawQuadrupedPlaceholder(img, 10, 20, 22, 32, grey); });
   EXPECT_FALSE(SameImage(first, figure));

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/action/builtin.h"
 #include "engine/core/game.h"
+#include "engine/script/actions.h"
 #include "engine/widget/widget_test_util.h"
 #include "support/game_fixture.h"
 

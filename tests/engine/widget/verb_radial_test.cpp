@@ -7,15 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/action/builtin.h"
-#include "engine/condition/conditions.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
+#include "engine/script/actions.h"
+#include "engine/script/conditions.h"
 #include "engine/widget/charpanel.h"
 #include "engine/widget/dialog_box.h"
 #include "engine/widget/inventory_bar.h"
 #include "engine/widget/topbar.h"
 #include "engine/widget/verb_bar.h"
 #include "engine/widget/widget_test_util.h"
+#include "engine/world/world.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {
@@ -98,7 +100,7 @@ TEST(RadialVerbs, RightClickClosesTheOpenMenuWithoutPicking) {
   EXPECT_FALSE(g->Input.RightClicked());
   EXPECT_TRUE(g->Input.LeftClicked());
   EXPECT_EQ(g->SelectedVerb(), "use");
-  EXPECT_TRUE(g->queue.empty());
+  EXPECT_TRUE(g->rt().script.queue.empty());
 }
 
 TEST(RadialVerbs, OpenMenuWaitsWithoutAClick) {
@@ -247,7 +249,7 @@ TEST(RadialVerbs, PickOnTalkInvokesTalkOnThePendingHotspotInTheSameUpdate) {
   h.Update(LeftClickAt(100, 90));
   EXPECT_FALSE(menu->visible);
   EXPECT_EQ(h.game().SelectedVerb(), "talk");
-  ASSERT_EQ(h.game().queue.size(), 1u);
+  ASSERT_EQ(h.game().rt().script.queue.size(), 1u);
   ASSERT_FALSE(h.game().Messages().empty());
   EXPECT_EQ(h.game().Messages().back().Text, "> Talk to cat");
   h.Step(2);
@@ -266,7 +268,7 @@ TEST(RadialVerbs, WithoutHotspotOnlyAPickOnlySelects) {
   EXPECT_EQ(menu->pendingHotspot, nullptr);
   h.Update(LeftClickAt(100, 90));
   EXPECT_EQ(h.game().SelectedVerb(), "talk");
-  EXPECT_TRUE(h.game().queue.empty());
+  EXPECT_TRUE(h.game().rt().script.queue.empty());
 }
 
 struct BlockCase {
@@ -320,7 +322,7 @@ TEST(RadialVerbs, DoesNotOpenOverCoveringWidgets) {
   }
   // With a dialog open its box covers its area; the menu ticks first and stays closed.
   menu->visible = false;
-  h.game().startDialog("chat");
+  startDialog(h.game(), "chat");
   h.Update(RightClickAt(200, 120));
   EXPECT_FALSE(menu->visible);
   UICtx ctx = Ui(h.game());
@@ -344,10 +346,10 @@ TEST(RadialVerbs, AlwaysVisibleSelectsAndLeavesOtherClicksToTheScene) {
   // Talk sector (upper left of the centre).
   h.Update(LeftClickAt(270, 150));
   EXPECT_EQ(h.game().SelectedVerb(), "talk");
-  EXPECT_TRUE(h.game().queue.empty());
+  EXPECT_TRUE(h.game().rt().script.queue.empty());
   // Outside the ring: the scene applies the selected verb.
   h.Update(LeftClickAt(120, 100));
-  EXPECT_EQ(h.game().queue.size(), 1u);
+  EXPECT_EQ(h.game().rt().script.queue.size(), 1u);
   h.Step(2);
   EXPECT_TRUE(h.game().State.Flag("talked"));
   // The trigger does nothing to it.
@@ -366,13 +368,13 @@ TEST(RadialVerbs, LeftTriggerOpensAndPicksWithTheLeftButton) {
   h.Step(2);
   h.Update(LeftClickAt(120, 100));
   ASSERT_TRUE(menu->visible);
-  EXPECT_TRUE(h.game().queue.empty());  // the opening click is not also a scene click
-  h.Update(RightClickAt(120, 100));     // the right button is the scene's
+  EXPECT_TRUE(h.game().rt().script.queue.empty());  // the opening click is not also a scene click
+  h.Update(RightClickAt(120, 100));                 // the right button is the scene's
   EXPECT_TRUE(menu->visible);
   h.Update(LeftClickAt(100, 90));  // talk
   EXPECT_FALSE(menu->visible);
   EXPECT_EQ(h.game().SelectedVerb(), "talk");
-  EXPECT_EQ(h.game().queue.size(), 1u);
+  EXPECT_EQ(h.game().rt().script.queue.size(), 1u);
   // Open again and click the dead centre: closes without picking.
   h.Step(2);
   h.Update(LeftClickAt(120, 100));
@@ -380,7 +382,7 @@ TEST(RadialVerbs, LeftTriggerOpensAndPicksWithTheLeftButton) {
   h.Update(LeftClickAt(121, 101));
   EXPECT_FALSE(menu->visible);
   EXPECT_EQ(h.game().SelectedVerb(), "talk");
-  EXPECT_TRUE(h.game().queue.empty());
+  EXPECT_TRUE(h.game().rt().script.queue.empty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 #include "engine/i18n/text.h"
 #include "engine/model/widget.h"
 #include "platform/gfx/image.h"
@@ -105,7 +106,7 @@ inline UICtx Ui(Game& g) {
 
 // Puts a picture straight into the image cache under an asset name, as if it had loaded.
 inline void CachePicture(Game& g, const std::string& asset, const Image& img) {
-  g.loaded->images.insert_or_assign(asset, img);
+  g.rt().draw.loaded->images.insert_or_assign(asset, img);
 }
 
 // A w x h picture of one opaque colour.

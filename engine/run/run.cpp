@@ -1,26 +1,29 @@
-#include "engine/core/engine.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 #include "engine/lint/check.h"
+#include "engine/run/loop.h"
+#include "engine/util/log.h"
 #include "engine/widget/default_ui.h"
+#include "engine/world/world.h"
 #include "platform/window/backend.h"
 
 namespace tolvane {
 
 std::optional<Error> prepareRun(Game& g) {
   g.Audio.attach(g.AssetManager.get());
-  g.resolveDerived();
+  resolveDerived(g);
   if (auto err = g.Validate()) return err;
   // Reported, never enforced: a game that runs keeps running.
   if (DebugLog) {
     for (const Finding& f : CheckContent(g)) logf("check: %s", {f.Text()});
   }
   if (g.WidgetManager->Len() == 0) RegisterDefaultUI(g);
-  g.currentStage = g.StartStage;
+  g.rt().stage.current = g.StartStage;
   // Registered: validation passed. A copy, since world start may touch the registries.
   Stage stage = g.StageManager->MustGet(g.StartStage);
-  if (stage.World) g.startWorld();
+  if (stage.World) startWorld(g);
   // After the world start, so its opening sequence runs first.
-  if (stage.OnEnter) g.queueAction(stage.OnEnter, "stage enter " + g.StartStage);
+  if (stage.OnEnter) queueAction(g, stage.OnEnter, "stage enter " + g.StartStage);
   return std::nullopt;
 }
 

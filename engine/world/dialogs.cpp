@@ -1,10 +1,12 @@
 #include "engine/dialog/runtime.h"
+#include "engine/world/world.h"
 
 #include <algorithm>
 
-#include "engine/action/builtin.h"
 #include "engine/core/game.h"
-#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/script/actions.h"
+#include "engine/util/log.h"
 
 namespace tolvane {
 
@@ -17,7 +19,7 @@ std::vector<int> offeredChoices(Game& g, const DialogNode& node) {
   for (int i = 0; i < static_cast<int>(node.Choices.size()); ++i) {
     const DialogChoice& c = node.Choices[i];
     if (c.Show) {
-      Ctx ctx = g.makeCtx();
+      Ctx ctx = makeCtx(g);
       if (!c.Show->Eval(ctx)) continue;
     }
     if (c.Once && g.State.Talked(choiceKey(node, i)) != 0) continue;
@@ -27,15 +29,17 @@ std::vector<int> offeredChoices(Game& g, const DialogNode& node) {
 }
 
 void pickChoice(Game& g, int idx) {
-  if (!g.dialog || idx < 0 || idx >= static_cast<int>(g.dialog->Node.Choices.size())) return;
-  const DialogNode& node = g.dialog->Node;
+  if (!g.rt().dialogs.open || idx < 0 ||
+      idx >= static_cast<int>(g.rt().dialogs.open->Node.Choices.size()))
+    return;
+  const DialogNode& node = g.rt().dialogs.open->Node;
   const DialogChoice& c = node.Choices[idx];
   if (c.Once) g.State.NoteTalked(choiceKey(node, idx));
-  if (!c.Actions.empty()) g.queueChoice(Seq(c.Actions));
+  if (!c.Actions.empty()) queueChoice(g, Seq(c.Actions));
 }
 
-void Game::startDialog(const std::string& name) {
-  const Dialog* d = DialogManager->Find(name);
+void startDialog(Game& g, const std::string& name) {
+  const Dialog* d = g.DialogManager->Find(name);
   if (!d) {
     logf("startDialog: unknown %q", {name});
     return;
@@ -45,26 +49,26 @@ void Game::startDialog(const std::string& name) {
   const DialogNode* node = d->Node(start);
   if (!node) return;
   runtimeDialog rd{*d, *node, 0, {}};
-  activeDialog = name;
-  dialog = std::move(rd);
+  g.rt().dialogs.active = name;
+  g.rt().dialogs.open = std::move(rd);
 }
 
-void Game::gotoDialogNode(const std::string& name) {
-  if (!dialog || activeDialog.empty()) return;
-  const Dialog& d = DialogManager->MustRef(activeDialog);
+void gotoDialogNode(Game& g, const std::string& name) {
+  if (!g.rt().dialogs.open || g.rt().dialogs.active.empty()) return;
+  const Dialog& d = g.DialogManager->MustRef(g.rt().dialogs.active);
   const DialogNode* node = d.Node(name);
   if (!node) {
-    logf("gotoNode: unknown %q in %q", {name, activeDialog});
+    logf("gotoNode: unknown %q in %q", {name, g.rt().dialogs.active});
     return;
   }
-  dialog->Node = *node;
-  dialog->LineIdx = 0;
-  dialog->ChoiceHits.clear();
+  g.rt().dialogs.open->Node = *node;
+  g.rt().dialogs.open->LineIdx = 0;
+  g.rt().dialogs.open->ChoiceHits.clear();
 }
 
-void Game::endDialog() {
-  activeDialog.clear();
-  dialog.reset();
+void endDialog(Game& g) {
+  g.rt().dialogs.active.clear();
+  g.rt().dialogs.open.reset();
 }
 
 // How a picked choice runs while RunDialog holds the script slot.
@@ -82,32 +86,37 @@ void Game::endDialog() {
 // Entries are weak and are dropped as soon as their action is no longer queued (the queue was
 // cleared by a restart or load, or pumpQueue started the choice because no dialog was waiting),
 // so a stale entry can never claim another action.
-void Game::queueChoice(ActionPtr a) {
+void queueChoice(Game& g, ActionPtr a) {
   if (!a) return;
-  queueAction(a, "choice");
-  prunePendingChoices();
-  pendingChoices.push_back(a);
+  queueAction(g, a, "choice");
+  prunePendingChoices(g);
+  g.rt().script.pendingChoices.push_back(a);
 }
 
-ActionPtr Game::takeQueuedChoice() {
-  prunePendingChoices();
-  for (auto q = queue.begin(); q != queue.end(); ++q) {
-    auto p = std::find_if(pendingChoices.begin(), pendingChoices.end(),
+ActionPtr takeQueuedChoice(Game& g) {
+  prunePendingChoices(g);
+  for (auto q = g.rt().script.queue.begin(); q != g.rt().script.queue.end(); ++q) {
+    auto p = std::find_if(g.rt().script.pendingChoices.begin(), g.rt().script.pendingChoices.end(),
                           [&](const std::weak_ptr<const Action>& w) { return w.lock() == *q; });
-    if (p == pendingChoices.end()) continue;
-    pendingChoices.erase(p);
+    if (p == g.rt().script.pendingChoices.end()) continue;
+    g.rt().script.pendingChoices.erase(p);
     ActionPtr a = *q;
-    queue.erase(q);
+    g.rt().script.queue.erase(q);
     return a;
   }
   return nullptr;
 }
 
-void Game::prunePendingChoices() {
-  std::erase_if(pendingChoices, [&](const std::weak_ptr<const Action>& w) {
+void prunePendingChoices(Game& g) {
+  std::erase_if(g.rt().script.pendingChoices, [&](const std::weak_ptr<const Action>& w) {
     ActionPtr a = w.lock();
-    return !a || std::find(queue.begin(), queue.end(), a) == queue.end();
+    return !a || std::find(g.rt().script.queue.begin(), g.rt().script.queue.end(), a) ==
+                     g.rt().script.queue.end();
   });
+}
+
+bool dialogActive(const Game& g) {
+  return g.rt().dialogs.open.has_value();
 }
 
 }  // namespace tolvane

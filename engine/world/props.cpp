@@ -1,4 +1,5 @@
 #include "engine/scene/prop.h"
+#include "engine/world/world.h"
 
 #include <algorithm>
 #include <climits>
@@ -8,6 +9,7 @@
 #include "engine/action/queue.h"
 #include "engine/character/draw.h"
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 
 namespace tolvane {
 
@@ -21,8 +23,8 @@ int truncToInt(double v) {
 }
 
 const Scene* currentSceneDef(const Game& g) {
-  if (g.currentScene.empty() || !g.SceneManager) return nullptr;
-  return g.SceneManager->Find(g.currentScene);
+  if (g.rt().scene.current.empty() || !g.SceneManager) return nullptr;
+  return g.SceneManager->Find(g.rt().scene.current);
 }
 
 bool shownWith(Ctx& ctx, const Prop& p) {
@@ -56,7 +58,7 @@ const Prop* FindProp(const Game& g, const std::string& name) {
 
 bool PropShown(Game& g, const Prop& p) {
   if (!p.When) return true;
-  Ctx ctx = g.makeCtx();
+  Ctx ctx = makeCtx(g);
   return p.When->Eval(ctx);
 }
 
@@ -67,16 +69,16 @@ bool HotspotActive(Game& g, const Hotspot& h) {
 }
 
 void tickProps(Game& g, double dt) {
-  propsRuntime& rt = g.props;
-  if (rt.scene != g.currentScene) {
+  propsRuntime& rt = g.rt().scene.props;
+  if (rt.scene != g.rt().scene.current) {
     rt.clips.clear();
-    rt.scene = g.currentScene;
+    rt.scene = g.rt().scene.current;
   }
   const Scene* s = currentSceneDef(g);
   if (!s || s->Props.empty()) return;
   // Copied: a condition may look at anything, the scene registry included.
   const std::vector<Prop> props = s->Props;
-  Ctx ctx = g.makeCtx();
+  Ctx ctx = makeCtx(g);
   for (const Prop& p : props) {
     if (!p.Clip) continue;
     if (!shownWith(ctx, p)) {
@@ -101,18 +103,19 @@ void tickProps(Game& g, double dt) {
 }
 
 void drawProp(Image& dst, Game& g, const Prop& p) {
-  const Image& img = g.loaded->image(*g.AssetManager, p.Picture);
+  const Image& img = g.rt().draw.loaded->image(*g.AssetManager, p.Picture);
   if (img.Empty()) return;
-  auto it = g.props.scene == g.currentScene ? g.props.clips.find(p.Name) : g.props.clips.end();
-  const propClipState* st = it == g.props.clips.end() ? nullptr : &it->second;
+  auto it = g.rt().scene.props.scene == g.rt().scene.current ? g.rt().scene.props.clips.find(p.Name)
+                                                             : g.rt().scene.props.clips.end();
+  const propClipState* st = it == g.rt().scene.props.clips.end() ? nullptr : &it->second;
   if (auto fr = frameRect(p, st, img)) {
     const double w = p.W > 0 ? p.W : fr->W(), h = p.H > 0 ? p.H : fr->H();
-    g.pictures.Draw(dst, img.Sub(fr->X0, fr->Y0, fr->W(), fr->H()),
-                    Geo{w / fr->W(), h / fr->H(), p.At.X, p.At.Y});
+    g.rt().draw.pictures.Draw(dst, img.Sub(fr->X0, fr->Y0, fr->W(), fr->H()),
+                              Geo{w / fr->W(), h / fr->H(), p.At.X, p.At.Y});
     return;
   }
   const double w = p.W > 0 ? p.W : img.Width(), h = p.H > 0 ? p.H : img.Height();
-  g.pictures.Draw(dst, img, Geo{w / img.Width(), h / img.Height(), p.At.X, p.At.Y});
+  g.rt().draw.pictures.Draw(dst, img, Geo{w / img.Width(), h / img.Height(), p.At.X, p.At.Y});
 }
 
 void drawScenePropsAndCharacters(Image& dst, Game& g) {
@@ -122,7 +125,7 @@ void drawScenePropsAndCharacters(Image& dst, Game& g) {
     return;
   }
   const std::vector<Prop> props = s->Props;
-  Ctx ctx = g.makeCtx();
+  Ctx ctx = makeCtx(g);
   struct entry {
     double y;
     const Prop* prop;

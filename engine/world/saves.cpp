@@ -1,9 +1,11 @@
 #include "engine/state/save.h"
+#include "engine/world/world.h"
 
 #include <span>
 #include <utility>
 
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 #include "engine/core/validate.h"
 #include "engine/util/format.h"
 #include "platform/sys/files.h"
@@ -25,11 +27,11 @@ saveFile buildSave(const Game& g) {
   doc.version = saveVersion;
   doc.title = g.Title;
   doc.savedAt = Now();
-  doc.currentScene = g.currentScene;
-  doc.previousScene = g.previousScene;
-  doc.selectedVerb = g.selectedVerb;
-  doc.activeTheme = g.activeTheme;
-  for (const auto& [name, c] : g.chars) {
+  doc.currentScene = g.rt().scene.current;
+  doc.previousScene = g.rt().scene.previous;
+  doc.selectedVerb = g.rt().hud.selectedVerb;
+  doc.activeTheme = g.rt().activeTheme;
+  for (const auto& [name, c] : g.rt().cast.chars) {
     doc.characters[name] = savedChar{.pos = c.pos, .target = c.target, .moving = c.moving};
   }
   doc.inventory.items = g.Inventory.items;
@@ -49,19 +51,19 @@ std::optional<Error> applySave(Game& g, const saveFile& doc) {
     return Errorf("tolvane: unknown theme %q in save", {doc.activeTheme});
   }
 
-  g.scriptRunner = nullptr;
-  g.scriptCtx.reset();
-  g.dialog.reset();
-  g.activeDialog.clear();
-  g.flash.clear();
-  g.flashTimer = 0;
-  g.endCard.clear();
+  g.rt().script.runner = nullptr;
+  g.rt().script.ctx.reset();
+  g.rt().dialogs.open.reset();
+  g.rt().dialogs.active.clear();
+  g.rt().hud.flash.clear();
+  g.rt().hud.flashTimer = 0;
+  g.rt().hud.endCard.clear();
   g.ClearSpeech();
 
-  g.currentScene = doc.currentScene;
-  g.previousScene = doc.previousScene;
-  if (!doc.selectedVerb.empty()) g.selectedVerb = doc.selectedVerb;
-  if (!doc.activeTheme.empty()) g.activeTheme = doc.activeTheme;
+  g.rt().scene.current = doc.currentScene;
+  g.rt().scene.previous = doc.previousScene;
+  if (!doc.selectedVerb.empty()) g.rt().hud.selectedVerb = doc.selectedVerb;
+  if (!doc.activeTheme.empty()) g.rt().activeTheme = doc.activeTheme;
 
   tolvane::State st;
   for (const auto& [name, on] : doc.state.flags) {
@@ -78,7 +80,7 @@ std::optional<Error> applySave(Game& g, const saveFile& doc) {
   if (!sel.empty() && inv.Has(sel)) inv.selected = sel;
   g.Inventory = std::move(inv);
 
-  g.chars.clear();
+  g.rt().cast.chars.clear();
   for (const auto& [name, c] : doc.characters) {
     const Character* def = g.CharacterManager->Find(name);
     if (def == nullptr) continue;
@@ -87,32 +89,32 @@ std::optional<Error> applySave(Game& g, const saveFile& doc) {
     rc.pos = c.pos;
     rc.target = c.target;
     rc.moving = c.moving;  // with an empty path the walk goes straight to target
-    g.chars.emplace(name, std::move(rc));
+    g.rt().cast.chars.emplace(name, std::move(rc));
   }
 
-  if (!g.currentScene.empty()) {
-    const Scene& scene = g.SceneManager->MustRef(g.currentScene);
+  if (!g.rt().scene.current.empty()) {
+    const Scene& scene = g.SceneManager->MustRef(g.rt().scene.current);
     if (scene.Actors) {
       for (const SceneActor& a : *scene.Actors) {
-        if (g.chars.count(a.CharacterName)) continue;
+        if (g.rt().cast.chars.count(a.CharacterName)) continue;
         const Character* def = g.CharacterManager->Find(a.CharacterName);
         if (def == nullptr) continue;
         runtimeChar rc;
         rc.def = *def;
         rc.pos = a.At;
-        g.chars.emplace(a.CharacterName, std::move(rc));
+        g.rt().cast.chars.emplace(a.CharacterName, std::move(rc));
       }
     }
     if (!scene.Music.empty()) g.Audio.PlayMusic(scene.Music);
   }
-  g.resetTriggers();
+  resetTriggers(g);
   return std::nullopt;
 }
 
 // ---- Slots -------------------------------------------------------------------------------------
 
-std::string Game::slotPath(int slot) const {
-  return CleanPath(JoinPath(saveDir(*this), Sprintf("slot%d.json", {slot})));
+std::string slotPath(const Game& g, int slot) {
+  return CleanPath(JoinPath(saveDir(g), Sprintf("slot%d.json", {slot})));
 }
 
 std::optional<Error> Game::Save(int slot) {
@@ -122,7 +124,7 @@ std::optional<Error> Game::Save(int slot) {
   if (!text) return Errorf("tolvane: save marshal: %w", {text.error()});
   // Through a temporary file and a rename: a crash mid-save leaves the old slot, never a torn one.
   std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text->data()), text->size());
-  if (auto err = WriteFileAtomic(slotPath(slot), bytes, 0644)) {
+  if (auto err = WriteFileAtomic(slotPath(*this, slot), bytes, 0644)) {
     return Errorf("tolvane: save write: %w", {*err});
   }
   return std::nullopt;
@@ -130,7 +132,7 @@ std::optional<Error> Game::Save(int slot) {
 
 std::optional<Error> Game::Load(int slot) {
   // Refused unread when it is no regular file or too large: the live game is not touched.
-  auto bytes = ReadGameFile(slotPath(slot));
+  auto bytes = ReadGameFile(slotPath(*this, slot));
   if (!bytes) return Errorf("tolvane: load read: %w", {bytes.error()});
   std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   auto doc = decodeSave(text);
@@ -141,9 +143,9 @@ std::optional<Error> Game::Load(int slot) {
   return applySave(*this, *doc);
 }
 
-SlotInfo Game::slotInfo(int slot) const {
+SlotInfo slotInfo(const Game& g, int slot) {
   SlotInfo info{.Slot = slot};
-  auto file = InputFile::Open(slotPath(slot));
+  auto file = InputFile::Open(slotPath(g, slot));
   if (!file) return info;
   auto summary = readSlotSummary(*file);
   if (!summary) return info;
@@ -155,7 +157,7 @@ SlotInfo Game::slotInfo(int slot) const {
 
 std::vector<SlotInfo> Game::Slots(int count) const {
   std::vector<SlotInfo> out;
-  for (int slot = 1; slot <= count; ++slot) out.push_back(slotInfo(slot));
+  for (int slot = 1; slot <= count; ++slot) out.push_back(slotInfo(*this, slot));
   return out;
 }
 

@@ -1,24 +1,12 @@
+// The debug log: diagnostic lines on standard error, only while switched on.
 #pragma once
 
-#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/util/format.h"
 
 namespace tolvane {
-
-enum LogKind : int {
-  LogAction = 0,
-  LogResponse = 1,
-  LogSystem = 2,
-};
-
-struct LogMessage {
-  std::string Speaker;
-  std::string Text;
-  LogKind Kind = LogAction;
-  friend bool operator==(const LogMessage&, const LogMessage&) = default;
-};
 
 // Process-wide switch for the debug log; off by default.
 extern bool DebugLog;

@@ -1,6 +1,8 @@
 #include "engine/verb/verb.h"
+#include "engine/world/world.h"
 
 #include "engine/core/game.h"
+#include "engine/core/runtime.h"
 #include "engine/scene/scene.h"
 
 namespace tolvane {
@@ -45,7 +47,7 @@ void Game::InvokeVerb(const Hotspot* h, const std::string& verb) {
     if (label) {
       LogAction("> " +
                 Format(HintVerbOn, {verbLabel(*this, "use"), ItemLabel(sel), target}).String());
-      queueAction(a, label);
+      queueAction(*this, a, label);
     } else {
       FlashLine(MsgNotThat);
     }
@@ -62,40 +64,41 @@ void Game::InvokeVerb(const Hotspot* h, const std::string& verb) {
     return;
   }
   LogAction("> " + Format(HintVerb, {verbLabel(*this, verb), target}).String());
-  queueAction(a, "hotspot " + verb + " " + h->Name);
+  queueAction(*this, a, "hotspot " + verb + " " + h->Name);
 }
 
-void Game::handleSceneInput() {
-  Point p = Input.Point();
-  if (const Hotspot* h = HotspotAt(p)) hoverLabel = hotspotLabel(*h).String();
+void handleSceneInput(Game& g) {
+  Point p = g.Input.Point();
+  if (const Hotspot* h = g.HotspotAt(p)) g.rt().hud.hoverLabel = hotspotLabel(*h).String();
 
-  if (Input.RightClicked()) {
-    Input.ConsumeRight();
-    if (!Inventory.Selected().empty()) {
-      Inventory.Select("");
+  if (g.Input.RightClicked()) {
+    g.Input.ConsumeRight();
+    if (!g.Inventory.Selected().empty()) {
+      g.Inventory.Select("");
     } else {
-      selectedVerb = "look";
+      g.rt().hud.selectedVerb = "look";
     }
   }
 
-  if (!Input.LeftClicked()) return;
+  if (!g.Input.LeftClicked()) return;
   // Taken even over empty space: a click on nothing does nothing, and nobody walks.
-  Input.ConsumeLeft();
-  if (const Hotspot* h = HotspotAt(p)) InvokeVerb(h, selectedVerb);
+  g.Input.ConsumeLeft();
+  if (const Hotspot* h = g.HotspotAt(p)) g.InvokeVerb(h, g.rt().hud.selectedVerb);
 }
 
 std::string Game::HoverHint() const {
   Text verbText;
-  if (const Verb* v = VerbManager->Find(selectedVerb)) verbText = v->Label;
+  if (const Verb* v = VerbManager->Find(rt().hud.selectedVerb)) verbText = v->Label;
 
   const std::string& sel = Inventory.Selected();
   if (!sel.empty()) {
     Text item = ItemLabel(sel);
-    if (!hoverLabel.empty()) return Format(HintVerbOn, {verbText, item, hoverLabel}).String();
+    if (!rt().hud.hoverLabel.empty())
+      return Format(HintVerbOn, {verbText, item, rt().hud.hoverLabel}).String();
     return Format(HintVerb, {verbText, item}).String();
   }
-  if (hoverLabel.empty()) return "";
-  return Format(HintVerb, {verbText, hoverLabel}).String();
+  if (rt().hud.hoverLabel.empty()) return "";
+  return Format(HintVerb, {verbText, rt().hud.hoverLabel}).String();
 }
 
 }  // namespace tolvane

@@ -25,6 +25,9 @@ class engine : public LoopHandler {
   Game* g;
 };
 
+// Ticks the widgets that tick while an action runs (Awake), topmost first.
+void tickAwakeWidgets(Game& g, double dt);
+
 void drawFullScreen(Image& dst, Game& g, const std::string& asset);
 
 // Everything Run does before it opens the window: audio attach, derived exits, validation, the

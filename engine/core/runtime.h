@@ -1,0 +1,40 @@
+// The engine's run-time state of one game, owned by its Game: each part in the folder of its
+// topic, gathered here so the world can be reset and restored in one place.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/asset/manager.h"
+#include "engine/asset/picture_cache.h"
+#include "engine/character/cast.h"
+#include "engine/character/draw.h"
+#include "engine/dialog/runtime.h"
+#include "engine/hud/hud.h"
+#include "engine/scene/runtime.h"
+#include "engine/script/slot.h"
+#include "engine/stage/flow.h"
+#include "engine/state/message_log.h"
+
+namespace tolvane {
+
+// Pictures decoded and figures baked for drawing; never part of the story.
+struct DrawCaches {
+  std::unique_ptr<loadedAssets> loaded;
+  FigureCache figures;    // placeholder figures standing still
+  PictureCache pictures;  // large pictures drawn small, standing still
+};
+
+struct Runtime {
+  StageFlow stage;
+  ScriptSlot script;
+  SceneRuntime scene;
+  Cast cast;
+  DialogRuntime dialogs;
+  Hud hud;
+  MessageLog log;
+  DrawCaches draw;
+  std::string activeTheme;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,54 @@
+#include "engine/core/game.h"
+#include "engine/core/runtime.h"
+#include "engine/world/world.h"
+
+namespace tolvane {
+
+void drawCharacter(Image& dst, Game& g, const runtimeChar& c) {
+  const double w = c.def.W == 0 ? 24 : c.def.W;
+  const double h = c.def.H == 0 ? 56 : c.def.H;
+  const double x = c.pos.X - w / 2;
+  const double y = c.pos.Y - h;
+
+  // Asked before fetching: a missing sprite shows the loader's placeholder on its first draw
+  // and the figure from then on.
+  if (!c.def.Sprite.empty() && !g.rt().draw.loaded->isPlaceholder(c.def.Sprite)) {
+    const Image& img = g.rt().draw.loaded->image(*g.AssetManager, c.def.Sprite);
+    IntRect fr;
+    if (c.currentFrameRect(fr)) {
+      const int x0 = std::max(fr.X0, 0), y0 = std::max(fr.Y0, 0);
+      const int x1 = std::min(fr.X1, img.Width()), y1 = std::min(fr.Y1, img.Height());
+      if (x1 > x0 && y1 > y0) {
+        const int iw = x1 - x0, ih = y1 - y0;
+        g.rt().draw.pictures.Draw(dst, img.Sub(x0, y0, iw, ih), Geo{w / iw, h / ih, x, y});
+        return;
+      }
+    }
+    if (!img.Empty()) {
+      g.rt().draw.pictures.Draw(dst, img, Geo{w / img.Width(), h / img.Height(), x, y});
+      return;
+    }
+  }
+
+  g.rt().draw.figures.Draw(dst, w > h, x, y, w, h, c.def.SpeechColor.value_or(kDefaultBody));
+}
+
+std::vector<const runtimeChar*> sceneCharactersInDrawOrder(const Game& g) {
+  std::vector<const runtimeChar*> out;
+  for (const auto& [name, c] : g.rt().cast.chars) {
+    if (g.CharacterInScene(name)) out.push_back(&c);
+  }
+  // Written out rather than std::stable_sort: it stays well defined for any Y, NaN included.
+  for (size_t i = 1; i < out.size(); ++i) {
+    for (size_t j = i; j > 0 && out[j - 1]->pos.Y > out[j]->pos.Y; --j) {
+      std::swap(out[j - 1], out[j]);
+    }
+  }
+  return out;
+}
+
+void drawSceneCharacters(Image& dst, Game& g) {
+  for (const runtimeChar* c : sceneCharactersInDrawOrder(g)) drawCharacter(dst, g, *c);
+}
+
+}  // namespace tolvane

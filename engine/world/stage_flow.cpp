@@ -1,0 +1,77 @@
+#include <vector>
+
+#include "engine/core/game.h"
+#include "engine/core/runtime.h"
+#include "engine/script/actions.h"
+#include "engine/state/messages.h"
+#include "engine/util/log.h"
+#include "engine/world/world.h"
+
+namespace tolvane {
+
+void applyPending(Game& g) {
+  if (g.rt().stage.pending == noChange) return;
+  pendingChange p = g.rt().stage.pending;
+  g.rt().stage.pending = noChange;
+  if (p.restart || p.load >= 0) {
+    // The running action is dropped without another tick.
+    g.rt().script.queue.clear();
+    g.rt().script.runner.reset();
+    g.rt().script.ctx.reset();
+  }
+  if (p.load >= 0) {
+    // A load requested together with a restart wins; a failed load does not restart either.
+    if (auto err = g.Load(p.load)) {
+      logf("load slot %d: %v", {p.load, *err});
+      g.FlashLine(LoadFailedLine(*err));
+    } else {
+      g.rt().stage.started = true;
+    }
+  } else if (p.restart) {
+    startWorld(g);
+  }
+  if (!p.stage.empty()) enterStage(g, p.stage);
+}
+
+void enterStage(Game& g, const std::string& name) {
+  if (name == g.rt().stage.current) return;
+  if (const Stage* old = g.StageManager->Find(g.rt().stage.current); old && old->OnLeave) {
+    queueAction(g, old->OnLeave, "stage leave " + old->Name);
+  }
+  g.rt().stage.previous = g.rt().stage.current;
+  g.rt().stage.current = name;
+  if (const Stage* st = g.StageManager->Find(name); st && st->OnEnter) {
+    queueAction(g, st->OnEnter, "stage enter " + name);
+  }
+}
+
+void startWorld(Game& g) {
+  g.State = NewState();
+  for (const auto& f : g.Flags) g.State.SetFlag(f);
+  g.Inventory = NewInventory();
+  g.rt().cast.chars.clear();
+  g.rt().dialogs.open.reset();
+  g.rt().dialogs.active.clear();
+  g.ClearSpeech();
+  g.rt().hud.endCard.clear();
+  g.rt().hud.flash.clear();
+  g.rt().hud.flashTimer = 0;
+  g.rt().hud.selectedVerb = "look";
+  g.rt().scene.previous.clear();
+  g.rt().scene.current = g.StartScene;
+  g.State.NoteVisit(g.StartScene);
+  placeActors(g, g.StartScene);
+  resetTriggers(g);
+  g.rt().stage.started = true;
+
+  // Copied: playing music or queueing must not hold a reference into the registry.
+  Scene start = g.SceneManager->MustGet(g.StartScene);
+  if (!start.Music.empty()) g.Audio.PlayMusic(start.Music);
+  std::vector<ActionPtr> opening;
+  if (start.OnEnter) opening.push_back(start.OnEnter);
+  if (!g.StartScript.empty()) opening.push_back(RunScript(g.StartScript));
+  if (!g.FinaleScript.empty()) opening.push_back(RunScript(g.FinaleScript));
+  if (!opening.empty()) queueAction(g, Seq(std::move(opening)), "world start");
+}
+
+}  // namespace tolvane

@@ -1,0 +1,103 @@
+// The engine's operations on a running game's world, below the actions and widgets that use
+// them. Each is defined in the file of its topic in this folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/model/action.h"
+#include "engine/script/context.h"
+#include "engine/state/message_log.h"
+#include "engine/state/save.h"
+#include "engine/util/geometry.h"
+
+namespace tolvane {
+
+class Game;
+struct runtimeChar;
+struct DialogNode;
+struct Hotspot;
+struct Prop;
+class Image;
+
+// Stages and the world start (stage_flow.cpp).
+// Applies the stage change, restart or load requested since the last update.
+void applyPending(Game& g);
+void enterStage(Game& g, const std::string& name);
+// A fresh world: the one reset, then the start scene, its actors, music and opening sequence.
+void startWorld(Game& g);
+
+// The script slot and its queue (queue.cpp).
+void queueAction(Game& g, ActionPtr a, const std::string& label);
+// Starts the oldest queued action when the slot is free.
+void pumpQueue(Game& g);
+// A fresh action context on the current scene.
+Ctx makeCtx(Game& g);
+// A picked choice's actions: queued with the label "choice" and run by the waiting RunDialog.
+void queueChoice(Game& g, ActionPtr a);
+// The oldest pending choice still queued (removed from the queue), else null.
+ActionPtr takeQueuedChoice(Game& g);
+void prunePendingChoices(Game& g);
+
+// Scenes (scene_change.cpp, hotspots.cpp, triggers.cpp).
+void resolveDerived(Game& g);
+// Starts the fade; the switch happens at its darkest moment.
+void changeScene(Game& g, const std::string& name);
+void tickTriggers(Game& g);
+void resetTriggers(Game& g);
+// Whether the current scene's triggers would queue an action on the next update without a
+// script running; changes nothing.
+bool TriggerDue(Game& g);
+
+// Characters (characters.cpp).
+void placeActors(Game& g, const std::string& sceneName);
+void walkCharacter(Game& g, const std::string& name, Point to);
+bool characterMoving(const Game& g, const std::string& name);
+void tickCharacters(Game& g, double dt);
+
+// Dialogs (dialogs.cpp).
+void startDialog(Game& g, const std::string& name);
+void gotoDialogNode(Game& g, const std::string& name);
+void endDialog(Game& g);
+bool dialogActive(const Game& g);
+// Indices into node.Choices of the choices offered now, in node order: those whose Show holds
+// (evaluated with a fresh action context) and that are not Once choices already picked.
+std::vector<int> offeredChoices(Game& g, const DialogNode& node);
+// Picks choice idx (into the open dialog's node.Choices) as the player does: a Once choice notes
+// its talk counter, and the actions are queued as one sequence for the waiting RunDialog.
+void pickChoice(Game& g, int idx);
+
+// Scene clicks: the hover label, the right click's reset, the verb applied (verb_dispatch.cpp).
+void handleSceneInput(Game& g);
+
+// The message log (messages.cpp).
+void appendLog(Game& g, LogMessage m);
+
+// Save slots (saves.cpp).
+std::string slotPath(const Game& g, int slot);
+SlotInfo slotInfo(const Game& g, int slot);
+
+// Props (props.cpp).
+// The named prop of the current scene, or null.
+const Prop* FindProp(const Game& g, const std::string& name);
+// Whether the prop shows in the current scene now.
+bool PropShown(Game& g, const Prop& p);
+// Whether the player can point at h now: a hotspot tied to a prop is active only while it shows.
+bool HotspotActive(Game& g, const Hotspot& h);
+
+// Advances the clips of the current scene's shown props by dt.
+void tickProps(Game& g, double dt);
+void drawProp(Image& dst, Game& g, const Prop& p);
+// The current scene's props and characters: props without a baseline first, in list order, then
+// the characters and the baseline props together, ordered by feet and baseline.
+void drawScenePropsAndCharacters(Image& dst, Game& g);
+
+// Characters drawn (draw.cpp).
+void drawCharacter(Image& dst, Game& g, const runtimeChar& c);
+// The runtime characters of the current scene in drawing order: ascending feet height, ties in
+// the map's order (a stable insertion sort).
+std::vector<const runtimeChar*> sceneCharactersInDrawOrder(const Game& g);
+// Draws those characters, the ones further down the screen in front.
+void drawSceneCharacters(Image& dst, Game& g);
+
+}  // namespace tolvane
