@@ -1,16 +1,9 @@
 // The main of every game: the window by default, or one of the headless modes.
 #pragma once
 
-#include <functional>
-#include <memory>
+#include "engine/core/game_builder.h"
 
 namespace tolvane {
-
-class Game;
-
-// Returns a game fully registered and not yet run. Headless modes may call it more than once
-// (a fresh game per run, or one per thread), so it must not depend on earlier calls.
-using GameBuilder = std::function<std::unique_ptr<Game>()>;
 
 // GAME                 the game in its window (as Run)
 // GAME --play SCRIPT   plays a script headless and checks its expectations

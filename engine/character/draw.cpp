@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "engine/character/runtime.h"
-#include "engine/core/game.h"
 
 namespace tolvane {
 

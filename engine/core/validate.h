@@ -1,16 +1,4 @@
+// The content checks Run makes before any window opens (Game::Validate) and the errors they wrap.
 #pragma once
 
-#include "platform/sys/error.h"
-
-namespace tolvane {
-
-extern const Error ErrUnknownAsset;
-extern const Error ErrUnknownScene;
-extern const Error ErrUnknownCharacter;
-extern const Error ErrUnknownScript;
-extern const Error ErrNoStartScene;
-extern const Error ErrNoStartStage;
-extern const Error ErrUnknownProp;
-extern const Error ErrBadProp;
-
-}  // namespace tolvane
+#include "engine/model/errors.h"

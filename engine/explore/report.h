@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/main.h"
+#include "engine/core/game_builder.h"
 #include "engine/explore/search.h"
 #include "platform/sys/error.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/main.h"
+#include "engine/core/game_builder.h"
 #include "engine/explore/session.h"
 #include "engine/explore/state.h"
 #include "platform/sys/error.h"

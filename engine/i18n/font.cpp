@@ -4,7 +4,6 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "engine/core/game.h"
 #include "platform/gfx/picture.h"
 #include "platform/sys/files.h"
 #include "platform/sys/system.h"

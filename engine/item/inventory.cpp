@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/game.h"
-
 namespace tolvane {
 
 void Inventory::Add(const std::string& name) {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/main.h"
+#include "engine/core/game_builder.h"
 #include "engine/play/script.h"
 #include "platform/gfx/image.h"
 #include "platform/sys/system.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/script/context.h"
 #include "platform/gfx/image.h"
 #include "platform/sys/error.h"
 #include "platform/window/backend.h"
@@ -38,8 +39,5 @@ std::optional<Error> prepareRun(Game& g);
 // Run, with the backend driving wrap(engine) instead of the engine itself (a recorder that sees
 // every input). A null wrap is Run.
 std::optional<Error> RunWrapped(Game& g, const std::function<LoopHandler&(LoopHandler&)>& wrap);
-
-// The fixed time step of every update.
-inline constexpr double frameDT = 1.0 / 60.0;
 
 }  // namespace tolvane

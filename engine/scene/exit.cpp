@@ -1,9 +1,6 @@
 #include "engine/scene/exit.h"
 
-#include "engine/core/game.h"
 #include "engine/scene/scene.h"
-#include "engine/script/actions.h"
-#include "engine/script/conditions.h"
 
 namespace tolvane {
 

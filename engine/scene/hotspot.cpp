@@ -1,4 +1,3 @@
-#include "engine/core/game.h"
 #include "engine/scene/scene.h"
 
 namespace tolvane {

@@ -35,6 +35,9 @@ class CurrentSceneRef {
   std::shared_ptr<const tolvane::Scene> own_;
 };
 
+// The fixed time step of every update.
+inline constexpr double frameDT = 1.0 / 60.0;
+
 struct Ctx {
   tolvane::Game* Game = nullptr;
   double DT = 1.0 / 60.0;

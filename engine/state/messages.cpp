@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "engine/core/validate.h"
+#include "engine/model/errors.h"
 #include "platform/sys/files.h"
 
 namespace tolvane {

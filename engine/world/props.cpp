@@ -6,10 +6,10 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/action/queue.h"
 #include "engine/character/draw.h"
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/script/context.h"
 
 namespace tolvane {
 

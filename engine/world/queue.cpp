@@ -1,9 +1,8 @@
-#include "engine/action/queue.h"
+#include "engine/script/context.h"
 #include "engine/world/world.h"
 
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
-#include "engine/run/loop.h"
 #include "engine/util/log.h"
 
 namespace tolvane {

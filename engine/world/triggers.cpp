@@ -1,9 +1,9 @@
 #include <vector>
 #include "engine/world/world.h"
 
-#include "engine/action/queue.h"
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/script/context.h"
 
 namespace tolvane {
 
