@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/game.h"
-#include "platform/window/backend.h"
+#include "platform/window/headless/headless_backend.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {
