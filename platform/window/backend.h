@@ -51,8 +51,8 @@ class Backend {
 };
 
 // A real window (SDL): Width x Height window pixels, the logical screen scaled into it with
-// nearest sampling and letterboxing, Update at a fixed 60 per second (at most 4 catch-up updates
-// a frame, the rest of a longer stall is dropped) and one Draw after each batch of updates, never
+// nearest sampling and letterboxing, Update at a fixed 60 per second (pacing.h's bounded catch-up,
+// the rest of a longer stall is dropped) and one Draw after each batch of updates, never
 // without one. F11 and Alt+Enter toggle desktop fullscreen (the game never sees those keys); a
 // resized window keeps the screen's aspect. Events between two updates go to the first of them.
 // A missing display is an error returned by Run, and so is a video driver that shows nothing
