@@ -1,8 +1,6 @@
 // The loop contract between a game and a windowing backend.
 #pragma once
 
-#include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,8 +51,8 @@ class Backend {
 };
 
 // A real window (SDL): Width x Height window pixels, the logical screen scaled into it with
-// nearest sampling and letterboxing, Update at a fixed 60 per second (at most 4 catch-up updates
-// a frame, the rest of a longer stall is dropped) and one Draw after each batch of updates, never
+// nearest sampling and letterboxing, Update at a fixed 60 per second (pacing.h's bounded catch-up,
+// the rest of a longer stall is dropped) and one Draw after each batch of updates, never
 // without one. F11 and Alt+Enter toggle desktop fullscreen (the game never sees those keys); a
 // resized window keeps the screen's aspect. Events between two updates go to the first of them.
 // A missing display is an error returned by Run, and so is a video driver that shows nothing
@@ -67,38 +65,6 @@ std::unique_ptr<Backend> NewSdlBackend();
 // text from the page. Run blocks as on the desktop (the wasm stack is suspended between
 // frames) and returns when Update ends the loop; the page then keeps its last frame.
 std::unique_ptr<Backend> NewWebBackend();
-
-// No window: input is scripted per update and every drawn frame can be read back. Run calls
-// Layout with the config's window size, then alternates one Update and one Draw; the frame is
-// cleared to transparent black before each Draw so runs are deterministic. The loop ends after
-// the maximum number of updates, or when Update returns an error (ErrTermination, or an error
-// wrapping it, is a normal end: Run returns nothing and no Draw follows that update). The
-// counters restart at every Run.
-class HeadlessBackend : public Backend {
- public:
-  // Input for update number n (counted from 1), replacing an earlier one for that update;
-  // updates without an entry get an input that only repeats the previous cursor position.
-  void SetInput(int update, FrameInput in);
-  // Stop after this many updates (0: only when Update ends the loop).
-  void SetMaxUpdates(int n) { maxUpdates_ = n; }
-  // Called after each draw with the update count and the frame.
-  void OnFrame(std::function<void(int update, const Image& frame)> f) { onFrame_ = std::move(f); }
-
-  std::optional<Error> Run(LoopHandler& h, const WindowConfig& cfg) override;
-
-  int Updates() const { return updates_; }
-  int Draws() const { return draws_; }
-  const Image& LastFrame() const { return frame_; }
-  const WindowConfig& Config() const { return cfg_; }
-
- private:
-  std::map<int, FrameInput> inputs_;
-  std::function<void(int, const Image&)> onFrame_;
-  int maxUpdates_ = 0;
-  int updates_ = 0, draws_ = 0;
-  Image frame_;
-  WindowConfig cfg_;
-};
 
 // The backend Run uses when a game does not choose one: the SDL window (the page in the web
 // build) unless a test or tool installed another. The pointer is not owned.

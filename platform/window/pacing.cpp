@@ -42,41 +42,46 @@ PaceClock& SystemPaceClock() {
   return clock;
 }
 
-FramePacer::FramePacer(PaceClock& clock, PacerConfig cfg)
-    : clock_(clock),
-      cfg_(cfg),
-      step_(kSecond / std::max(1, cfg.UpdatesPerSecond)),
-      refreshNs_(cfg.RefreshHz > 0 ? static_cast<int64_t>(kSecond / cfg.RefreshHz) : step_),
-      vsyncPaces_(cfg.Vsync),
-      decided_(!cfg.Vsync) {
-  cfg_.MaxCatchUp = std::max(1, cfg_.MaxCatchUp);
+FixedStep::FixedStep(const PacerConfig& cfg)
+    : step_(kSecond / std::max(1, cfg.UpdatesPerSecond)),
+      maxCatchUp_(std::max(1, cfg.MaxCatchUp)) {}
+
+int64_t FixedStep::Wait(int64_t now, bool refreshPaces) const {
+  if (!started_) return 0;
+  return std::max<int64_t>(0, step_ - slack(refreshPaces) - (acc_ + now - last_));
 }
 
-int FramePacer::NextFrame() {
-  int64_t now = clock_.Now();
+int FixedStep::Take(int64_t now, bool refreshPaces) {
   if (!started_) {
     started_ = true;
     last_ = now;
     acc_ = 0;
     return 1;
   }
-  // With vsync pacing, an update half a step early is fine: the present waits for the refresh.
-  const int64_t slack = vsyncPaces_ ? step_ / 2 : 0;
   acc_ += now - last_;
   last_ = now;
-  if (acc_ + slack < step_) {
-    // A sleep that wakes early goes back to sleep: an early wake must not become a frame.
-    const int64_t deadline = now + (step_ - slack - acc_);
-    while (now < deadline) {
-      clock_.SleepUntil(deadline);
-      now = clock_.Now();
-    }
-    acc_ += now - last_;
-    last_ = now;
-  }
-  const int64_t due = (acc_ + slack) / step_;
+  const int64_t due = (acc_ + slack(refreshPaces)) / step_;
   acc_ -= due * step_;
-  return static_cast<int>(std::min<int64_t>(due, cfg_.MaxCatchUp));
+  return static_cast<int>(std::min<int64_t>(due, maxCatchUp_));
+}
+
+FramePacer::FramePacer(PaceClock& clock, PacerConfig cfg)
+    : clock_(clock),
+      steps_(cfg),
+      refreshNs_(cfg.RefreshHz > 0 ? static_cast<int64_t>(kSecond / cfg.RefreshHz)
+                                   : steps_.StepNs()),
+      vsyncPaces_(cfg.Vsync),
+      decided_(!cfg.Vsync) {}
+
+int FramePacer::NextFrame() {
+  int64_t now = clock_.Now();
+  // A sleep that wakes early goes back to sleep: an early wake must not become a frame.
+  const int64_t deadline = now + steps_.Wait(now, vsyncPaces_);
+  while (now < deadline) {
+    clock_.SleepUntil(deadline);
+    now = clock_.Now();
+  }
+  return steps_.Take(now, vsyncPaces_);
 }
 
 void FramePacer::PresentTook(int64_t ns) {

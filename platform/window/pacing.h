@@ -1,5 +1,6 @@
-// When the real window's loop updates, draws and sleeps: a fixed 60 updates a second against a
-// monotonic clock, one frame drawn after every batch of updates, and no frame without one.
+// When the loops update and draw: a fixed 60 updates a second, one frame drawn after every batch
+// of updates, and no frame without one. The desktop sleeps until an update is due; the page is
+// handed the time at each animation frame. Both count their updates by the same rule.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,46 @@ struct PacerConfig {
   bool Vsync = true;
 };
 
+// The rule both loops share, fed the time at which each frame starts. The first frame runs one
+// update at once; after it, one update per step of time passed, at most MaxCatchUp in a frame (the
+// rest of a longer stall is dropped). Where the display's refresh paces the loop (a present that
+// waits for vsync, an animation frame), an update may start half a step early: the wait for the
+// refresh absorbs the difference.
+class FixedStep {
+ public:
+  explicit FixedStep(const PacerConfig& cfg);
+
+  // How long after `now` the next update is due; 0 when one is due now or nothing has run yet.
+  int64_t Wait(int64_t now, bool refreshPaces) const;
+  // The updates to run at `now`: 1 at the first call, then 0 to MaxCatchUp.
+  int Take(int64_t now, bool refreshPaces);
+
+  int64_t StepNs() const { return step_; }
+
+ private:
+  int64_t slack(bool refreshPaces) const { return refreshPaces ? step_ / 2 : 0; }
+
+  int64_t step_;
+  int maxCatchUp_;
+  int64_t last_ = 0;
+  int64_t acc_ = 0;  // real time not yet turned into updates
+  bool started_ = false;
+};
+
+// The page's loop: the browser hands it the time of each animation frame, which comes at the
+// display's refresh. Only the config's update rate and catch-up bound apply.
+class AnimationFramePacer {
+ public:
+  explicit AnimationFramePacer(const PacerConfig& cfg = {}) : steps_(cfg) {}
+
+  // The updates to run in the animation frame starting at `now` (ns); 0 when none is due yet.
+  int Frame(int64_t now) { return steps_.Take(now, true); }
+
+ private:
+  FixedStep steps_;
+};
+
+// The desktop's loop: sleeps on the clock until an update is due.
 class FramePacer {
  public:
   explicit FramePacer(PaceClock& clock, PacerConfig cfg = {});
@@ -46,16 +87,12 @@ class FramePacer {
   bool VsyncPaces() const { return vsyncPaces_; }
   bool VsyncDecided() const { return decided_; }
 
-  int64_t StepNs() const { return step_; }
+  int64_t StepNs() const { return steps_.StepNs(); }
 
  private:
   PaceClock& clock_;
-  PacerConfig cfg_;
-  int64_t step_;
+  FixedStep steps_;
   int64_t refreshNs_;
-  int64_t last_ = 0;
-  int64_t acc_ = 0;  // real time not yet turned into updates
-  bool started_ = false;
   bool vsyncPaces_ = true;
   bool decided_ = false;
   std::vector<int64_t> presents_;  // the latest present durations, oldest first

@@ -28,7 +28,7 @@
 #include "engine/stage/stage.h"
 #include "engine/util/log.h"
 #include "platform/gfx/image.h"
-#include "platform/window/backend.h"
+#include "platform/window/headless/headless_backend.h"
 #include "platform/window/key.h"
 
 namespace tolvane::testsupport {

@@ -16,8 +16,6 @@ namespace tolvane {
 
 namespace {
 
-constexpr int kMaxCatchUp = 4;
-
 Key keyFromScancode(SDL_Scancode sc) {
   if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) {
     return static_cast<Key>(static_cast<int>(Key::A) + (sc - SDL_SCANCODE_A));
@@ -338,7 +336,6 @@ std::optional<Error> SdlBackend::Run(LoopHandler& h, const WindowConfig& cfg) {
   if (auto err = out.Open()) return err;
 
   PacerConfig pc;
-  pc.MaxCatchUp = kMaxCatchUp;
   pc.Vsync = out.Vsync();
   SDL_DisplayMode mode{};
   if (SDL_GetWindowDisplayMode(s.window, &mode) == 0) pc.RefreshHz = mode.refresh_rate;

@@ -9,13 +9,11 @@
 #include <vector>
 
 #include "platform/window/backend.h"
+#include "platform/window/pacing.h"
 
 namespace tolvane {
 
 namespace {
-
-constexpr double kStepMs = 1000.0 / 60.0;
-constexpr int kMaxCatchUp = 4;  // as the desktop window's loop
 
 // Event codes shared with the page script below.
 enum : int { evMove = 1, evButton = 2, evWheel = 3, evKey = 4, evText = 5 };
@@ -191,8 +189,7 @@ struct WebLoop {
   int logicalW = 0, logicalH = 0;
   Image screen;
   std::vector<uint8_t> rgba;
-  double previous = -1;
-  double acc = 0;  // real time not yet turned into updates
+  AnimationFramePacer pacer;
   FrameInput pending;
   std::vector<int> events;
 };
@@ -270,21 +267,12 @@ void collectEvents(WebLoop& l) {
 
 // One animation frame: the updates that are due, then one draw. False when the game ended.
 // Out of line, like present: nothing here waits for the page.
-// The desktop loop's rules: the first frame updates at once; animation frames come at the
-// display's refresh, as vsync does there, so an update half a step early is fine; at most
-// kMaxCatchUp updates a frame, the rest of a longer stall dropped; no draw without an update.
 [[gnu::noinline]] bool frame(WebLoop& l, std::optional<Error>& result) {
-  const double now = emscripten_get_now();
-  int due = 1;
-  if (l.previous >= 0) {
-    l.acc += now - l.previous;
-    const double n = std::floor((l.acc + kStepMs / 2) / kStepMs);
-    l.acc -= n * kStepMs;
-    due = static_cast<int>(std::min(n, double(kMaxCatchUp)));
-  }
-  l.previous = now;
+  // The page's clock counts milliseconds; the pacer counts nanoseconds.
+  const int due = l.pacer.Frame(std::llround(emscripten_get_now() * 1e6));
 
   collectEvents(l);
+  // A new logical size clears the canvas, so that frame is drawn even without an update.
   const bool resized = relayout(l);
   if (due == 0 && !resized) return true;
   const double workStart = emscripten_get_now();

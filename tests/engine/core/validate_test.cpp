@@ -9,7 +9,7 @@
 
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
-#include "platform/window/backend.h"
+#include "platform/window/headless/headless_backend.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace tolvane {
@@ -154,6 +156,65 @@ TEST(FramePacerTest, VsyncThatStopsBlockingHandsPacingToTheSleep) {
   EXPECT_GE(updates, 59);
   EXPECT_LE(updates, 61);
   EXPECT_GT(loop.clock.sleeps - sleepsBefore, 100);
+}
+
+// Time as animation frames bring it: the page is handed each frame's time, and the desktop's
+// sleep lasts until the first frame at or after its deadline.
+class TimelineClock : public PaceClock {
+ public:
+  explicit TimelineClock(std::vector<int64_t> times) : times(std::move(times)) {}
+  int64_t Now() override { return i < times.size() ? times[i] : times.back() + kSecond; }
+  void SleepUntil(int64_t deadline) override {
+    while (i < times.size() && times[i] < deadline) i++;
+  }
+  std::vector<int64_t> times;
+  size_t i = 0;
+};
+
+// Frames at a few refresh rates with some jitter, a long stall and a slow stretch.
+std::vector<int64_t> frameTimes() {
+  const int64_t jitter[] = {0, 1'500'000, -1'500'000, 300'000};
+  std::vector<int64_t> times;
+  int64_t base = 5 * kSecond;
+  auto stretch = [&](double hz, int frames) {
+    for (int f = 0; f < frames; f++) {
+      base += static_cast<int64_t>(kSecond / hz);
+      times.push_back(base + jitter[f % 4]);
+    }
+  };
+  stretch(60, 90);
+  stretch(144, 200);
+  stretch(30, 40);
+  base += 5 * kSecond;  // the tab in the background
+  stretch(60, 30);
+  stretch(10, 15);
+  stretch(75, 100);
+  return times;
+}
+
+TEST(FramePacerTest, ThePageAndTheDesktopRunTheSameUpdatesOnOneTimeline) {
+  PacerConfig fewerCatchUps, slowerGame;
+  fewerCatchUps.MaxCatchUp = 2;
+  slowerGame.UpdatesPerSecond = 50;
+  for (const PacerConfig& cfg : {PacerConfig{}, fewerCatchUps, slowerGame}) {
+    const std::vector<int64_t> times = frameTimes();
+    AnimationFramePacer page(cfg);
+    std::vector<int> onPage;
+    for (int64_t t : times) onPage.push_back(page.Frame(t));
+
+    // The desktop, its presents waiting for vsync, updates where its sleep ends.
+    TimelineClock clock(times);
+    FramePacer desktop(clock, cfg);
+    std::vector<int> onDesktop(times.size(), 0);
+    while (clock.i < times.size()) {
+      const int n = desktop.NextFrame();
+      if (clock.i < times.size()) onDesktop[clock.i++] = n;
+    }
+    EXPECT_EQ(onPage, onDesktop) << cfg.UpdatesPerSecond << " updates, " << cfg.MaxCatchUp;
+    // The timeline reaches the catch-up bound and has frames without an update.
+    EXPECT_EQ(*std::max_element(onPage.begin(), onPage.end()), cfg.MaxCatchUp);
+    EXPECT_GT(std::count(onPage.begin(), onPage.end(), 0), 0);
+  }
 }
 
 }  // namespace

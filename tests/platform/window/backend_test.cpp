@@ -1,4 +1,4 @@
-#include "platform/window/backend.h"
+#include "platform/window/headless/headless_backend.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
