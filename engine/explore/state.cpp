@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/game.h"
+#include "engine/core/reset.h"
 #include "engine/core/runtime.h"
 
 namespace tolvane {
@@ -25,15 +26,7 @@ worldSnapshot takeSnapshot(const Game& g) {
 }
 
 void restoreSnapshot(Game& g, const worldSnapshot& s) {
-  g.rt().stage.pending = noChange;
-  g.rt().stage.quitting = false;
-  g.rt().script.queue.clear();
-  g.rt().script.pendingChoices.clear();
-  g.rt().script.runner.reset();
-  g.rt().script.ctx.reset();
-  g.rt().scene.transition = tolvane::transition{};
-  g.rt().log.lines.clear();
-  g.rt().hud.hoverLabel.clear();
+  ResetSession(g);
   g.rt().stage.current = s.stage;
   // The document came from this content, so its scene and theme are registered.
   if (auto err = applySave(g, s.doc)) Fatal("tolvane: explore: restoring a state: " + err->Text());

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/game.h"
+#include "engine/core/reset.h"
 #include "engine/core/runtime.h"
 #include "engine/core/validate.h"
 #include "engine/util/format.h"
@@ -51,14 +52,10 @@ std::optional<Error> applySave(Game& g, const saveFile& doc) {
     return Errorf("tolvane: unknown theme %q in save", {doc.activeTheme});
   }
 
+  // The running action does not survive a load; the queue does.
   g.rt().script.runner = nullptr;
   g.rt().script.ctx.reset();
-  g.rt().dialogs.open.reset();
-  g.rt().dialogs.active.clear();
-  g.rt().hud.flash.clear();
-  g.rt().hud.flashTimer = 0;
-  g.rt().hud.endCard.clear();
-  g.ClearSpeech();
+  ResetWorld(g);
 
   g.rt().scene.current = doc.currentScene;
   g.rt().scene.previous = doc.previousScene;
@@ -80,7 +77,6 @@ std::optional<Error> applySave(Game& g, const saveFile& doc) {
   if (!sel.empty() && inv.Has(sel)) inv.selected = sel;
   g.Inventory = std::move(inv);
 
-  g.rt().cast.chars.clear();
   for (const auto& [name, c] : doc.characters) {
     const Character* def = g.CharacterManager->Find(name);
     if (def == nullptr) continue;

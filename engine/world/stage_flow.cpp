@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "engine/core/game.h"
+#include "engine/core/reset.h"
 #include "engine/core/runtime.h"
 #include "engine/script/actions.h"
 #include "engine/state/messages.h"
@@ -49,13 +50,7 @@ void startWorld(Game& g) {
   g.State = NewState();
   for (const auto& f : g.Flags) g.State.SetFlag(f);
   g.Inventory = NewInventory();
-  g.rt().cast.chars.clear();
-  g.rt().dialogs.open.reset();
-  g.rt().dialogs.active.clear();
-  g.ClearSpeech();
-  g.rt().hud.endCard.clear();
-  g.rt().hud.flash.clear();
-  g.rt().hud.flashTimer = 0;
+  ResetWorld(g);
   g.rt().hud.selectedVerb = "look";
   g.rt().scene.previous.clear();
   g.rt().scene.current = g.StartScene;
