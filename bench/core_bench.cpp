@@ -7,8 +7,8 @@
 
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "engine/run/loop.h"
-#include "engine/world/world.h"
 
 namespace {
 

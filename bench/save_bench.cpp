@@ -18,8 +18,8 @@
 
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "engine/state/save.h"
-#include "engine/world/world.h"
 #include "platform/sys/files.h"
 
 namespace {

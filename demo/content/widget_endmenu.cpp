@@ -3,8 +3,8 @@
 #include <array>
 
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "engine/i18n/font.h"
-#include "engine/world/world.h"
 
 namespace bogrevar {
 

@@ -1,8 +1,8 @@
 #include "engine/action/instant.h"
 #include "engine/action/visit.h"
 #include "engine/core/game.h"
+#include "engine/core/world.h"
 #include "engine/script/actions.h"
-#include "engine/world/world.h"
 
 namespace tolvane {
 namespace {

@@ -2,8 +2,8 @@
 #include "engine/action/visit.h"
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "engine/script/actions.h"
-#include "engine/world/world.h"
 
 namespace tolvane {
 namespace {

@@ -1,7 +1,7 @@
 #include "engine/app/commands.h"
 #include "engine/core/game.h"
+#include "engine/core/world.h"
 #include "engine/lint/check.h"
-#include "engine/world/world.h"
 #include "platform/sys/system.h"
 
 namespace tolvane {

@@ -7,10 +7,11 @@
 #include <sstream>
 
 #include "engine/core/game.h"
+#include "engine/core/idle.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "engine/dialog/runtime.h"
 #include "engine/explore/facts.h"
-#include "engine/play/idle.h"
 #include "engine/play/player.h"
 #include "engine/play/script.h"
 #include "engine/play/use.h"
@@ -27,7 +28,6 @@
 #include "engine/widget/topbar.h"
 #include "engine/widget/verb_bar.h"
 #include "engine/widget/verb_radial.h"
-#include "engine/world/world.h"
 #include "platform/sys/files.h"
 #include "platform/sys/process.h"
 

@@ -7,11 +7,11 @@
 #include <system_error>
 
 #include "engine/core/game.h"
+#include "engine/core/idle.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "engine/dialog/runtime.h"
-#include "engine/play/idle.h"
 #include "engine/play/use.h"
-#include "engine/world/world.h"
 
 namespace tolvane {
 

@@ -7,14 +7,14 @@
 #include <span>
 
 #include "engine/core/game.h"
+#include "engine/core/idle.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "engine/dialog/runtime.h"
-#include "engine/play/idle.h"
 #include "engine/play/outputs.h"
 #include "engine/play/use.h"
 #include "engine/run/loop.h"
 #include "engine/util/format.h"
-#include "engine/world/world.h"
 #include "platform/gfx/picture.h"
 #include "platform/sys/files.h"
 #include "platform/sys/text.h"

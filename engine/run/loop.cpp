@@ -5,12 +5,12 @@
 #include "engine/character/draw.h"
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "engine/model/widget.h"
 #include "engine/scene/prop.h"
 #include "engine/script/actions.h"
 #include "engine/state/messages.h"
 #include "engine/util/log.h"
-#include "engine/world/world.h"
 
 namespace tolvane {
 

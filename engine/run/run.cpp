@@ -1,10 +1,10 @@
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "engine/lint/check.h"
 #include "engine/run/loop.h"
 #include "engine/util/log.h"
 #include "engine/widget/default_ui.h"
-#include "engine/world/world.h"
 #include "platform/window/backend.h"
 
 namespace tolvane {

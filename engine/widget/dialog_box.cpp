@@ -2,9 +2,9 @@
 
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "engine/dialog/runtime.h"
 #include "engine/i18n/font.h"
-#include "engine/world/world.h"
 
 namespace tolvane {
 

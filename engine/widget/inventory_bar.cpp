@@ -4,8 +4,8 @@
 
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "engine/script/actions.h"
-#include "engine/world/world.h"
 
 namespace tolvane {
 

@@ -5,10 +5,10 @@
 
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "engine/i18n/font.h"
 #include "engine/widget/charpanel.h"
 #include "engine/widget/dialog_box.h"
-#include "engine/world/world.h"
 
 namespace tolvane {
 

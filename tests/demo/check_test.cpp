@@ -4,8 +4,8 @@
 
 #include "demo/content/setup.h"
 #include "demo_test_util.h"
+#include "engine/core/world.h"
 #include "engine/lint/check.h"
-#include "engine/world/world.h"
 
 namespace bogrevar {
 namespace {

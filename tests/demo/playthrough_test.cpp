@@ -13,9 +13,9 @@
 #include "demo/content/widget_gamechat.h"
 #include "demo_test_util.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "engine/dialog/runtime.h"
 #include "engine/play/outputs.h"
-#include "engine/world/world.h"
 
 namespace bogrevar {
 namespace {

@@ -12,7 +12,7 @@
 #include "demo_test_util.h"
 #include "engine/asset/manager.h"
 #include "engine/core/runtime.h"
-#include "engine/world/world.h"
+#include "engine/core/world.h"
 #include "platform/audio/audio.h"
 #include "support/game_fixture.h"
 

@@ -7,9 +7,9 @@
 
 #include "demo/content/setup.h"
 #include "demo_test_util.h"
+#include "engine/core/idle.h"
 #include "engine/core/runtime.h"
 #include "engine/i18n/font.h"
-#include "engine/play/idle.h"
 #include "engine/play/use.h"
 #include "support/game_fixture.h"
 

@@ -12,9 +12,9 @@
 #include "engine/asset/fs.h"
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "engine/script/actions.h"
 #include "engine/state/save.h"
-#include "engine/world/world.h"
 #include "platform/sys/files.h"
 #include "support/game_fixture.h"
 

@@ -3,7 +3,7 @@
 #include "engine/action/queue.h"
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
-#include "engine/world/world.h"
+#include "engine/core/world.h"
 #include "tests/support/game_fixture.h"
 
 namespace tolvane {

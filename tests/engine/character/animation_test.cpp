@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/runtime.h"
-#include "engine/world/world.h"
+#include "engine/core/world.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {

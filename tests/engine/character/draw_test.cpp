@@ -5,7 +5,7 @@
 
 #include "engine/asset/manager.h"
 #include "engine/core/runtime.h"
-#include "engine/world/world.h"
+#include "engine/core/world.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/game.h"
-#include "engine/world/world.h"
+#include "engine/core/world.h"
 #include "tests/support/game_fixture.h"
 
 namespace tolvane {

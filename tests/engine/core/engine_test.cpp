@@ -8,9 +8,9 @@
 
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "engine/script/actions.h"
 #include "engine/script/script.h"
-#include "engine/world/world.h"
 #include "tests/support/game_fixture.h"
 
 namespace tolvane {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "engine/script/actions.h"
 #include "engine/script/script.h"
 #include "engine/state/message_log.h"
-#include "engine/world/world.h"
 #include "tests/support/game_fixture.h"
 
 namespace tolvane {

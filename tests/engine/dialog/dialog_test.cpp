@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "engine/dialog/runtime.h"
 #include "engine/script/actions.h"
-#include "engine/world/world.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {

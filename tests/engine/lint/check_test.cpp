@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "engine/app/commands.h"
+#include "engine/core/world.h"
 #include "engine/script/actions.h"
 #include "engine/script/conditions.h"
 #include "engine/widget/charpanel.h"
 #include "engine/widget/key_binding.h"
-#include "engine/world/world.h"
 #include "platform/sys/files.h"
 #include "support/game_fixture.h"
 

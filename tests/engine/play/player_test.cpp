@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/idle.h"
 #include "engine/core/runtime.h"
-#include "engine/play/idle.h"
 #include "engine/play/use.h"
 #include "engine/script/actions.h"
 #include "engine/script/conditions.h"

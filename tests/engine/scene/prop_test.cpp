@@ -9,10 +9,10 @@
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
 #include "engine/core/validate.h"
+#include "engine/core/world.h"
 #include "engine/play/use.h"
 #include "engine/script/actions.h"
 #include "engine/script/conditions.h"
-#include "engine/world/world.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {

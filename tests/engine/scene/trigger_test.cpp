@@ -6,9 +6,9 @@
 
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "engine/scene/scene.h"
 #include "engine/script/actions.h"
-#include "engine/world/world.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {

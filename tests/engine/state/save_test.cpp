@@ -15,8 +15,8 @@
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
 #include "engine/core/validate.h"
+#include "engine/core/world.h"
 #include "engine/script/actions.h"
-#include "engine/world/world.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {

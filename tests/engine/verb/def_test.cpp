@@ -10,9 +10,9 @@
 
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "engine/script/actions.h"
 #include "engine/state/message_log.h"
-#include "engine/world/world.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {

@@ -5,6 +5,7 @@
 
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "engine/model/widget.h"
 #include "engine/script/actions.h"
 #include "engine/script/conditions.h"
@@ -21,7 +22,6 @@
 #include "engine/widget/verb_bar.h"
 #include "engine/widget/verb_radial.h"
 #include "engine/widget/widget_test_util.h"
-#include "engine/world/world.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {

@@ -9,6 +9,7 @@
 
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "engine/script/actions.h"
 #include "engine/script/conditions.h"
 #include "engine/widget/charpanel.h"
@@ -17,7 +18,6 @@
 #include "engine/widget/topbar.h"
 #include "engine/widget/verb_bar.h"
 #include "engine/widget/widget_test_util.h"
-#include "engine/world/world.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {

@@ -1,7 +1,7 @@
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "engine/state/message_log.h"
-#include "engine/world/world.h"
 
 namespace tolvane {
 

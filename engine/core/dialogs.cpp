@@ -1,5 +1,5 @@
+#include "engine/core/world.h"
 #include "engine/dialog/runtime.h"
-#include "engine/world/world.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "engine/core/game.h"
+#include "engine/core/world.h"
 #include "engine/script/actions.h"
 #include "engine/script/conditions.h"
-#include "engine/world/world.h"
 
 namespace tolvane {
 

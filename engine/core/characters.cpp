@@ -1,5 +1,5 @@
 #include "engine/character/runtime.h"
-#include "engine/world/world.h"
+#include "engine/core/world.h"
 
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"

@@ -1,5 +1,5 @@
+#include "engine/core/world.h"
 #include "engine/state/save.h"
-#include "engine/world/world.h"
 
 #include <span>
 #include <utility>

@@ -1,5 +1,5 @@
+#include "engine/core/world.h"
 #include "engine/script/context.h"
-#include "engine/world/world.h"
 
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"

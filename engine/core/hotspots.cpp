@@ -1,6 +1,6 @@
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
-#include "engine/world/world.h"
+#include "engine/core/world.h"
 
 namespace tolvane {
 

@@ -3,10 +3,10 @@
 #include "engine/core/game.h"
 #include "engine/core/reset.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "engine/script/actions.h"
 #include "engine/state/messages.h"
 #include "engine/util/log.h"
-#include "engine/world/world.h"
 
 namespace tolvane {
 

@@ -1,5 +1,5 @@
+#include "engine/core/world.h"
 #include "engine/scene/prop.h"
-#include "engine/world/world.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,12 +1,12 @@
-#include "engine/play/idle.h"
+#include "engine/core/idle.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "engine/scene/trigger.h"
-#include "engine/world/world.h"
 
 namespace tolvane {
 
