@@ -1,6 +1,6 @@
 # Install rules and the exported package:
 #   find_package(tolvane CONFIG REQUIRED)
-# gives tolvane::tolvane, tolvane::platform and the tolvane_embed and tolvane_add_play_test
+# gives tolvane::tolvane (the runtime), tolvane::dev (Main and the author tools), tolvane::platform and the tolvane_embed and tolvane_add_play_test
 # functions. Headers go to include/tolvane/{engine,platform}/.
 if(EMSCRIPTEN)
   return()
@@ -12,7 +12,8 @@ set(TOLVANE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/tolvane)
 
 set_target_properties(tolvane_platform PROPERTIES EXPORT_NAME platform)
 set_target_properties(tolvane PROPERTIES EXPORT_NAME tolvane)
-install(TARGETS tolvane tolvane_platform EXPORT tolvaneTargets
+set_target_properties(tolvane_dev PROPERTIES EXPORT_NAME dev)
+install(TARGETS tolvane tolvane_dev tolvane_platform EXPORT tolvaneTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tolvane)

@@ -1,17 +1,16 @@
-// Everything a game needs.
+// Everything a game needs: the author's surface. The author tools (the play runner, the
+// explorer) are in tolvane::dev and their own headers; Main, which reaches them, is declared here.
 #pragma once
 
 #include "engine/action/queue.h"
 #include "engine/app/main.h"
 #include "engine/core/game.h"
-#include "engine/core/idle.h"
+#include "engine/core/view.h"
 #include "engine/core/validate.h"
 #include "engine/i18n/font.h"
 #include "engine/i18n/text.h"
 #include "engine/model/action.h"
 #include "engine/model/widget.h"
-#include "engine/play/player.h"
-#include "engine/play/script.h"
 #include "engine/run/loop.h"
 #include "engine/script/actions.h"
 #include "engine/script/conditions.h"
