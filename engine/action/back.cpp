@@ -1,6 +1,5 @@
 #include "engine/action/instant.h"
 #include "engine/action/visit.h"
-#include "engine/core/game.h"
 #include "engine/core/runtime.h"
 #include "engine/core/world.h"
 #include "engine/script/actions.h"
@@ -15,7 +14,7 @@ class backAction final : public instantAction {
  protected:
   Status run(Game& g) const override {
     // A copy: the scene change rewrites previousScene.
-    std::string to = g.rt().scene.previous;
+    std::string to = RuntimeOf(g).scene.previous;
     if (!to.empty()) changeScene(g, to);
     return StatusDone;
   }

@@ -1,6 +1,6 @@
 #include "engine/action/instant.h"
 #include "engine/action/visit.h"
-#include "engine/core/game.h"
+#include "engine/core/world.h"
 #include "engine/script/actions.h"
 
 namespace tolvane {
@@ -16,7 +16,7 @@ class clearFlagAction final : public instantAction {
 
  protected:
   Status run(Game& g) const override {
-    g.State.ClearFlag(name);
+    StateOf(g).ClearFlag(name);
     return StatusDone;
   }
 

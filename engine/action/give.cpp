@@ -1,6 +1,7 @@
 #include "engine/action/instant.h"
 #include "engine/action/visit.h"
-#include "engine/core/game.h"
+#include "engine/core/world.h"
+#include "engine/item/inventory.h"
 #include "engine/script/actions.h"
 
 namespace tolvane {
@@ -16,7 +17,7 @@ class giveAction final : public instantAction {
 
  protected:
   Status run(Game& g) const override {
-    g.Inventory.Add(item);
+    InventoryOf(g).Add(item);
     return StatusDone;
   }
 

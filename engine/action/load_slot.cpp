@@ -1,6 +1,6 @@
 #include "engine/action/instant.h"
 #include "engine/action/visit.h"
-#include "engine/core/game.h"
+#include "engine/core/world.h"
 #include "engine/script/actions.h"
 
 namespace tolvane {
@@ -15,7 +15,7 @@ class loadSlotAction final : public instantAction {
 
  protected:
   Status run(Game& g) const override {
-    g.LoadLater(slot);
+    LoadLater(g, slot);
     return StatusDone;
   }
 

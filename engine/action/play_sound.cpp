@@ -1,6 +1,7 @@
 #include "engine/action/instant.h"
 #include "engine/action/visit.h"
-#include "engine/core/game.h"
+#include "engine/asset/audio.h"
+#include "engine/core/world.h"
 #include "engine/script/actions.h"
 
 namespace tolvane {
@@ -17,7 +18,7 @@ class playSoundAction final : public instantAction {
 
  protected:
   Status run(Game& g) const override {
-    g.Audio.PlaySound(name);
+    AudioOf(g).PlaySound(name);
     return StatusDone;
   }
 

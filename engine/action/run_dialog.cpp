@@ -1,6 +1,5 @@
 #include "engine/action/queue.h"
 #include "engine/action/visit.h"
-#include "engine/core/game.h"
 #include "engine/core/runtime.h"
 #include "engine/core/world.h"
 #include "engine/script/actions.h"
@@ -42,7 +41,7 @@ class runDialogRunner final : public Runner {
       if (choice->Tick(ctx) == StatusRunning) return StatusRunning;
       choice.reset();
     }
-    return g.rt().dialogs.open ? StatusRunning : StatusDone;
+    return RuntimeOf(g).dialogs.open ? StatusRunning : StatusDone;
   }
 
  private:

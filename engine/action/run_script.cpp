@@ -1,7 +1,8 @@
 #include "engine/action/queue.h"
 #include "engine/action/visit.h"
-#include "engine/core/game.h"
+#include "engine/core/world.h"
 #include "engine/script/actions.h"
+#include "engine/script/script.h"
 
 namespace tolvane {
 namespace {
@@ -25,7 +26,7 @@ class runScriptRunner final : public Runner {
   Status Tick(Ctx& ctx) override {
     // Looked up on the first tick, so scripts may be registered after the actions naming them.
     if (!inner) {
-      const Script* s = ctx.Game->ScriptManager->Find(spec->name);
+      const Script* s = FindScript(*ctx.Game, spec->name);
       if (!s || !s->Actions) return StatusFailed;
       inner = s->Actions->Start();
       if (!inner) return StatusDone;

@@ -1,6 +1,6 @@
 #include "engine/action/instant.h"
 #include "engine/action/visit.h"
-#include "engine/core/game.h"
+#include "engine/core/world.h"
 #include "engine/script/actions.h"
 #include "engine/state/messages.h"
 #include "engine/util/log.h"
@@ -15,10 +15,10 @@ class saveSlotAction final : public instantAction {
 
  protected:
   Status run(Game& g) const override {
-    if (auto err = g.Save(slot)) {
+    if (auto err = SaveGame(g, slot)) {
       logf("saveSlot %d: %v", {slot, *err});
       // Otherwise a failed save looks exactly like one that worked.
-      g.FlashLine(SaveFailedLine(*err));
+      FlashLine(g, SaveFailedLine(*err));
       return StatusFailed;
     }
     return StatusDone;

@@ -1,6 +1,7 @@
 #include "engine/action/queue.h"
 #include "engine/action/visit.h"
-#include "engine/core/game.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "engine/script/actions.h"
 #include "platform/sys/text.h"
 
@@ -31,14 +32,14 @@ class sayRunner final : public Runner {
       started = true;
       line = spec->text.String();
       duration = 1.2 + 0.05 * double(CodePointCount(line));
-      bubble = g.VoiceOf(spec->speaker) == VoiceBubble;
-      if (bubble) g.SetSpeech(spec->speaker, line);
-      g.LogResponse(spec->speaker, line);
+      bubble = VoiceOf(g, spec->speaker) == VoiceBubble;
+      if (bubble) SetSpeech(g, spec->speaker, line);
+      LogSpoken(g, spec->speaker, line);
     }
     elapsed += ctx.DT;
-    if (g.Input.consumedClick()) elapsed = duration;
+    if (InputOf(g).consumedClick()) elapsed = duration;
     if (elapsed < duration) return StatusRunning;
-    if (bubble) g.ClearSpeech();
+    if (bubble) ClearSpeech(g);
     return StatusDone;
   }
 

@@ -1,7 +1,7 @@
 #include "engine/action/queue.h"
 #include "engine/action/visit.h"
-#include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "engine/script/actions.h"
 
 namespace tolvane {
@@ -27,7 +27,7 @@ class showEndRunner final : public Runner {
   Status Tick(Ctx& ctx) override {
     if (!started) {
       started = true;
-      ctx.Game->rt().hud.endCard = spec->text.String();
+      RuntimeOf(*ctx.Game).hud.endCard = spec->text.String();
     }
     return StatusRunning;
   }

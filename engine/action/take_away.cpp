@@ -1,6 +1,7 @@
 #include "engine/action/instant.h"
 #include "engine/action/visit.h"
-#include "engine/core/game.h"
+#include "engine/core/world.h"
+#include "engine/item/inventory.h"
 #include "engine/script/actions.h"
 
 namespace tolvane {
@@ -17,7 +18,7 @@ class takeAwayAction final : public instantAction {
  protected:
   Status run(Game& g) const override {
     // Remove also clears the selection when it names this item.
-    g.Inventory.Remove(item);
+    InventoryOf(g).Remove(item);
     return StatusDone;
   }
 

@@ -1,6 +1,5 @@
 #include "engine/action/queue.h"
 #include "engine/action/visit.h"
-#include "engine/core/game.h"
 #include "engine/core/world.h"
 #include "engine/script/actions.h"
 

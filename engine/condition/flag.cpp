@@ -1,6 +1,6 @@
 #include "engine/action/queue.h"
 #include "engine/action/visit.h"
-#include "engine/core/game.h"
+#include "engine/core/world.h"
 #include "engine/script/conditions.h"
 
 namespace tolvane {
@@ -8,7 +8,7 @@ namespace tolvane {
 class flagCond : public Condition {
  public:
   explicit flagCond(std::string name) : name(std::move(name)) {}
-  bool Eval(Ctx& ctx) const override { return ctx.Game->State.Flag(name); }
+  bool Eval(Ctx& ctx) const override { return StateOf(*ctx.Game).Flag(name); }
   void Visit(ActionVisitor& v) const override {
     v.Kind("Flag");
     v.Name(RefFlagRead, name);

@@ -1,6 +1,7 @@
 #include "engine/action/queue.h"
 #include "engine/action/visit.h"
-#include "engine/core/game.h"
+#include "engine/core/world.h"
+#include "engine/item/inventory.h"
 #include "engine/script/conditions.h"
 
 namespace tolvane {
@@ -8,7 +9,7 @@ namespace tolvane {
 class hasItemCond : public Condition {
  public:
   explicit hasItemCond(std::string name) : name(std::move(name)) {}
-  bool Eval(Ctx& ctx) const override { return ctx.Game->Inventory.Has(name); }
+  bool Eval(Ctx& ctx) const override { return InventoryOf(*ctx.Game).Has(name); }
   void Visit(ActionVisitor& v) const override {
     v.Kind("HasItem");
     v.Name(RefItemRead, name);

@@ -2,6 +2,7 @@
 // them. Each is defined in the file of its topic in this folder.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,15 +11,40 @@
 #include "engine/state/message_log.h"
 #include "engine/state/save.h"
 #include "engine/util/geometry.h"
+#include "platform/sys/error.h"
 
 namespace tolvane {
 
 class Game;
+class State;
+class Inventory;
+class AudioPlayer;
+class Input;
+class Text;
+struct Runtime;
+struct Script;
+enum Voice : int;
 struct runtimeChar;
 struct DialogNode;
 struct Hotspot;
 struct Prop;
 class Image;
+
+// The game's parts, for engine code (actions, conditions) that needs them and not the author's
+// whole record; each is the Game's own member or operation (access.cpp).
+tolvane::State& StateOf(Game& g);
+tolvane::Inventory& InventoryOf(Game& g);
+tolvane::Input& InputOf(Game& g);
+AudioPlayer& AudioOf(Game& g);
+Runtime& RuntimeOf(Game& g);
+const Script* FindScript(const Game& g, const std::string& name);
+void FlashLine(Game& g, const Text& text);
+void SetSpeech(Game& g, const std::string& speaker, const std::string& text);
+void ClearSpeech(Game& g);
+void LogSpoken(Game& g, const std::string& speaker, const std::string& text);
+Voice VoiceOf(const Game& g, const std::string& name);
+std::optional<Error> SaveGame(Game& g, int slot);
+void LoadLater(Game& g, int slot);
 
 // Stages and the world start (stage_flow.cpp).
 // Applies the stage change, restart or load requested since the last update.

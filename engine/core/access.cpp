@@ -1,0 +1,47 @@
+#include "engine/core/game.h"
+#include "engine/core/runtime.h"
+#include "engine/core/world.h"
+
+namespace tolvane {
+
+State& StateOf(Game& g) {
+  return g.State;
+}
+Inventory& InventoryOf(Game& g) {
+  return g.Inventory;
+}
+Input& InputOf(Game& g) {
+  return g.Input;
+}
+AudioPlayer& AudioOf(Game& g) {
+  return g.Audio;
+}
+Runtime& RuntimeOf(Game& g) {
+  return g.rt();
+}
+const Script* FindScript(const Game& g, const std::string& name) {
+  return g.ScriptManager->Find(name);
+}
+void FlashLine(Game& g, const Text& text) {
+  g.FlashLine(text);
+}
+void SetSpeech(Game& g, const std::string& speaker, const std::string& text) {
+  g.SetSpeech(speaker, text);
+}
+void ClearSpeech(Game& g) {
+  g.ClearSpeech();
+}
+void LogSpoken(Game& g, const std::string& speaker, const std::string& text) {
+  g.LogResponse(speaker, text);
+}
+Voice VoiceOf(const Game& g, const std::string& name) {
+  return g.VoiceOf(name);
+}
+std::optional<Error> SaveGame(Game& g, int slot) {
+  return g.Save(slot);
+}
+void LoadLater(Game& g, int slot) {
+  g.LoadLater(slot);
+}
+
+}  // namespace tolvane
