@@ -47,6 +47,12 @@ const std::unordered_map<std::string, triggerState>& GameView::Triggers() const 
 const std::string& GameView::Dialog() const {
   return g_->rt().dialogs.active;
 }
+bool GameView::DialogOpen() const {
+  return g_->rt().dialogs.open.has_value();
+}
+bool GameView::DialogAwaitsClick() const {
+  return AwaitingLineClick(*g_);
+}
 std::string GameView::DialogNode() const {
   const auto& open = g_->rt().dialogs.open;
   return open ? open->Node.Name : "";
@@ -57,7 +63,7 @@ int GameView::DialogLine() const {
 }
 std::vector<int> GameView::OfferedChoices() const {
   const auto& open = g_->rt().dialogs.open;
-  if (!open || open->LineIdx >= 0) return {};
+  if (!open || AwaitingLineClick(*g_)) return {};
   // Evaluating the conditions changes nothing; they only take the game by non-const reference.
   return offeredChoices(const_cast<Game&>(*g_), open->Node);
 }

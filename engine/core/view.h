@@ -41,6 +41,9 @@ class GameView {
   // The dialog in progress: its name (empty when none), its node, the line shown (-1 once the
   // choices are offered) and the choices offered now, as indices into the node's choices.
   const std::string& Dialog() const;
+  bool DialogOpen() const;
+  // The open dialog shows a line that a left click moves past, rather than its choices.
+  bool DialogAwaitsClick() const;
   std::string DialogNode() const;
   int DialogLine() const;
   std::vector<int> OfferedChoices() const;

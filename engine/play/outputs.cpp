@@ -5,7 +5,7 @@
 #include <span>
 
 #include "engine/core/game.h"
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/state/message_log.h"
 #include "platform/sys/files.h"
 
@@ -69,12 +69,13 @@ std::string StateJson(const Game& g) {
   j["variables"] = vars;
   j["inventory"] = {{"items", g.Inventory.Items()}, {"selected", g.Inventory.Selected()}};
   auto chars = nlohmann::ordered_json::object();
-  for (const auto& k : sortedKeys(g.rt().cast.chars)) {
-    const runtimeChar& c = g.rt().cast.chars.at(k);
-    chars[k] = {{"x", c.pos.X}, {"y", c.pos.Y}, {"moving", c.moving}};
+  const GameView v = View(g);
+  for (const std::string& k : v.Characters()) {
+    const Point at = *v.CharacterAt(k);
+    chars[k] = {{"x", at.X}, {"y", at.Y}, {"moving", v.CharacterWalking(k)}};
   }
   j["characters"] = chars;
-  j["end_card"] = g.rt().hud.endCard;
+  j["end_card"] = v.EndCard();
   // A variable that no JSON can hold (a NaN, a broken string) still leaves a readable file.
   return j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }

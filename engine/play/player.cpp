@@ -8,7 +8,7 @@
 
 #include "engine/core/game.h"
 #include "engine/core/idle.h"
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/core/world.h"
 #include "engine/dialog/runtime.h"
 #include "engine/play/outputs.h"
@@ -177,11 +177,9 @@ class player {
   }
 
   void syncLog() {
-    const auto& m = g_->Messages();
-    const uint64_t fresh = g_->rt().log.appended - logSeen_;
-    const size_t have = std::min<uint64_t>(fresh, m.size());
-    for (size_t i = m.size() - have; i < m.size(); ++i) log_.push_back(m[i].Text);
-    logSeen_ = g_->rt().log.appended;
+    const GameView v = View(*g_);
+    for (const LogMessage& line : v.LinesSince(logSeen_)) log_.push_back(line.Text);
+    logSeen_ = v.LogMark();
   }
 
   void ensureFrame() {
@@ -351,7 +349,7 @@ class player {
 
   void use(const PlayLine& l, long long t) {
     std::string busy = WhyBusy(*g_);
-    if (busy.empty() && g_->rt().dialogs.open) busy = "a dialog is open";
+    if (busy.empty() && View(*g_).DialogOpen()) busy = "a dialog is open";
     if (busy.empty() && !g_->OnWorldStage()) busy = "the stage has no scene to act in";
     if (!busy.empty()) {
       return stop(l, t, "the game is not waiting for the player (" + busy + "); put idle before");
@@ -361,19 +359,18 @@ class player {
   }
 
   void choose(const PlayLine& l, long long t) {
-    if (!g_->rt().dialogs.open) return stop(l, t, "no dialog is open");
-    if (AwaitingLineClick(*g_)) {
+    const GameView v = View(*g_);
+    if (!v.DialogOpen()) return stop(l, t, "no dialog is open");
+    if (v.DialogAwaitsClick()) {
       return stop(l, t, "the dialog shows a line, not its choices (a left click moves on)");
     }
-    if (!g_->rt().script.queue.empty())
-      return stop(l, t, "a choice is already being answered; idle first");
-    const DialogNode& node = g_->rt().dialogs.open->Node;
-    const std::vector<int> offered = offeredChoices(*g_, node);
+    if (v.Queued() != 0) return stop(l, t, "a choice is already being answered; idle first");
+    const std::vector<int> offered = v.OfferedChoices();
+    const std::vector<std::string> texts = v.OfferedChoiceTexts();
     if (l.number > static_cast<int>(offered.size())) {
       std::string list;
       for (size_t k = 0; k < offered.size(); ++k) {
-        list += (k ? ", " : "") + std::to_string(k + 1) + " " +
-                Quote(node.Choices[offered[k]].Text.String());
+        list += (k ? ", " : "") + std::to_string(k + 1) + " " + Quote(texts[k]);
       }
       return stop(l, t,
                   std::to_string(offered.size()) + " choice" + (offered.size() == 1 ? "" : "s") +
@@ -434,7 +431,7 @@ class player {
       case ExpectKind::Said:
         return expectSaid(l, t);
       case ExpectKind::Ended:
-        if (g.rt().hud.endCard.empty()) fail(l, t, "no end card");
+        if (!View(g).Ended()) fail(l, t, "no end card");
         return;
       case ExpectKind::Pixel: {
         ensureFrame();

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/core/game.h"
-#include "engine/core/runtime.h"
 #include "engine/core/world.h"
 #include "engine/util/format.h"
 
@@ -11,8 +10,8 @@ namespace tolvane {
 
 std::vector<const Hotspot*> PointableHotspots(Game& g) {
   std::vector<const Hotspot*> out;
-  if (g.rt().scene.current.empty()) return out;
-  for (const Hotspot& h : g.SceneHotspots(g.rt().scene.current)) {
+  if (g.CurrentScene().empty()) return out;
+  for (const Hotspot& h : g.SceneHotspots(g.CurrentScene())) {
     if (h.Area && HotspotActive(g, h)) out.push_back(&h);
   }
   return out;
@@ -62,7 +61,7 @@ const Hotspot* FindPointableHotspot(Game& g, const std::string& name) {
 std::optional<Error> ApplyUse(Game& g, const std::string& verbOrItem, const std::string& hotspot) {
   const Hotspot* h = FindPointableHotspot(g, hotspot);
   if (!h) {
-    return Errorf("hotspot %q is not in scene %q", {hotspot, g.rt().scene.current});
+    return Errorf("hotspot %q is not in scene %q", {hotspot, g.CurrentScene()});
   }
   if (g.VerbManager->Find(verbOrItem)) {
     // A held item would turn the verb into "use with"; a verb applied by name means the verb.
