@@ -11,8 +11,9 @@ RuntimeHolder::RuntimeHolder() : p_(new Runtime) {}
 RuntimeHolder::~RuntimeHolder() {
   delete p_;
 }
+// A moved-from holder is empty: it may only be destroyed or assigned to.
 RuntimeHolder::RuntimeHolder(RuntimeHolder&& o) noexcept : p_(o.p_) {
-  o.p_ = new Runtime;
+  o.p_ = nullptr;
 }
 RuntimeHolder& RuntimeHolder::operator=(RuntimeHolder&& o) noexcept {
   std::swap(p_, o.p_);
