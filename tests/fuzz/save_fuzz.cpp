@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/action/queue.h"
 #include "engine/core/game.h"
 #include "engine/core/view.h"
 #include "engine/run/loop.h"
