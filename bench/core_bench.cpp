@@ -6,9 +6,11 @@
 #include <memory>
 
 #include "engine/core/game.h"
-#include "engine/core/runtime.h"
 #include "engine/core/world.h"
 #include "engine/run/loop.h"
+#include "tests/support/arrange.h"
+
+using tolvane::testsupport::SetCurrentStage;
 
 namespace {
 
@@ -57,7 +59,7 @@ BENCHMARK(BM_IdleEmptyWorldStage)
 
 void BM_IdleEmptyScene(benchmark::State& state) {
   auto g = benchGame();
-  g->rt().stage.current = "world";
+  SetCurrentStage(*g, "world");
   startWorld(*g);
   step(state, *g);
 }

@@ -36,7 +36,7 @@
 #include "bench/demo_process.h"
 #include "demo/content/setup.h"
 #include "demo/content/widget_gamechat.h"
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/tolvane.h"
 #include "platform/gfx/picture.h"
 #include "platform/sys/files.h"
@@ -297,8 +297,7 @@ std::optional<std::string> intoKitchenWithMenu(Game& g, engine& e) {
   auto idle = [&](int atLeast, int x, int y) {
     for (int i = 0; i < 2000; ++i) {
       e.Update(mouse(x, y));
-      if (i >= atLeast && !g.rt().script.runner && !g.rt().scene.transition.fadingOut())
-        return true;
+      if (i >= atLeast && !View(g).ScriptRunning() && !View(g).FadingOut()) return true;
     }
     return false;
   };

@@ -24,7 +24,7 @@
 
 #ifdef TOLVANE_HAVE_DEMO
 #include "demo/content/setup.h"
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/tolvane.h"
 #include "platform/sys/files.h"
 
@@ -374,8 +374,7 @@ void BM_Kitchen(benchmark::State& state) {
   auto idle = [&](int atLeast, int x, int y) {
     for (int i = 0; i < 2000; ++i) {
       e.Update(mouse(x, y));
-      if (i >= atLeast && !g->rt().script.runner && !g->rt().scene.transition.fadingOut())
-        return true;
+      if (i >= atLeast && !View(*g).ScriptRunning() && !View(*g).FadingOut()) return true;
     }
     return false;
   };

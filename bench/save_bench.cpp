@@ -17,10 +17,14 @@
 #include <memory>
 
 #include "engine/core/game.h"
-#include "engine/core/runtime.h"
 #include "engine/core/world.h"
 #include "engine/state/save.h"
 #include "platform/sys/files.h"
+#include "tests/support/arrange.h"
+
+using tolvane::testsupport::PutCharacter;
+using tolvane::testsupport::SetCurrentScene;
+using tolvane::testsupport::SetPreviousScene;
 
 namespace {
 
@@ -36,9 +40,9 @@ std::unique_ptr<Game> endOfGame(const std::string& dir) {
       .Name = "kitchen",
       .Actors = std::vector<SceneActor>{{"player", {40, 170}}, {"cat", {230, 168}}},
   });
-  g->rt().scene.current = "kitchen";
-  g->rt().scene.previous = "bedroom";
-  g->rt().hud.selectedVerb = "use";
+  SetCurrentScene(*g, "kitchen");
+  SetPreviousScene(*g, "bedroom");
+  g->SetSelectedVerb("use");
   for (const char* f : {"key_taken", "cupboard_open", "mug_taken", "coffee_has_beans",
                         "coffee_has_mug", "promised_coffee"}) {
     g->State.SetFlag(f);
@@ -58,7 +62,7 @@ std::unique_ptr<Game> endOfGame(const std::string& dir) {
     c.def = g->CharacterManager->MustGet(name);
     c.pos = pos;
     c.target = pos;
-    g->rt().cast.chars[name] = c;
+    PutCharacter(*g, name, c);
   }
   return g;
 }

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "bench/bench_util.h"
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/run/loop.h"
 #include "engine/tolvane.h"
 
@@ -154,7 +154,8 @@ void BM_Stress(benchmark::State& state, Shape s) {
     menu->visible = true;
     menu->center = {164, 60};
   }
-  if (g->rt().cast.chars.size() != static_cast<size_t>(s.characters) || g->rt().script.runner) {
+  if (View(*g).Characters().size() != static_cast<size_t>(s.characters) ||
+      View(*g).ScriptRunning()) {
     state.SkipWithError("the stress game did not settle");
     return;
   }

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "engine/core/game.h"
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/run/loop.h"
 #include "platform/gfx/image.h"
+#include "tests/support/arrange.h"
+
+using tolvane::testsupport::PutPicture;
 
 namespace {
 
@@ -61,8 +64,8 @@ void BM_IdleDefaultUI(benchmark::State& state) {
     return;
   }
   // Pictures as if decoded from the demo's files: a background the demo's size, one item icon.
-  g->rt().draw.loaded->images.insert_or_assign("bg/room", picture(1312, 816, 40));
-  g->rt().draw.loaded->images.insert_or_assign("spr/key", picture(16, 16, 200));
+  PutPicture(*g, "bg/room", picture(1312, 816, 40));
+  PutPicture(*g, "spr/key", picture(16, 16, 200));
   g->Inventory.Add("key");
   g->Inventory.Add("mug");
 
@@ -73,7 +76,7 @@ void BM_IdleDefaultUI(benchmark::State& state) {
   in.MouseY = 60;
   for (int i = 0; i < 3; ++i) e.Update(in);  // the world start sequence is over
   e.Draw(frame);
-  if (g->rt().script.runner || !g->rt().script.queue.empty() || g->HoverHint().empty()) {
+  if (View(*g).ScriptRunning() || View(*g).Queued() > 0 || g->HoverHint().empty()) {
     state.SkipWithError("the scene is not idle");
     return;
   }

@@ -44,6 +44,17 @@ const std::unordered_map<std::string, triggerState>& GameView::Triggers() const 
   return g_->rt().scene.triggerStates;
 }
 
+bool GameView::TriggerFired(const std::string& trigger) const {
+  const auto& states = g_->rt().scene.triggerStates;
+  auto it = states.find(trigger);
+  return it != states.end() && it->second.fired;
+}
+bool GameView::TriggerWasTrue(const std::string& trigger) const {
+  const auto& states = g_->rt().scene.triggerStates;
+  auto it = states.find(trigger);
+  return it != states.end() && it->second.lastTrue;
+}
+
 const std::string& GameView::Dialog() const {
   return g_->rt().dialogs.active;
 }
@@ -114,6 +125,10 @@ bool GameView::CharacterWalking(const std::string& name) const {
   const runtimeChar* c = g_->rt().cast.Find(name);
   return c && c->moving;
 }
+std::string GameView::CharacterClip(const std::string& name) const {
+  const runtimeChar* c = g_->rt().cast.Find(name);
+  return c ? c->currentClip : "";
+}
 std::vector<std::string> GameView::Characters() const {
   std::vector<std::string> out;
   for (const auto& [name, c] : g_->rt().cast.chars) out.push_back(name);
@@ -129,6 +144,9 @@ size_t GameView::Queued() const {
 }
 bool GameView::Fading() const {
   return g_->rt().scene.transition.active;
+}
+bool GameView::FadingOut() const {
+  return g_->rt().scene.transition.fadingOut();
 }
 bool GameView::Quitting() const {
   return g_->rt().stage.quitting;

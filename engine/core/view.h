@@ -37,6 +37,9 @@ class GameView {
   const std::string& SelectedItem() const;  // the held item, or empty
   // The triggers' memory of the current scene, by trigger name.
   const std::unordered_map<std::string, triggerState>& Triggers() const;
+  // One trigger's memory; false for both when the scene holds none for it.
+  bool TriggerFired(const std::string& trigger) const;
+  bool TriggerWasTrue(const std::string& trigger) const;
 
   // The dialog in progress: its name (empty when none), its node, the line shown (-1 once the
   // choices are offered) and the choices offered now, as indices into the node's choices.
@@ -66,12 +69,14 @@ class GameView {
   bool HasCharacter(const std::string& name) const;
   std::optional<Point> CharacterAt(const std::string& name) const;
   bool CharacterWalking(const std::string& name) const;
-  std::vector<std::string> Characters() const;  // sorted
+  std::string CharacterClip(const std::string& name) const;  // empty when none plays
+  std::vector<std::string> Characters() const;               // sorted
 
   // What runs.
   bool ScriptRunning() const;  // an action holds the script slot
   size_t Queued() const;       // actions waiting for the slot
   bool Fading() const;         // a scene fade is running
+  bool FadingOut() const;      // the running fade has not reached the new scene yet
   bool Quitting() const;
   bool Idle() const;  // the game waits for the player (core/idle.h)
   std::string WhyBusy() const;

@@ -12,7 +12,7 @@
 #include "demo/content/setup.h"
 #include "demo/content/widget_gamechat.h"
 #include "demo_test_util.h"
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/core/world.h"
 #include "engine/dialog/runtime.h"
 #include "engine/play/outputs.h"
@@ -50,7 +50,10 @@ Snapshot snapshot(const Game& g) {
   s.items = g.Inventory.Items();
   s.selected = g.Inventory.Selected();
   for (const auto& [k, v] : g.State.vars) s.vars[k] = valueKey(v);
-  for (const auto& [k, c] : g.rt().cast.chars) s.chars[k] = {c.pos.X, c.pos.Y};
+  for (const std::string& name : View(g).Characters()) {
+    const Point at = *View(g).CharacterAt(name);
+    s.chars[name] = {at.X, at.Y};
+  }
   return s;
 }
 
@@ -107,22 +110,20 @@ Route play(const std::string& script) {
   opt.afterUpdate = [&](long long tick, Game& g) {
     noteChange(r.scenes, g.CurrentScene());
     noteChange(r.inventories, g.Inventory.Items());
-    if (g.rt().dialogs.open && g.rt().dialogs.open->LineIdx == -1) {
-      Offer o{g.rt().dialogs.open->Node.Name, {}};
-      for (int i : offeredChoices(g, g.rt().dialogs.open->Node))
-        o.choices.push_back(g.rt().dialogs.open->Node.Choices[i].Text.String());
+    if (View(g).DialogOpen() && View(g).DialogLine() == -1) {
+      Offer o{View(g).DialogNode(), View(g).OfferedChoiceTexts()};
       noteChange(r.offers, o);
-    } else if (!g.rt().dialogs.open) {
+    } else if (!View(g).DialogOpen()) {
       noteChange(r.offers, Offer{});
     }
-    if (g.rt().hud.flash == "Mentve (F5)." && lastFlash != g.rt().hud.flash)
+    if (View(g).Flash() == "Mentve (F5)." && lastFlash != View(g).Flash())
       r.saved.push_back(snapshot(g));
-    lastFlash = g.rt().hud.flash;
+    lastFlash = View(g).Flash();
     // Only a load closes the cupboard again.
     const bool open = g.State.Flag("cupboard_open");
     if (wasOpen && !open) {
       r.loaded.push_back(snapshot(g));
-      r.flashAtLoad.push_back(g.rt().hud.flash);
+      r.flashAtLoad.push_back(View(g).Flash());
     }
     wasOpen = open;
     (void)tick;
@@ -146,7 +147,7 @@ int countLines(const std::string& log, const std::string& line) {
 const std::string kHint = "response\tplayer\tA kulcs jól jöhet a szekrényhez.\n";
 
 void expectTheEnd(const Game& g) {
-  EXPECT_EQ(g.rt().hud.endCard, "Vége — kösz, hogy játszottál!");
+  EXPECT_EQ(View(g).EndCard(), "Vége — kösz, hogy játszottál!");
   EXPECT_EQ(valueKey(g.State.Var("score")), valueKey(100));
   EXPECT_TRUE(std::holds_alternative<long long>(g.State.Var("score")));
   EXPECT_EQ(valueKey(g.State.Var("player.mood")), "s:Boldog");

@@ -11,10 +11,13 @@
 #include "demo/content/widget_gamechat.h"
 #include "demo_test_util.h"
 #include "engine/asset/manager.h"
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/core/world.h"
 #include "platform/audio/audio.h"
 #include "support/game_fixture.h"
+#include "tests/support/internals.h"
+
+using tolvane::testsupport::LoadedPictures;
 
 namespace tolvane::embedded {
 const EmbeddedTree& bogrevarAssets();
@@ -128,17 +131,17 @@ TEST_F(SetupTest, EveryAssetButTheCatIsEmbedded) {
   auto g = Build();
   for (const Asset& a : Assets) {
     if (a.Kind != AssetImage) continue;
-    const Image& img = g->rt().draw.loaded->image(*g->AssetManager, a.Name);
+    const Image& img = LoadedPictures(*g).image(*g->AssetManager, a.Name);
     EXPECT_GT(img.Width(), 0) << a.Name;
-    EXPECT_EQ(g->rt().draw.loaded->isPlaceholder(a.Name), a.Name == "spr/cat") << a.Name;
+    EXPECT_EQ(LoadedPictures(*g).isPlaceholder(a.Name), a.Name == "spr/cat") << a.Name;
   }
   // The backgrounds are opaque; the player stands on a transparent background.
   for (const char* name : {"bg/bedroom", "bg/kitchen"}) {
-    const Image& img = g->rt().draw.loaded->image(*g->AssetManager, name);
+    const Image& img = LoadedPictures(*g).image(*g->AssetManager, name);
     for (int y = 0; y < img.Height(); y += 7)
       for (int x = 0; x < img.Width(); x += 7) ASSERT_EQ(img.At(x, y).A, 255) << name;
   }
-  EXPECT_EQ(g->rt().draw.loaded->image(*g->AssetManager, "spr/player").At(0, 0).A, 0);
+  EXPECT_EQ(LoadedPictures(*g).image(*g->AssetManager, "spr/player").At(0, 0).A, 0);
   // The music and the effect decode: a few hundred kilobytes of Ogg Vorbis in all.
   AudioContext* ctx = AudioContext::Current();
   if (!ctx) {
@@ -332,10 +335,10 @@ TEST_F(SetupTest, F5SavesOnlyWhenIdleAndFlashesF9OnAMissingSlotChangesNothing) {
   h.Update(KeysDown({Key::F5}));  // during the intro: ignored
   h.Step(5);
   EXPECT_FALSE(std::filesystem::exists(slot));
-  EXPECT_EQ(h.game().rt().hud.flash, "");
+  EXPECT_EQ(View(h.game()).Flash(), "");
 
   h.Step(kAfterIntro);
-  ASSERT_FALSE(h.game().rt().script.runner) << "the intro should be over";
+  ASSERT_FALSE(View(h.game()).ScriptRunning()) << "the intro should be over";
   h.Update(KeysDown({Key::F9}));  // nothing saved yet
   h.Step(3);
   EXPECT_EQ(h.game().CurrentScene(), "bedroom");
@@ -344,7 +347,7 @@ TEST_F(SetupTest, F5SavesOnlyWhenIdleAndFlashesF9OnAMissingSlotChangesNothing) {
   h.Update(KeysDown({Key::F5}));
   h.Step(3);
   EXPECT_TRUE(std::filesystem::exists(slot)) << slot;
-  EXPECT_EQ(h.game().rt().hud.flash, "Mentve (F5).");
+  EXPECT_EQ(View(h.game()).Flash(), "Mentve (F5).");
 }
 
 TEST_F(SetupTest, F1TogglesTheHotspotOutlines) {

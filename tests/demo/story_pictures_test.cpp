@@ -8,10 +8,13 @@
 #include "demo/content/setup.h"
 #include "demo_test_util.h"
 #include "engine/core/idle.h"
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/i18n/font.h"
 #include "engine/play/use.h"
 #include "support/game_fixture.h"
+#include "tests/support/arrange.h"
+
+using tolvane::testsupport::PlaceCharacter;
 
 namespace bogrevar {
 namespace {
@@ -85,8 +88,7 @@ TEST_F(StoryPictures, EachChangeShowsInsideItsHotspotOnly) {
     SCOPED_TRACE(c.flag);
     start(c.scene);
     // The player out of the way, by the kitchen's door or the bedroom's.
-    h->g->rt().cast.chars.at("player").pos = {std::string(c.scene) == "kitchen" ? 30.0 : 290.0,
-                                              145};
+    PlaceCharacter(*h->g, "player", Point{std::string(c.scene) == "kitchen" ? 30.0 : 290.0, 145});
     const Image before = frame();
     h->g->State.SetFlag(c.flag);
     const Image after = frame();
@@ -106,13 +108,12 @@ TEST_F(StoryPictures, EachChangeShowsInsideItsHotspotOnly) {
 TEST_F(StoryPictures, OpeningTheCupboardWithTheKeyShowsItOpen) {
   start("kitchen");
   h->g->Inventory.Add("key");
-  auto& player = h->g->rt().cast.chars.at("player");
-  player.pos = {70, 145};
+  PlaceCharacter(*h->g, "player", Point{70, 145});
   const Image shut = frame();
   ASSERT_EQ(ApplyUse(*h->g, "key", "cupboard"), std::nullopt);
   idle();
   ASSERT_TRUE(h->g->State.Flag("cupboard_open"));
-  ASSERT_EQ(player.pos, (Point{70, 145}));
+  ASSERT_EQ(View(*h->g).CharacterAt("player"), (Point{70, 145}));
   const Image open = frame();
   // Above the inventory (where the beans took the key's place) only the cupboard changed.
   PixelBox d;
@@ -157,11 +158,11 @@ TEST_F(StoryPictures, FeedbackLineShowsFlashesAndTheHoverName) {
     start();
     c.act(*h);
     for (int i = 0; i < 3; ++i)
-      h->Update(h->g->rt().hud.flash.empty() ? MouseAt(280, 70) : MouseAt(300, 3));
+      h->Update(View(*h->g).Flash().empty() ? MouseAt(280, 70) : MouseAt(300, 3));
     const std::string text = c.want.empty() ? h->g->HoverHint() : c.want;
     ASSERT_FALSE(text.empty());
     if (!c.want.empty()) {
-      EXPECT_EQ(h->g->rt().hud.flash, c.want);
+      EXPECT_EQ(View(*h->g).Flash(), c.want);
     }
     const Image got = frame();
     Image alone(320, 200);
@@ -186,7 +187,7 @@ TEST_F(StoryPictures, ItemsHaveTheirPicturesAndThePlayerDescribesThem) {
   // With "look" the click describes the key, as the player's own line above his head.
   h->Update(testsupport::LeftClickAt(9, 193));
   for (int i = 0; i < 3; ++i) h->Update(MouseAt(9, 193));
-  EXPECT_EQ(g.rt().hud.speech.Speaker, "player");
+  EXPECT_EQ(View(g).Speaker(), "player");
   idle();
   // With another verb the click holds it, and the pointer is its picture, 16 x 16 around it.
   g.SetSelectedVerb("use");
@@ -203,7 +204,7 @@ TEST_F(StoryPictures, BackFromTheKitchenThePlayerComesInByTheDoor) {
   ASSERT_EQ(ApplyUse(*h->g, "use", "door"), std::nullopt);
   idle();
   ASSERT_EQ(h->g->CurrentScene(), "bedroom");
-  EXPECT_EQ(h->g->rt().cast.chars.at("player").pos, (Point{260, 145}));
+  EXPECT_EQ(View(*h->g).CharacterAt("player"), (Point{260, 145}));
 }
 
 TEST_F(StoryPictures, EndCardChoicesWork) {
@@ -215,17 +216,16 @@ TEST_F(StoryPictures, EndCardChoicesWork) {
   const std::vector<Case> cases = {
       {"F9 loads the saved game", KeysDown({Key::F9}, 300, 3),
        [](Game& g, std::optional<Error>) {
-         EXPECT_TRUE(g.rt().hud.endCard.empty());
+         EXPECT_TRUE(View(g).EndCard().empty());
          EXPECT_EQ(g.CurrentScene(), "kitchen");
          EXPECT_FALSE(g.State.Flag("coffee_has_mug"));
-         EXPECT_FALSE(g.rt().script.runner) << "a load starts no script";
+         EXPECT_FALSE(View(g).ScriptRunning()) << "a load starts no script";
        }},
       {"Enter starts a new morning", KeysDown({Key::Enter}, 300, 3),
        [](Game& g, std::optional<Error>) {
-         EXPECT_TRUE(g.rt().hud.endCard.empty());
+         EXPECT_TRUE(View(g).EndCard().empty());
          EXPECT_FALSE(g.State.Flag("coffee_has_beans"));
-         EXPECT_TRUE(g.rt().script.runner || !g.rt().script.queue.empty())
-             << "the intro plays again";
+         EXPECT_TRUE(View(g).ScriptRunning() || View(g).Queued() > 0) << "the intro plays again";
        }},
       {"Escape quits", KeysDown({Key::Escape}, 300, 3),
        [](Game&, std::optional<Error> err) { EXPECT_TRUE(err.has_value()); }},
@@ -237,8 +237,8 @@ TEST_F(StoryPictures, EndCardChoicesWork) {
     idle();
     for (const char* f : {"coffee_has_beans", "coffee_has_mug"}) h->g->State.SetFlag(f);
     ASSERT_EQ(ApplyUse(*h->g, "use", "coffee_machine"), std::nullopt);
-    for (int i = 0; i < 1200 && h->g->rt().hud.endCard.empty(); ++i) h->Update(MouseAt(300, 3));
-    ASSERT_FALSE(h->g->rt().hud.endCard.empty());
+    for (int i = 0; i < 1200 && View(*h->g).EndCard().empty(); ++i) h->Update(MouseAt(300, 3));
+    ASSERT_FALSE(View(*h->g).EndCard().empty());
     const Image card = frame();
     EXPECT_FALSE(ColorBox(card, hex("f5e6c8ff"), 0, 100, 320, 60).Empty()) << "the choices show";
     std::optional<Error> err = h->Update(c.in);

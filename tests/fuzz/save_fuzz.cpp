@@ -13,14 +13,25 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/action/queue.h"
 #include "engine/core/game.h"
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/run/loop.h"
 #include "engine/script/actions.h"
 #include "engine/script/conditions.h"
 #include "engine/state/save.h"
 #include "fuzz_check.h"
 #include "platform/gfx/image.h"
+#include "tests/support/arrange.h"
+#include "tests/support/internals.h"
+
+using tolvane::testsupport::CharacterRecords;
+using tolvane::testsupport::ClearMessages;
+using tolvane::testsupport::ClearQueue;
+using tolvane::testsupport::HoldScriptSlot;
+using tolvane::testsupport::SetEndCard;
+using tolvane::testsupport::SetFlash;
+using tolvane::testsupport::SetPendingChange;
 
 namespace tolvane {
 namespace {
@@ -57,21 +68,21 @@ struct liveMoment {
 };
 
 liveMoment liveState(const Game& g) {
-  liveMoment m{g.rt().scene.current, g.rt().scene.previous, g.rt().hud.selectedVerb,
-               g.rt().activeTheme,   g.rt().stage.current,  g.Audio.musicName,
-               g.Inventory.items,    g.Inventory.selected,  g.State};
-  for (const auto& [name, c] : g.rt().cast.chars)
+  liveMoment m{View(g).Scene(),   View(g).PreviousScene(), View(g).SelectedVerb(),
+               View(g).Theme(),   View(g).Stage(),         g.Audio.musicName,
+               g.Inventory.items, g.Inventory.selected,    g.State};
+  for (const auto& [name, c] : CharacterRecords(g))
     m.chars[name] = {c.pos, c.target, c.moving, c.path};
-  m.flash = g.rt().hud.flash;
-  m.endCard = g.rt().hud.endCard;
-  m.speaker = g.rt().hud.speech.Speaker;
-  m.speech = g.rt().hud.speech.Text;
-  m.dialog = g.rt().dialogs.active;
-  m.flashTimer = g.rt().hud.flashTimer;
-  m.runner = g.rt().script.runner != nullptr;
-  m.hasDialog = g.rt().dialogs.open.has_value();
-  m.started = g.rt().stage.started;
-  m.queue = g.rt().script.queue.size();
+  m.flash = View(g).Flash();
+  m.endCard = View(g).EndCard();
+  m.speaker = View(g).Speaker();
+  m.speech = View(g).SpokenLine();
+  m.dialog = View(g).Dialog();
+  m.flashTimer = View(g).FlashTimeLeft();
+  m.runner = View(g).ScriptRunning();
+  m.hasDialog = View(g).DialogOpen();
+  m.started = View(g).Started();
+  m.queue = View(g).Queued();
   return m;
 }
 
@@ -161,14 +172,13 @@ void restore(Fixture& f) {
     std::fprintf(stderr, "fuzz restore: %s\n", err->Text().c_str());
     std::abort();
   }
-  g.rt().script.queue.clear();
-  g.rt().stage.pending = noChange;
-  g.rt().log.lines.clear();
-  g.rt().hud.hoverLabel.clear();
-  g.rt().script.runner = f.busy->Start();
-  g.rt().hud.flash = "before";
-  g.rt().hud.flashTimer = 1.5;
-  g.rt().hud.endCard.clear();
+  ClearQueue(g);
+  SetPendingChange(g, noChange);
+  ClearMessages(g);
+  g.SetHoverLabel("");
+  HoldScriptSlot(g, f.busy->Start());
+  SetFlash(g, "before", 1.5);
+  SetEndCard(g, "");
   g.SetSpeech("cat", "miau");
 }
 

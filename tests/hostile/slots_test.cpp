@@ -11,12 +11,17 @@
 
 #include "engine/asset/fs.h"
 #include "engine/core/game.h"
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/core/world.h"
 #include "engine/script/actions.h"
 #include "engine/state/save.h"
 #include "platform/sys/files.h"
 #include "support/game_fixture.h"
+#include "tests/support/arrange.h"
+#include "tests/support/internals.h"
+
+using tolvane::testsupport::HoldScriptSlot;
+using tolvane::testsupport::SetFlash;
 
 namespace tolvane {
 namespace {
@@ -46,10 +51,10 @@ std::string LiveState(const Game& g) {
   doc.savedAt = LocalTime{};
   auto text = encodeSave(doc);
   std::string s = text ? *text : text.error().Text();
-  s += "|flash=" + g.rt().hud.flash + "|end=" + g.rt().hud.endCard +
-       "|speech=" + g.rt().hud.speech.Text;
-  s += "|runner=" + std::to_string(g.rt().script.runner != nullptr);
-  s += "|dialog=" + g.rt().dialogs.active + "|music=" + g.Audio.musicName;
+  s +=
+      "|flash=" + View(g).Flash() + "|end=" + View(g).EndCard() + "|speech=" + View(g).SpokenLine();
+  s += "|runner=" + std::to_string(View(g).ScriptRunning());
+  s += "|dialog=" + View(g).Dialog() + "|music=" + g.Audio.musicName;
   return s;
 }
 
@@ -108,9 +113,8 @@ class HostileSlot : public ::testing::Test {
     g.State.SetFlag("door_open");
     g.State.SetVar("score", 7);
     g.Inventory.items = {"key"};
-    g.rt().hud.flash = "still here";
-    g.rt().hud.flashTimer = 1.5;
-    g.rt().script.runner = testsupport::TraceAction(testsupport::NewTrace(), "busy", 1000)->Start();
+    SetFlash(g, "still here", 1.5);
+    HoldScriptSlot(g, testsupport::TraceAction(testsupport::NewTrace(), "busy", 1000)->Start());
   }
   Game& game() { return h->game(); }
 
@@ -178,11 +182,11 @@ TEST_F(HostileSlot, SavingReplacesWhatSquatsTheSlotOrItsTemporaryName) {
 TEST_F(HostileSlot, TheFrameLoopSurvivesAHostileSlot) {
   Game& g = game();
   ASSERT_EQ(::mkfifo(slotPath(g, 3).c_str(), 0644), 0);
-  g.rt().script.runner.reset();
+  HoldScriptSlot(g, nullptr);
   g.LoadLater(3);
   ASSERT_EQ(h->Step(2), std::nullopt);
   EXPECT_TRUE(g.State.Flag("door_open"));
-  EXPECT_FALSE(g.rt().hud.flash.empty());
+  EXPECT_FALSE(View(g).Flash().empty());
 }
 
 TEST(HostileAsset, DiskPicturesAndSoundsThatAreNoFilesAreRefused) {

@@ -20,11 +20,14 @@
 
 #include "demo/content/setup.h"
 #include "engine/core/game.h"
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/run/loop.h"
 #include "engine/script/actions.h"
 #include "platform/gfx/image.h"
 #include "platform/sys/files.h"
+#include "tests/support/internals.h"
+
+using tolvane::testsupport::LoadedPictures;
 
 namespace tolvane::embedded {
 const EmbeddedTree& bogrevarAssets();
@@ -125,9 +128,9 @@ int main(int argc, char** argv) {
   for (const std::string& name : g->AssetManager->Names()) {
     const Asset* a = g->AssetManager->Find(name);
     if (a != nullptr && a->Kind == AssetImage)
-      (void)g->rt().draw.loaded->image(*g->AssetManager, name);
+      (void)LoadedPictures(*g).image(*g->AssetManager, name);
   }
-  const std::string start = g->rt().scene.current;
+  const std::string start = View(*g).Scene();
   for (const std::string& name : g->SceneManager->Names()) {
     if (name != start) g->Do(GoTo(name));
   }
@@ -144,14 +147,14 @@ int main(int argc, char** argv) {
     }
     eng.Draw(screen);
     // At the end card a player starts again after a while.
-    endShown = g->rt().hud.endCard.empty() ? 0 : endShown + 1;
+    endShown = View(*g).EndCard().empty() ? 0 : endShown + 1;
     if (endShown == 600) {
       g->Restart();
       ++restarts;
     }
     if (u == warmUp) {
       std::printf("bogrevar_soak: warmed up in %s, %zu of %zu scenes visited\n",
-                  g->rt().scene.current.c_str(), g->State.visited.size(),
+                  View(*g).Scene().c_str(), g->State.visited.size(),
                   g->SceneManager->Names().size());
     }
     if (u == perMinute) {
@@ -168,7 +171,7 @@ int main(int argc, char** argv) {
   std::printf(
       "bogrevar_soak: the story at the end: scene %s, %zu flags, %zu items, %zu scenes "
       "visited\n",
-      g->rt().scene.current.c_str(), g->State.flags.size(), g->Inventory.items.size(),
+      View(*g).Scene().c_str(), g->State.flags.size(), g->Inventory.items.size(),
       g->State.visited.size());
   const bool peakOk = peak <= firstMinute + firstMinute / 10;
   const bool residentOk = resident <= firstResident + firstResident / 10;

@@ -18,7 +18,7 @@
 
 #include "demo/content/setup.h"
 #include "demo/content/widget_gamechat.h"
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/play/player.h"
 #include "engine/play/script.h"
 #include "engine/tolvane.h"
@@ -249,8 +249,7 @@ int kitchen(int n) {
   auto idle = [&](int atLeast, int x, int y) {
     for (int i = 0; i < 2000; ++i) {
       e.Update(mouse(x, y));
-      if (i >= atLeast && !g->rt().script.runner && !g->rt().scene.transition.fadingOut())
-        return true;
+      if (i >= atLeast && !View(*g).ScriptRunning() && !View(*g).FadingOut()) return true;
     }
     return false;
   };

@@ -2,7 +2,7 @@
 
 #include "engine/action/queue.h"
 #include "engine/core/game.h"
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "tests/support/game_fixture.h"
 
 namespace tolvane {
@@ -22,7 +22,7 @@ TEST(Custom, CalledOncePerUpdateUntilItStopsRunning) {
   }));
   h.Step(6);
   EXPECT_EQ(calledIn, (std::vector<int>{1, 2, 3, 4}));
-  EXPECT_FALSE(h.game().rt().script.runner);
+  EXPECT_FALSE(View(h.game()).ScriptRunning());
 }
 
 TEST(Custom, AbsentFunctionFinishesAtOnce) {

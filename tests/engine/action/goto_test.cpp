@@ -2,7 +2,7 @@
 
 #include "engine/action/ticking.h"
 #include "engine/core/game.h"
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/script/actions.h"
 #include "support/game_fixture.h"
 
@@ -56,7 +56,7 @@ TEST(GoTo, UnknownSceneChangesNothing) {
   testsupport::Ticker t(g, GoTo("nowhere"));
   EXPECT_EQ(t.Tick(), StatusDone);
   EXPECT_EQ(err.Text(), "[tolvane] changeScene: unknown \"nowhere\"\n");
-  EXPECT_FALSE(g.rt().scene.transition.active);
+  EXPECT_FALSE(View(g).Fading());
 }
 
 TEST(Back, WithoutPreviousSceneDoesNothing) {
@@ -65,7 +65,7 @@ TEST(Back, WithoutPreviousSceneDoesNothing) {
   ASSERT_EQ(g.PreviousScene(), "");
   testsupport::Ticker t(g, Back());
   EXPECT_EQ(t.Tick(), StatusDone);
-  EXPECT_FALSE(g.rt().scene.transition.active);
+  EXPECT_FALSE(View(g).Fading());
 }
 
 }  // namespace

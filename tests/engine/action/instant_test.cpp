@@ -8,9 +8,12 @@
 
 #include "engine/action/ticking.h"
 #include "engine/core/game.h"
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/script/actions.h"
 #include "support/game_fixture.h"
+#include "tests/support/internals.h"
+
+using tolvane::testsupport::PendingChange;
 
 namespace tolvane {
 namespace {
@@ -57,11 +60,11 @@ TEST(InstantActions, DoTheirWorkAndFinishAtOnce) {
        }},
       {"Flash in the current language", nullptr, Flash(Text{{"en", "shown"}, {"hu", "mutatva"}}),
        [](Game& g) {
-         EXPECT_EQ(g.rt().hud.flash, "mutatva");
-         EXPECT_EQ(g.rt().hud.flashTimer, 2.0);
+         EXPECT_EQ(View(g).Flash(), "mutatva");
+         EXPECT_EQ(View(g).FlashTimeLeft(), 2.0);
        }},
       {"LoadSlot only requests", nullptr, LoadSlot(4),
-       [](Game& g) { EXPECT_EQ(g.rt().stage.pending.load, 4); }},
+       [](Game& g) { EXPECT_EQ(PendingChange(g).load, 4); }},
   };
   const std::string oldLang = Lang;
   Lang = "hu";

@@ -2,9 +2,14 @@
 
 #include "engine/action/queue.h"
 #include "engine/core/game.h"
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/core/world.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/internals.h"
+
+using tolvane::testsupport::QueuedActions;
+using tolvane::testsupport::ScriptContext;
+using tolvane::testsupport::ScriptRunner;
 
 namespace tolvane {
 namespace {
@@ -15,11 +20,11 @@ TEST(Queue, DoIgnoresAnAbsentAction) {
   auto g = New(Game{});
   g->Do(nullptr);
   queueAction(*g, nullptr, "x");
-  EXPECT_TRUE(g->rt().script.queue.empty());
+  EXPECT_EQ(View(*g).Queued(), 0u);
   auto a = Custom(nullptr);
   g->Do(a);
   queueAction(*g, a, "again");
-  EXPECT_EQ(g->rt().script.queue.size(), 2u);
+  EXPECT_EQ(View(*g).Queued(), 2u);
 }
 
 TEST(Queue, PumpStartsTheOldestWhenTheSlotIsFree) {
@@ -30,15 +35,15 @@ TEST(Queue, PumpStartsTheOldestWhenTheSlotIsFree) {
   g->Do(first);
   g->Do(second);
   pumpQueue(*g);
-  ASSERT_TRUE(g->rt().script.runner);
-  ASSERT_TRUE(g->rt().script.ctx);
-  EXPECT_EQ(g->rt().script.queue.size(), 1u);
-  EXPECT_EQ(g->rt().script.queue.front(), second);
-  EXPECT_FALSE(g->rt().script.ctx->Scene);  // no current scene yet
-  auto held = g->rt().script.runner;
+  ASSERT_TRUE(View(*g).ScriptRunning());
+  ASSERT_TRUE(ScriptContext(*g));
+  EXPECT_EQ(View(*g).Queued(), 1u);
+  EXPECT_EQ(QueuedActions(*g).front(), second);
+  EXPECT_FALSE(ScriptContext(*g)->Scene);  // no current scene yet
+  auto held = ScriptRunner(*g);
   pumpQueue(*g);  // occupied: nothing moves
-  EXPECT_EQ(g->rt().script.runner, held);
-  EXPECT_EQ(g->rt().script.queue.size(), 1u);
+  EXPECT_EQ(ScriptRunner(*g), held);
+  EXPECT_EQ(View(*g).Queued(), 1u);
   EXPECT_TRUE(trace->empty());  // started, not ticked
 }
 

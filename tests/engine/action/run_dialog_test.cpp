@@ -5,10 +5,13 @@
 
 #include "engine/action/ticking.h"
 #include "engine/core/game.h"
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/core/world.h"
 #include "engine/script/actions.h"
 #include "support/game_fixture.h"
+#include "tests/support/internals.h"
+
+using tolvane::testsupport::QueuedActions;
 
 namespace tolvane {
 namespace {
@@ -37,7 +40,7 @@ TEST(RunDialog, OpensAndWaitsWhileTheDialogIsOpen) {
   registerTalk(*g);
   Ticker t(*g, RunDialog("talk"));
   EXPECT_EQ(t.Tick(), StatusRunning);
-  EXPECT_EQ(g->rt().dialogs.active, "talk");
+  EXPECT_EQ(View(*g).Dialog(), "talk");
   EXPECT_EQ(t.Tick(), StatusRunning);
   endDialog(*g);  // closed from outside: noticed on the next tick
   EXPECT_EQ(t.Tick(), StatusDone);
@@ -51,8 +54,8 @@ TEST(RunDialog, RunsAPickedChoiceInTheTickItIsQueued) {
   queueChoice(*g, Seq(SetFlag("picked"), GotoNode("more")));
   EXPECT_EQ(t.Tick(), StatusRunning);
   EXPECT_TRUE(g->State.Flag("picked"));
-  EXPECT_EQ(g->rt().dialogs.open->Node.Name, "more");
-  EXPECT_TRUE(g->rt().script.queue.empty());
+  EXPECT_EQ(View(*g).DialogNode(), "more");
+  EXPECT_EQ(View(*g).Queued(), 0u);
 
   queueChoice(*g, Seq(EndDialog()));
   EXPECT_EQ(t.Tick(), StatusDone);
@@ -94,7 +97,7 @@ TEST(RunDialog, OtherQueuedActionsKeepWaiting) {
   g->Do(other);
   EXPECT_EQ(t.Tick(), StatusRunning);
   EXPECT_FALSE(g->State.Flag("other"));
-  EXPECT_EQ(g->rt().script.queue, std::vector<ActionPtr>{other});
+  EXPECT_EQ(QueuedActions(*g), std::vector<ActionPtr>{other});
 }
 
 // Through the loop: a widget that ticks during scripts picks a choice, as the dialog box does.
@@ -109,15 +112,15 @@ TEST(RunDialog, ChoicePickedDuringTheScriptEndsItInTheSameUpdate) {
   g.Do(RunDialog("talk"));
   h.Update();
   ASSERT_TRUE(dialogActive(g));
-  ASSERT_NE(g.rt().script.runner, nullptr);
+  ASSERT_TRUE(View(g).ScriptRunning());
 
   picker->onTick = [](UICtx& ctx) { queueChoice(*ctx.Game, Seq(SetFlag("picked"), EndDialog())); };
   h.Update();
   picker->onTick = nullptr;
   EXPECT_TRUE(g.State.Flag("picked"));
   EXPECT_FALSE(dialogActive(g));
-  EXPECT_EQ(g.rt().script.runner, nullptr);
-  EXPECT_TRUE(g.rt().script.queue.empty());
+  EXPECT_FALSE(View(g).ScriptRunning());
+  EXPECT_EQ(View(g).Queued(), 0u);
 }
 
 }  // namespace

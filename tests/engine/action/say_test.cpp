@@ -5,7 +5,7 @@
 
 #include "engine/action/ticking.h"
 #include "engine/core/game.h"
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/script/actions.h"
 #include "engine/state/message_log.h"
 #include "support/game_fixture.h"
@@ -31,9 +31,9 @@ TEST(Say, LastsOnePointTwoPlusATwentiethPerCodePoint) {
   // 1.7 s: after 102 additions of 1/60 the sum is still just below it, so the line ends on the
   // 103rd tick, as a counted 102 ticks would not.
   for (int i = 1; i <= 102; ++i) ASSERT_EQ(t.Tick(), StatusRunning) << "tick " << i;
-  EXPECT_TRUE(g->rt().hud.speech.Active);
+  EXPECT_TRUE(View(*g).Speaking());
   EXPECT_EQ(t.Tick(), StatusDone);
-  EXPECT_FALSE(g->rt().hud.speech.Active);
+  EXPECT_FALSE(View(*g).Speaking());
 }
 
 TEST(Say, EmptyLineLastsOnePointTwo) {
@@ -49,9 +49,9 @@ TEST(Say, BubbleAndLogInTheCurrentLanguage) {
   Ticker t(*g, Say("cat", Text{{"en", "Meow"}, {"hu", "Miaú"}}));
   t.Tick();
   Lang = oldLang;
-  EXPECT_TRUE(g->rt().hud.speech.Active);
-  EXPECT_EQ(g->rt().hud.speech.Speaker, "cat");
-  EXPECT_EQ(g->rt().hud.speech.Text, "Miaú");
+  EXPECT_TRUE(View(*g).Speaking());
+  EXPECT_EQ(View(*g).Speaker(), "cat");
+  EXPECT_EQ(View(*g).SpokenLine(), "Miaú");
   t.Tick();
   // Logged once, when the line starts.
   EXPECT_EQ(g->Messages(),
@@ -65,7 +65,7 @@ TEST(Say, ClickSkipsTheLineInThatTick) {
   leftPress(*g);
   EXPECT_EQ(t.Tick(), StatusDone);
   EXPECT_FALSE(g->Input.LeftClicked());
-  EXPECT_FALSE(g->rt().hud.speech.Active);
+  EXPECT_FALSE(View(*g).Speaking());
 }
 
 TEST(Say, ClickTakenByAnotherReaderDoesNotSkip) {
@@ -80,7 +80,7 @@ TEST(Say, LogVoiceShowsNoBubbleButIsLogged) {
   auto g = MinimalGame();
   g->CharacterManager->Register(Character{.Name = "narrator", .Voice = VoiceLog});
   Ticker t(*g, Say("narrator", plain("Once upon a time")));
-  while (t.Tick() == StatusRunning) EXPECT_FALSE(g->rt().hud.speech.Active);
+  while (t.Tick() == StatusRunning) EXPECT_FALSE(View(*g).Speaking());
   EXPECT_EQ(g->Messages(),
             (std::vector<LogMessage>{
                 {.Speaker = "narrator", .Text = "Once upon a time", .Kind = LogResponse}}));
@@ -93,8 +93,8 @@ TEST(Say, LogVoiceLeavesAnotherSpeakersBubbleAlone) {
   Ticker t(*g, Say("narrator", plain("Hm")));
   leftPress(*g);
   EXPECT_EQ(t.Tick(), StatusDone);
-  EXPECT_TRUE(g->rt().hud.speech.Active);
-  EXPECT_EQ(g->rt().hud.speech.Speaker, "cat");
+  EXPECT_TRUE(View(*g).Speaking());
+  EXPECT_EQ(View(*g).Speaker(), "cat");
 }
 
 TEST(Say, EveryStartSpeaksAgain) {

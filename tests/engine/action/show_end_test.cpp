@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/game.h"
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/script/actions.h"
 #include "support/game_fixture.h"
+#include "tests/support/internals.h"
+
+using tolvane::testsupport::ScriptRunner;
 
 namespace tolvane {
 namespace {
@@ -21,16 +24,16 @@ TEST(ShowEnd, ShowsTheCardAndHoldsTheSlotUntilRestart) {
   g.Do(SetFlag("after"));
   h.Step(600);
   Lang = oldLang;
-  EXPECT_EQ(g.rt().hud.endCard, "Vége");
-  EXPECT_NE(g.rt().script.runner, nullptr);
+  EXPECT_EQ(View(g).EndCard(), "Vége");
+  EXPECT_TRUE(View(g).ScriptRunning());
   EXPECT_FALSE(g.State.Flag("after"));
-  EXPECT_EQ(g.rt().script.queue.size(), 1u);
+  EXPECT_EQ(View(g).Queued(), 1u);
 
-  RunnerPtr held = g.rt().script.runner;
+  RunnerPtr held = ScriptRunner(g);
   g.Restart();
   h.Step(3);
-  EXPECT_NE(g.rt().script.runner, held);
-  EXPECT_EQ(g.rt().hud.endCard, "");
+  EXPECT_NE(ScriptRunner(g), held);
+  EXPECT_EQ(View(g).EndCard(), "");
   EXPECT_FALSE(g.State.Flag("after"));  // dropped with the queue
 }
 

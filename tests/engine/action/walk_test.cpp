@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/core/game.h"
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/script/actions.h"
 #include "support/game_fixture.h"
 
@@ -30,7 +30,7 @@ Harness heroInRoom() {
 TEST(Walk, PlacedCharacterFinishesOnTheSecondTickAtTheEarliest) {
   Harness h = heroInRoom();
   Game& g = h.game();
-  ASSERT_TRUE(g.rt().cast.chars.count("hero"));
+  ASSERT_TRUE(View(g).HasCharacter("hero"));
   // Walking to where it already stands still takes the characters' step to stop.
   g.Do(Seq(Walk("hero", {50, 150}), SetFlag("walked")));
   h.Update();
@@ -51,7 +51,7 @@ TEST(Walk, FinishesWhenTheCharacterArrives) {
   }
   EXPECT_GE(updates, 30);
   EXPECT_LE(updates, 33);
-  EXPECT_EQ(g.rt().cast.chars.at("hero").pos, (Point{80, 150}));
+  EXPECT_EQ(View(g).CharacterAt("hero"), (Point{80, 150}));
 }
 
 TEST(Walk, CharacterNotInTheWorldFinishesAtOnce) {

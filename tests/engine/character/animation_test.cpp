@@ -1,9 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/core/world.h"
 #include "support/game_fixture.h"
+#include "tests/support/arrange.h"
+#include "tests/support/internals.h"
+
+using tolvane::testsupport::CharacterRecord;
+using tolvane::testsupport::PutCharacter;
 
 namespace tolvane {
 namespace {
@@ -119,10 +124,10 @@ TEST_F(Animation, StoppingRestartsAtTheFirstIdleFrame) {
 }
 
 TEST_F(Animation, TickCharactersAnimatesStandingCharacters) {
-  g->rt().cast.chars["hero"] = With({{"idle", Clip(2, 0.05, true)}});
+  PutCharacter(*g, "hero", With({{"idle", Clip(2, 0.05, true)}}));
   for (int i = 0; i < 3; ++i) tickCharacters(*g, kDT);
-  EXPECT_EQ(g->rt().cast.chars["hero"].currentClip, "idle");
-  EXPECT_EQ(g->rt().cast.chars["hero"].clipFrame, 1);
+  EXPECT_EQ(View(*g).CharacterClip("hero"), "idle");
+  EXPECT_EQ(CharacterRecord(*g, "hero").clipFrame, 1);
 }
 
 TEST(FrameRect, TruncatesAndOrdersCorners) {

@@ -4,9 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/asset/manager.h"
-#include "engine/core/runtime.h"
 #include "engine/core/world.h"
 #include "support/game_fixture.h"
+#include "tests/support/arrange.h"
+#include "tests/support/internals.h"
+
+using tolvane::testsupport::LoadedPictures;
+using tolvane::testsupport::PutCharacter;
+using tolvane::testsupport::PutPicture;
+using tolvane::testsupport::SetCurrentScene;
 
 namespace tolvane {
 namespace {
@@ -55,7 +61,7 @@ class CharacterDraw : public ::testing::Test {
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) sheet.Set(x, y, SheetColor(x, y));
     }
-    g->rt().draw.loaded->images[name] = sheet;
+    PutPicture(*g, name, sheet);
   }
   static Color SheetColor(int x, int y) {
     return Rgba(static_cast<uint8_t>(10 + 40 * x), static_cast<uint8_t>(20 + 100 * y), 50);
@@ -183,7 +189,7 @@ TEST_F(CharacterDraw, FrameClippedToTheSheetFillsTheBox) {
 }
 
 TEST_F(CharacterDraw, EmptySpriteImageDrawsTheFigure) {
-  g->rt().draw.loaded->images["spr/empty"] = Image();
+  PutPicture(*g, "spr/empty", Image());
   Image img = Draw(At({100, 150}, Character{.Name = "hero", .Sprite = "spr/empty"}));
   EXPECT_EQ(img.At(100, 120), kGrey);
   EXPECT_EQ(img.At(100, 135), kClear);
@@ -196,7 +202,7 @@ TEST_F(CharacterDraw, MissingSpriteShowsThePlaceholderOnceThenTheFigure) {
   ExpectPixels(first, {{100, 120, solid, "placeholder"},
                        {88, 94, solid, "box corner"},
                        {100, 135, solid, "between the legs"}});
-  EXPECT_TRUE(g->rt().draw.loaded->isPlaceholder("spr/missing"));
+  EXPECT_TRUE(LoadedPictures(*g).isPlaceholder("spr/missing"));
   ExpectPixels(Draw(rc), {{100, 120, kGrey, "torso"}, {100, 135, kClear, "between the legs"}});
 }
 
@@ -204,17 +210,19 @@ TEST_F(CharacterDraw, SceneCharactersInDepthOrder) {
   Scene room = g->SceneManager->MustGet(testsupport::kStartRoom);
   room.Actors = std::vector<SceneActor>{{"a", {}}, {"b", {}}, {"c", {}}, {"d", {}}};
   g->SceneManager->Set(room);
-  g->rt().scene.current = room.Name;
-  g->rt().draw.loaded->images["red"] = Image(1, 1);
-  g->rt().draw.loaded->images["red"].Set(0, 0, Rgba(255, 0, 0));
-  g->rt().draw.loaded->images["blue"] = Image(1, 1);
-  g->rt().draw.loaded->images["blue"].Set(0, 0, Rgba(0, 0, 255));
+  SetCurrentScene(*g, room.Name);
+  Image red(1, 1);
+  red.Set(0, 0, Rgba(255, 0, 0));
+  PutPicture(*g, "red", red);
+  Image blue(1, 1);
+  blue.Set(0, 0, Rgba(0, 0, 255));
+  PutPicture(*g, "blue", blue);
 
-  g->rt().cast.chars["c"] = At({100, 110}, Character{.Name = "c", .Sprite = "blue"});
-  g->rt().cast.chars["a"] = At({100, 100}, Character{.Name = "a", .Sprite = "red"});
-  g->rt().cast.chars["d"] = At({100, 130}, Character{.Name = "d", .Sprite = "red", .W = 2, .H = 2});
-  g->rt().cast.chars["b"] = At({200, 100}, Character{.Name = "b", .Sprite = "red"});
-  g->rt().cast.chars["gone"] = At({100, 50}, Character{.Name = "gone", .Sprite = "blue"});
+  PutCharacter(*g, "c", At({100, 110}, Character{.Name = "c", .Sprite = "blue"}));
+  PutCharacter(*g, "a", At({100, 100}, Character{.Name = "a", .Sprite = "red"}));
+  PutCharacter(*g, "d", At({100, 130}, Character{.Name = "d", .Sprite = "red", .W = 2, .H = 2}));
+  PutCharacter(*g, "b", At({200, 100}, Character{.Name = "b", .Sprite = "red"}));
+  PutCharacter(*g, "gone", At({100, 50}, Character{.Name = "gone", .Sprite = "blue"}));
 
   std::vector<std::string> order;
   for (const runtimeChar* c : sceneCharactersInDrawOrder(*g)) order.push_back(c->def.Name);

@@ -1,11 +1,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/core/world.h"
 #include "engine/run/loop.h"
 #include "engine/script/actions.h"
 #include "support/game_fixture.h"
+#include "tests/support/arrange.h"
+#include "tests/support/internals.h"
+
+using tolvane::testsupport::CharacterRecord;
+using tolvane::testsupport::SetCurrentScene;
+using tolvane::testsupport::WalkGraphBuilds;
 
 namespace tolvane {
 namespace {
@@ -35,11 +41,11 @@ class Movement : public ::testing::Test {
   }
 
   void Enter(const std::string& name) {
-    g->rt().scene.current = name;
+    SetCurrentScene(*g, name);
     placeActors(*g, name);
   }
 
-  runtimeChar& C(const std::string& name) { return g->rt().cast.chars.at(name); }
+  runtimeChar& C(const std::string& name) { return CharacterRecord(*g, name); }
 
   std::unique_ptr<Game> g;
 };
@@ -51,16 +57,16 @@ TEST_F(Movement, PlacementFollowsTheSceneActorList) {
   AddScene("withCat", std::vector<SceneActor>{{"cat", {7, 8}}});
 
   placeActors(*g, "emptyList");
-  EXPECT_THAT(g->rt().cast.chars, IsEmpty());
+  EXPECT_THAT(View(*g).Characters(), IsEmpty());
 
   placeActors(*g, "noList");
-  ASSERT_EQ(g->rt().cast.chars.size(), 1u);
+  ASSERT_EQ(View(*g).Characters().size(), 1u);
   EXPECT_EQ(C("hero").pos, (Point{40, 150}));
   EXPECT_FALSE(C("hero").moving);
 
   // Entering another scene keeps the earlier entries.
   placeActors(*g, "withCat");
-  ASSERT_EQ(g->rt().cast.chars.size(), 2u);
+  ASSERT_EQ(View(*g).Characters().size(), 2u);
   EXPECT_EQ(C("cat").pos, (Point{7, 8}));
   EXPECT_EQ(C("cat").def.Speed, 90);
 }
@@ -71,7 +77,7 @@ TEST_F(Movement, NoActorListAndNoUsablePlayerPlacesNobody) {
     SCOPED_TRACE(player);
     g->Player = player;
     placeActors(*g, "noList");
-    EXPECT_THAT(g->rt().cast.chars, IsEmpty());
+    EXPECT_THAT(View(*g).Characters(), IsEmpty());
   }
 }
 
@@ -166,7 +172,7 @@ TEST_F(Movement, WalkingAnUnplacedCharacterIsIgnored) {
   AddScene("open", std::vector<SceneActor>{});
   Enter("open");
   walkCharacter(*g, "hero", {3, 4});
-  EXPECT_THAT(g->rt().cast.chars, IsEmpty());
+  EXPECT_THAT(View(*g).Characters(), IsEmpty());
   EXPECT_FALSE(characterMoving(*g, "hero"));
 }
 
@@ -184,7 +190,7 @@ TEST_F(Movement, TheSceneWalkboxesOrTheGames) {
   EXPECT_EQ(C("hero").target, (Point{25, 5}));
 
   // Without a current scene there are no walkboxes at all.
-  g->rt().scene.current.clear();
+  SetCurrentScene(*g, "");
   walkCharacter(*g, "hero", {25, 5});
   EXPECT_EQ(C("hero").target, (Point{25, 5}));
 }
@@ -197,7 +203,7 @@ TEST_F(Movement, AWalkAfterTheWalkboxesChangeRoutesOnTheNewGraph) {
   EXPECT_THAT(C("hero").path, ElementsAre(Point{10, 5}, Point{20, 5}, Point{25, 5}));
   for (int i = 0; i < 3; ++i) tickCharacters(*g, kDT);
   walkCharacter(*g, "hero", {25, 5});
-  EXPECT_EQ(g->rt().scene.walkGraphs.Builds(), 1);  // the same boxes: the graph is kept
+  EXPECT_EQ(WalkGraphBuilds(*g), 1);  // the same boxes: the graph is kept
 
   // Mid-walk the room is replaced: the way now turns down through a lower row.
   g->SceneManager->Set(Scene{.Name = "cellar",
@@ -207,7 +213,7 @@ TEST_F(Movement, AWalkAfterTheWalkboxesChangeRoutesOnTheNewGraph) {
   ASSERT_TRUE(characterMoving(*g, "hero"));
   walkCharacter(*g, "hero", {15, 15});
   EXPECT_THAT(C("hero").path, ElementsAre(Point{5, 10}, Point{10, 15}, Point{15, 15}));
-  EXPECT_EQ(g->rt().scene.walkGraphs.Builds(), 2);
+  EXPECT_EQ(WalkGraphBuilds(*g), 2);
 
   // A scene without boxes of its own follows the game's, changed in place by game code.
   AddScene("hall", std::vector<SceneActor>{{"hero", {5, 5}}}, std::nullopt);
@@ -226,11 +232,11 @@ TEST_F(Movement, CharacterInSceneUsesTheActorRule) {
   AddScene("withCat", std::vector<SceneActor>{{"cat", {1, 1}}});
   EXPECT_FALSE(g->CharacterInScene("hero"));  // no current scene
 
-  g->rt().scene.current = "noList";
+  SetCurrentScene(*g, "noList");
   EXPECT_TRUE(g->CharacterInScene("hero"));
   EXPECT_FALSE(g->CharacterInScene("cat"));
 
-  g->rt().scene.current = "withCat";
+  SetCurrentScene(*g, "withCat");
   EXPECT_FALSE(g->CharacterInScene("hero"));
   EXPECT_TRUE(g->CharacterInScene("cat"));
 }
@@ -262,14 +268,14 @@ TEST(MovementInTheLoop, WalkActionFinishesWhenTheCharacterStops) {
   h.Step(1);  // the (empty) world start
   game.Do(Walk("hero", {0, 3}));
   h.Step(1);  // started, first tick orders the walk, the characters' step moves 1 px
-  EXPECT_EQ(game.rt().cast.chars.at("hero").pos, (Point{0, 1}));
-  EXPECT_NE(game.rt().script.runner, nullptr);
+  EXPECT_EQ(View(game).CharacterAt("hero"), (Point{0, 1}));
+  EXPECT_TRUE(View(game).ScriptRunning());
   h.Step(2);
-  EXPECT_EQ(game.rt().cast.chars.at("hero").pos, (Point{0, 3}));
+  EXPECT_EQ(View(game).CharacterAt("hero"), (Point{0, 3}));
   EXPECT_FALSE(characterMoving(game, "hero"));
-  EXPECT_NE(game.rt().script.runner, nullptr);  // finds it stopped in the next tick
+  EXPECT_TRUE(View(game).ScriptRunning());  // finds it stopped in the next tick
   h.Step(1);
-  EXPECT_EQ(game.rt().script.runner, nullptr);
+  EXPECT_FALSE(View(game).ScriptRunning());
 }
 
 }  // namespace

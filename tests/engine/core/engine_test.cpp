@@ -7,11 +7,26 @@
 #include <filesystem>
 
 #include "engine/core/game.h"
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/core/world.h"
 #include "engine/script/actions.h"
 #include "engine/script/script.h"
+#include "tests/support/arrange.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/internals.h"
+
+using tolvane::testsupport::Figures;
+using tolvane::testsupport::LoadedPictures;
+using tolvane::testsupport::OpenDialogAt;
+using tolvane::testsupport::PendingChange;
+using tolvane::testsupport::PutPicture;
+using tolvane::testsupport::ScriptContext;
+using tolvane::testsupport::SetCurrentScene;
+using tolvane::testsupport::SetCurrentStage;
+using tolvane::testsupport::SetEndCard;
+using tolvane::testsupport::SetFlash;
+using tolvane::testsupport::SetPreviousScene;
+using tolvane::testsupport::SetStarted;
 
 namespace tolvane {
 namespace {
@@ -70,7 +85,7 @@ TEST(Update, OutgoingFadeStopsEverythingAfterTheQueuePump) {
   ASSERT_FALSE(h.Update(LeftClickAt(10, 10)));
   // Sampled, and the queue pumped, but nothing reacted.
   EXPECT_TRUE(game.Input.LeftClicked());
-  EXPECT_TRUE(game.rt().script.runner);
+  EXPECT_TRUE(View(game).ScriptRunning());
   EXPECT_TRUE(trace->empty());
   EXPECT_EQ(game.HoverLabel(), "door");
 
@@ -116,8 +131,8 @@ TEST(Update, WhileAnActionRunsOnlyAwakeWidgetsTickBeforeIt) {
   trace->clear();
   h.Update();  // the action's second tick finishes it
   EXPECT_EQ(*trace, (std::vector<std::string>{"tick:dialog", "act"}));
-  EXPECT_FALSE(h.game().rt().script.runner);
-  EXPECT_FALSE(h.game().rt().script.ctx);
+  EXPECT_FALSE(View(h.game()).ScriptRunning());
+  EXPECT_FALSE(ScriptContext(h.game()));
 
   // Idle: every visible widget, topmost layer first, the last registered first within a layer.
   trace->clear();
@@ -149,8 +164,8 @@ TEST(Update, OneUpdateAtLeastBetweenTwoQueuedActions) {
   // the slot just like a success.
   EXPECT_EQ(*trace, (std::vector<std::string>{"a", "failing", "c"}));
   EXPECT_EQ(sizes, (std::vector<size_t>{1, 2, 3, 3}));
-  EXPECT_TRUE(h.game().rt().script.queue.empty());
-  EXPECT_FALSE(h.game().rt().script.runner);
+  EXPECT_EQ(View(h.game()).Queued(), 0u);
+  EXPECT_FALSE(View(h.game()).ScriptRunning());
 }
 
 TEST(Update, AnActionThatLoadsASaveKeepsItsContextForTheRestOfItsTick) {
@@ -178,8 +193,8 @@ TEST(Update, AnActionThatLoadsASaveKeepsItsContextForTheRestOfItsTick) {
   EXPECT_EQ(dt, 1.0 / 60.0);
   // Stopped: not ticked again, and the slot stays free.
   EXPECT_EQ(calls, 1);
-  EXPECT_FALSE(game.rt().script.runner);
-  EXPECT_FALSE(game.rt().script.ctx);
+  EXPECT_FALSE(View(game).ScriptRunning());
+  EXPECT_FALSE(ScriptContext(game));
   std::filesystem::remove_all(dir);
 }
 
@@ -222,7 +237,7 @@ TEST(ApplyPending, RestartDropsTheQueueAndTheRunningAction) {
   EXPECT_TRUE(g.State.Flag("base"));
   EXPECT_FALSE(g.Inventory.Has("key"));
   EXPECT_EQ(g.State.Visited(kStartRoom), 1);
-  EXPECT_EQ(g.rt().stage.pending, noChange);
+  EXPECT_EQ(PendingChange(g), noChange);
 }
 
 TEST(ApplyPending, FailedLoadEmptiesTheQueueAndDoesNotRestart) {
@@ -240,8 +255,8 @@ TEST(ApplyPending, FailedLoadEmptiesTheQueueAndDoesNotRestart) {
   }
   w.h->Step(2);
   EXPECT_TRUE(w.trace->empty()) << (*w.trace)[0];
-  EXPECT_TRUE(g.rt().script.queue.empty());
-  EXPECT_FALSE(g.rt().script.runner);
+  EXPECT_EQ(View(g).Queued(), 0u);
+  EXPECT_FALSE(View(g).ScriptRunning());
   // The world was not restarted: the state is the one before the request.
   EXPECT_TRUE(g.State.Flag("temp"));
   EXPECT_TRUE(g.Inventory.Has("key"));
@@ -255,7 +270,7 @@ TEST(ApplyPending, LoadWinsOverARestartRequestedWithIt) {
   ASSERT_FALSE(g.Save(1));
   g.State.ClearFlag("temp");
   g.State.SetFlag("after-save");
-  g.rt().stage.started = false;
+  SetStarted(g, false);
   g.Restart();
   g.LoadLater(1);
   w.h->Step(3);
@@ -263,7 +278,7 @@ TEST(ApplyPending, LoadWinsOverARestartRequestedWithIt) {
   EXPECT_FALSE(g.State.Flag("after-save"));
   EXPECT_TRUE(g.Started());
   EXPECT_TRUE(w.trace->empty());  // no fresh opening: the world did not restart
-  EXPECT_TRUE(g.rt().script.queue.empty());
+  EXPECT_EQ(View(g).Queued(), 0u);
   std::filesystem::remove_all(dir);
 }
 
@@ -336,7 +351,7 @@ TEST(Stages, WorldStartComesBeforeTheStartStagesEntry) {
               "[tolvane] queueAction world start\n"
               "[tolvane] queueAction stage enter world\n");
   }
-  EXPECT_EQ(h.game().rt().script.queue.size(), 2u);
+  EXPECT_EQ(View(h.game()).Queued(), 2u);
   h.Step(2);
   // The opening is one sequence: all three parts in one update.
   EXPECT_EQ(*trace, (std::vector<std::string>{"room enter", "intro", "outro", "stage enter"}));
@@ -381,14 +396,12 @@ TEST(StartWorld, ReplacesTheWorldButKeepsTheLogAndTheQueue) {
   Game& game = h.game();
   game.LogSystem("note");
   game.State.SetVar("v", 1);
-  game.rt().hud.selectedVerb = "take";
+  game.SetSelectedVerb("take");
   game.SetSpeech("cat", "Miau");
-  game.rt().hud.endCard = "Vége";
-  game.rt().hud.flash = "x";
-  game.rt().hud.flashTimer = 1;
-  game.rt().scene.previous = "elsewhere";
-  game.rt().dialogs.active = "talk";
-  game.rt().dialogs.open = runtimeDialog{};
+  SetEndCard(game, "Vége");
+  SetFlash(game, "x", 1);
+  SetPreviousScene(game, "elsewhere");
+  OpenDialogAt(game, "talk");
   game.SetHoverLabel("door");
   game.Do(SetFlag("later"));
 
@@ -397,18 +410,18 @@ TEST(StartWorld, ReplacesTheWorldButKeepsTheLogAndTheQueue) {
   EXPECT_TRUE(game.State.Flag("f"));
   EXPECT_EQ(game.State.Visited(kStartRoom), 1);
   EXPECT_EQ(game.SelectedVerb(), "look");
-  EXPECT_FALSE(game.rt().hud.speech.Active);
-  EXPECT_TRUE(game.rt().hud.endCard.empty());
-  EXPECT_TRUE(game.rt().hud.flash.empty());
-  EXPECT_EQ(game.rt().hud.flashTimer, 0);
+  EXPECT_FALSE(View(game).Speaking());
+  EXPECT_TRUE(View(game).EndCard().empty());
+  EXPECT_TRUE(View(game).Flash().empty());
+  EXPECT_EQ(View(game).FlashTimeLeft(), 0);
   EXPECT_TRUE(game.PreviousScene().empty());
   EXPECT_EQ(game.CurrentScene(), kStartRoom);
-  EXPECT_FALSE(game.rt().dialogs.open);
-  EXPECT_TRUE(game.rt().dialogs.active.empty());
+  EXPECT_FALSE(View(game).DialogOpen());
+  EXPECT_TRUE(View(game).Dialog().empty());
   EXPECT_TRUE(game.Started());
   // Left alone.
   EXPECT_EQ(game.Messages().size(), 1u);
-  EXPECT_EQ(game.rt().script.queue.size(), 1u);
+  EXPECT_EQ(View(game).Queued(), 1u);
   EXPECT_EQ(game.HoverLabel(), "door");
 }
 
@@ -418,7 +431,7 @@ TEST(MakeCtx, CarriesTheCurrentSceneOnly) {
   EXPECT_EQ(before.Game, g.get());
   EXPECT_EQ(before.DT, 1.0 / 60.0);
   EXPECT_FALSE(before.Scene);
-  g->rt().scene.current = kStartRoom;
+  SetCurrentScene(*g, kStartRoom);
   Ctx after = makeCtx(*g);
   ASSERT_TRUE(after.Scene);
   EXPECT_EQ(after.Scene->Name, kStartRoom);
@@ -443,38 +456,38 @@ TEST(Draw, BackgroundsByStageKind) {
   game.UseTheme("bare");
 
   // A world stage before the world started: black.
-  game.rt().stage.current = kWorldStage;
+  SetCurrentStage(game, kWorldStage);
   EXPECT_EQ(h.Draw().At(5, 5), kBlack);
   // Over any backdrop too.
   game.UseTheme("backdrop");
   EXPECT_EQ(h.Draw().At(319, 199), kBlack);
 
   // Other stages: the stage's picture, else the backdrop, else black.
-  game.rt().stage.current = "blank";
+  SetCurrentStage(game, "blank");
   EXPECT_EQ(h.Draw().At(5, 5), (Color{10, 20, 30, 255}));
   game.UseTheme("bare");
   EXPECT_EQ(h.Draw().At(5, 5), kBlack);
-  game.rt().stage.current = "nowhere";
+  SetCurrentStage(game, "nowhere");
   EXPECT_EQ(h.Draw().At(5, 5), kBlack);
-  game.rt().stage.current = "title";
+  SetCurrentStage(game, "title");
   const Image& frame = h.Draw();
-  const Image& poster = game.rt().draw.loaded->image(*game.AssetManager, "poster");
+  const Image& poster = LoadedPictures(game).image(*game.AssetManager, "poster");
   for (auto [x, y] : {std::pair{0, 0}, {160, 100}, {319, 199}, {37, 151}}) {
     EXPECT_EQ(frame.At(x, y), poster.At(x * poster.Width() / 320, y * poster.Height() / 200));
   }
 
   // The world: the current scene's background, stretched over the screen.
-  game.rt().stage.current = kWorldStage;
-  game.rt().scene.current = kStartRoom;
+  SetCurrentStage(game, kWorldStage);
+  SetCurrentScene(game, kStartRoom);
   const Image& world = h.Draw();
-  const Image& room = game.rt().draw.loaded->image(*game.AssetManager, kRoomAsset);
+  const Image& room = LoadedPictures(game).image(*game.AssetManager, kRoomAsset);
   EXPECT_EQ(world.At(123, 45), room.At(123 * room.Width() / 320, 45 * room.Height() / 200));
 
   // A scene without a Background draws the asset named like the scene.
   game.SceneManager->Register(Scene{.Name = "hall"});
-  game.rt().scene.current = "hall";
+  SetCurrentScene(game, "hall");
   h.Draw();
-  EXPECT_EQ(game.rt().draw.loaded->images.count("hall"), 1u);
+  EXPECT_EQ(LoadedPictures(game).images.count("hall"), 1u);
 }
 
 TEST(Draw, StretchesAPictureToTheWholeScreen) {
@@ -484,7 +497,7 @@ TEST(Draw, StretchesAPictureToTheWholeScreen) {
   pic.Set(3, 1, Color{0, 0, 255, 255});
   Image dst(320, 200);
   // A picture already in the cache is used as it is.
-  g->rt().draw.loaded->images["tiny"] = pic;
+  PutPicture(*g, "tiny", pic);
   drawFullScreen(dst, *g, "tiny");
   EXPECT_EQ(dst.At(0, 0), (Color{255, 0, 0, 255}));
   EXPECT_EQ(dst.At(79, 99), (Color{255, 0, 0, 255}));
@@ -523,13 +536,13 @@ TEST(Draw, EveryFrameLetsGoOfFiguresNoLongerDrawn) {
     auto w = AddProbe(*g, "menu", nullptr);
     int frame = 0;
     w->onDraw = [&frame](Image& dst, UICtx& ctx) {
-      ctx.Game->rt().draw.figures.Circle(dst, 20 + frame++ / 3 * 0.5, 100, 30, Color{0, 0, 0, 140});
+      Figures(*ctx.Game).Circle(dst, 20 + frame++ / 3 * 0.5, 100, 30, Color{0, 0, 0, 140});
     };
     Harness h(std::move(g));
     h.Start();
     for (int i = 0; i < 900; ++i) h.Draw();
-    EXPECT_EQ(h.game().rt().draw.figures.Baked(), 300) << "prop " << withProp;
-    EXPECT_LE(h.game().rt().draw.figures.Kept(), 50u) << "prop " << withProp;
+    EXPECT_EQ(Figures(h.game()).Baked(), 300) << "prop " << withProp;
+    EXPECT_LE(Figures(h.game()).Kept(), 50u) << "prop " << withProp;
   }
 }
 

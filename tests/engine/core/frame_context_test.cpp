@@ -8,9 +8,11 @@
 
 #include "engine/action/queue.h"
 #include "engine/core/game.h"
-#include "engine/core/runtime.h"
 #include "engine/scene/scene.h"
 #include "support/game_fixture.h"
+#include "tests/support/arrange.h"
+
+using tolvane::testsupport::SetCurrentScene;
 
 namespace tolvane {
 namespace {
@@ -104,11 +106,11 @@ TEST(FrameContextTest, TheRunningActionFollowsASceneSwitchWithinItsTick) {
   std::vector<std::string> seen;
   h.game().Do(Custom([&](Ctx& c) {
     seen.push_back(c.Scene->Name);
-    c.Game->rt().scene.current = "hall";
+    SetCurrentScene(*c.Game, "hall");
     seen.push_back(c.Scene->Name);
-    c.Game->rt().scene.current.clear();
+    SetCurrentScene(*c.Game, "");
     seen.push_back(c.Scene ? "scene" : "no scene");
-    c.Game->rt().scene.current = kStartRoom;
+    SetCurrentScene(*c.Game, kStartRoom);
     return StatusDone;
   }));
   h.Update();

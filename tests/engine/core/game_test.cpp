@@ -2,9 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/i18n/text.h"
+#include "tests/support/arrange.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/internals.h"
+
+using tolvane::testsupport::LoadedPictures;
+using tolvane::testsupport::PendingChange;
+using tolvane::testsupport::PicturesLoaded;
+using tolvane::testsupport::PutCharacter;
+using tolvane::testsupport::SceneFade;
+using tolvane::testsupport::SetCurrentStage;
+using tolvane::testsupport::SetFlashTimeLeft;
 
 namespace tolvane {
 namespace {
@@ -17,15 +27,15 @@ TEST(New, EmptyRecordGetsEveryDefault) {
   EXPECT_EQ(g->VerbManager->Names(), (std::vector<std::string>{"look", "use", "talk", "take"}));
   EXPECT_EQ(g->ThemeManager->Len(), 4);
   EXPECT_TRUE(g->ThemeManager->Has("classic-verbix"));
-  EXPECT_EQ(g->rt().activeTheme, "classic-verbix");
-  EXPECT_EQ(g->rt().hud.selectedVerb, "look");
-  EXPECT_EQ(g->rt().stage.pending, noChange);
-  EXPECT_EQ(g->rt().stage.pending.load, -1);
+  EXPECT_EQ(View(*g).Theme(), "classic-verbix");
+  EXPECT_EQ(View(*g).SelectedVerb(), "look");
+  EXPECT_EQ(PendingChange(*g), noChange);
+  EXPECT_EQ(PendingChange(*g).load, -1);
   EXPECT_EQ(g->WidgetManager->Len(), 0);
-  EXPECT_FALSE(g->rt().scene.transition.active);
-  EXPECT_FALSE(g->rt().stage.started);
-  EXPECT_TRUE(g->rt().stage.current.empty());
-  EXPECT_TRUE(g->rt().scene.current.empty());
+  EXPECT_FALSE(View(*g).Fading());
+  EXPECT_FALSE(View(*g).Started());
+  EXPECT_TRUE(View(*g).Stage().empty());
+  EXPECT_TRUE(View(*g).Scene().empty());
   // Left as the author gave them.
   EXPECT_EQ(g->MaxLogLines, 0);
   EXPECT_TRUE(g->SaveDir.empty());
@@ -59,14 +69,14 @@ TEST(New, KeepsWhatTheAuthorSupplied) {
   EXPECT_EQ(g->ThemeManager->MustGet("classic-verbix").SceneBackdrop, (Color{1, 2, 3, 4}));
   EXPECT_EQ(g->ThemeManager->Len(), 4);
   // Not checked here: Validate reports an unknown start theme.
-  EXPECT_EQ(g->rt().activeTheme, "custom");
+  EXPECT_EQ(View(*g).Theme(), "custom");
   EXPECT_TRUE(g->State.Flag("a"));
   EXPECT_TRUE(g->State.Flag("b"));
   EXPECT_FALSE(g->State.Flag("c"));
   // The image cache's placeholders default to the logical screen size.
-  ASSERT_TRUE(g->rt().draw.loaded);
-  EXPECT_EQ(g->rt().draw.loaded->defaultW, 64);
-  EXPECT_EQ(g->rt().draw.loaded->defaultH, 40);
+  ASSERT_TRUE(PicturesLoaded(*g));
+  EXPECT_EQ(LoadedPictures(*g).defaultW, 64);
+  EXPECT_EQ(LoadedPictures(*g).defaultH, 40);
 }
 
 TEST(New, ReplacesRuntimeObjects) {
@@ -77,10 +87,10 @@ TEST(New, ReplacesRuntimeObjects) {
   spec.Input.leftPressed = true;
   spec.Input.keysPressed = {Key::F5};
   spec.Audio.musicName = "old";
-  spec.rt().hud.selectedVerb = "take";
-  spec.rt().stage.pending.restart = true;
-  spec.rt().cast.chars["hero"] = runtimeChar{};
-  spec.rt().scene.transition.active = true;
+  spec.SetSelectedVerb("take");
+  spec.Restart();
+  PutCharacter(spec, "hero", runtimeChar{});
+  SceneFade(spec).active = true;
 
   auto g = New(std::move(spec));
   EXPECT_FALSE(g->State.Flag("stale"));
@@ -89,10 +99,10 @@ TEST(New, ReplacesRuntimeObjects) {
   EXPECT_FALSE(g->Input.leftPressed);
   EXPECT_TRUE(g->Input.keysPressed.empty());
   EXPECT_TRUE(g->Audio.musicName.empty());
-  EXPECT_EQ(g->rt().hud.selectedVerb, "look");
-  EXPECT_EQ(g->rt().stage.pending, noChange);
-  EXPECT_TRUE(g->rt().cast.chars.empty());
-  EXPECT_FALSE(g->rt().scene.transition.active);
+  EXPECT_EQ(View(*g).SelectedVerb(), "look");
+  EXPECT_EQ(PendingChange(*g), noChange);
+  EXPECT_TRUE(View(*g).Characters().empty());
+  EXPECT_FALSE(View(*g).Fading());
 }
 
 TEST(Game, BuildersChain) {
@@ -114,7 +124,7 @@ TEST(Game, OnWorldStage) {
   };
   for (const Case& c :
        {Case{"", false}, Case{"nowhere", false}, Case{"title", false}, Case{"world", true}}) {
-    g->rt().stage.current = c.stage;
+    SetCurrentStage(*g, c.stage);
     EXPECT_EQ(g->OnWorldStage(), c.want) << c.stage;
   }
 }
@@ -122,22 +132,22 @@ TEST(Game, OnWorldStage) {
 TEST(Game, SpeechAndRequests) {
   auto g = New(Game{});
   g->SetSpeech("cat", "Miau");
-  EXPECT_TRUE(g->rt().hud.speech.Active);
-  EXPECT_EQ(g->rt().hud.speech.Speaker, "cat");
-  EXPECT_EQ(g->rt().hud.speech.Text, "Miau");
+  EXPECT_TRUE(View(*g).Speaking());
+  EXPECT_EQ(View(*g).Speaker(), "cat");
+  EXPECT_EQ(View(*g).SpokenLine(), "Miau");
   g->ClearSpeech();
-  EXPECT_FALSE(g->rt().hud.speech.Active);
-  EXPECT_TRUE(g->rt().hud.speech.Speaker.empty());
-  EXPECT_TRUE(g->rt().hud.speech.Text.empty());
+  EXPECT_FALSE(View(*g).Speaking());
+  EXPECT_TRUE(View(*g).Speaker().empty());
+  EXPECT_TRUE(View(*g).SpokenLine().empty());
 
   g->GoToStage("menu");
   g->Restart();
   g->LoadLater(2);
-  EXPECT_EQ(g->rt().stage.pending, (pendingChange{.stage = "menu", .restart = true, .load = 2}));
+  EXPECT_EQ(PendingChange(*g), (pendingChange{.stage = "menu", .restart = true, .load = 2}));
   // Nothing happens before the next update.
-  EXPECT_TRUE(g->rt().stage.current.empty());
+  EXPECT_TRUE(View(*g).Stage().empty());
   g->Quit();
-  EXPECT_TRUE(g->rt().stage.quitting);
+  EXPECT_TRUE(View(*g).Quitting());
 }
 
 TEST(Game, FlashLineResolvesAndAlwaysRestartsTheTimer) {
@@ -145,17 +155,17 @@ TEST(Game, FlashLineResolvesAndAlwaysRestartsTheTimer) {
   std::string oldLang = Lang, oldFallback = Fallback;
   Lang = "de";
   Fallback = "hu";
-  g->rt().hud.flashTimer = 0.5;
+  SetFlashTimeLeft(*g, 0.5);
   g->FlashLine(Text{{"en", "Locked."}, {"hu", "Zárva."}});
-  EXPECT_EQ(g->rt().hud.flash, "Zárva.");
-  EXPECT_EQ(g->rt().hud.flashTimer, 2.0);
+  EXPECT_EQ(View(*g).Flash(), "Zárva.");
+  EXPECT_EQ(View(*g).FlashTimeLeft(), 2.0);
   Lang = "en";
   g->FlashLine(Text{{"en", "Locked."}, {"hu", "Zárva."}});
-  EXPECT_EQ(g->rt().hud.flash, "Locked.");
-  g->rt().hud.flashTimer = 0.1;
+  EXPECT_EQ(View(*g).Flash(), "Locked.");
+  SetFlashTimeLeft(*g, 0.1);
   g->FlashLine(Text{});
-  EXPECT_EQ(g->rt().hud.flash, "");
-  EXPECT_EQ(g->rt().hud.flashTimer, 2.0);
+  EXPECT_EQ(View(*g).Flash(), "");
+  EXPECT_EQ(View(*g).FlashTimeLeft(), 2.0);
   Lang = oldLang;
   Fallback = oldFallback;
 }

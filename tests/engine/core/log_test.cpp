@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/core/world.h"
 #include "engine/script/actions.h"
 #include "engine/script/script.h"
@@ -78,7 +78,7 @@ TEST(DebugLog, OneLinePerQueuedAction) {
     g->Do(a);                             // game code's queueing is silent
     EXPECT_EQ(cap.Text(), "[tolvane] queueAction world start\n");
   }
-  EXPECT_EQ(g->rt().script.queue.size(), 2u);
+  EXPECT_EQ(View(*g).Queued(), 2u);
   {
     DebugLogScope off(false);
     StderrCapture cap;

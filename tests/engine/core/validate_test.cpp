@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/game.h"
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "platform/window/headless/headless_backend.h"
 #include "support/game_fixture.h"
 
@@ -99,10 +99,9 @@ TEST(ValidateTest, EachCheckWithItsTextAndWrappedError) {
        &ErrUnknownScript, "tolvane: unknown script: \"a\""},
       {"player", [](Game& g) { g.Player = "Ödön"; }, &ErrUnknownCharacter,
        "tolvane: unknown character: player \"Ödön\""},
-      {"unregistered theme", [](Game& g) { g.rt().activeTheme = "neon"; }, nullptr,
+      {"unregistered theme", [](Game& g) { g.UseTheme("neon"); }, nullptr,
        "tolvane: no active theme (got \"neon\")"},
-      {"no theme", [](Game& g) { g.rt().activeTheme = ""; }, nullptr,
-       "tolvane: no active theme (got \"\")"},
+      {"no theme", [](Game& g) { g.UseTheme(""); }, nullptr, "tolvane: no active theme (got \"\")"},
       {"quotes and escapes", [](Game& g) { g.StartScene = "a\"b\\c\n"; }, &ErrNoStartScene,
        "tolvane: StartScene not set or unknown scene: \"a\\\"b\\\\c\\n\""},
   };
@@ -125,7 +124,7 @@ TEST(ValidateTest, FirstFailureWins) {
        [](Game& g) {
          g.StartScene = "x";
          g.StartStage = "y";
-         g.rt().activeTheme = "";
+         g.UseTheme("");
        },
        &ErrNoStartScene, "tolvane: StartScene not set or unknown scene: \"x\""},
       {"stages before scenes",
@@ -187,7 +186,7 @@ TEST(ValidateTest, FirstFailureWins) {
       {"the player before the theme",
        [](Game& g) {
          g.Player = "p";
-         g.rt().activeTheme = "";
+         g.UseTheme("");
        },
        &ErrUnknownCharacter, "tolvane: unknown character: player \"p\""},
   };
@@ -262,8 +261,8 @@ TEST(ValidateTest, RunReturnsTheErrorBeforeAnyWindowOpens) {
   EXPECT_EQ(err->Text(), "tolvane: unknown scene: scene \"hall\" exit to \"kitchen\"");
   EXPECT_EQ(backend.Updates(), 0);
   EXPECT_EQ(backend.Draws(), 0);
-  EXPECT_FALSE(g->rt().stage.started);
-  EXPECT_TRUE(g->rt().stage.current.empty());
+  EXPECT_FALSE(View(*g).Started());
+  EXPECT_TRUE(View(*g).Stage().empty());
 }
 
 }  // namespace

@@ -7,11 +7,16 @@
 
 #include <filesystem>
 
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/core/world.h"
 #include "engine/dialog/runtime.h"
 #include "engine/script/actions.h"
 #include "support/game_fixture.h"
+#include "tests/support/internals.h"
+
+using tolvane::testsupport::OpenDialogRecord;
+using tolvane::testsupport::PendingChoices;
+using tolvane::testsupport::QueuedActions;
 
 namespace tolvane {
 namespace {
@@ -26,7 +31,7 @@ void AddPicker(Game& g, int& pick) {
   auto box = testsupport::AddProbe(g, "picker", nullptr, LayerDialog, /*awake=*/true);
   box->onTick = [&g, &pick](UICtx&) {
     if (pick < 0 || !dialogActive(g)) return;
-    const DialogNode& node = g.rt().dialogs.open->Node;
+    const DialogNode& node = OpenDialogRecord(g)->Node;
     const DialogChoice& c = node.Choices.at(pick);
     if (c.Once) g.State.NoteTalked(choiceKey(node, pick));
     if (!c.Actions.empty()) queueChoice(g, Seq(c.Actions));
@@ -64,8 +69,8 @@ TEST(ChoiceLoop, ChoicesMoveBetweenNodesAndEndTheDialog) {
   queueAction(g, RunDialog("talk"), "test");
   h.Step(1);
   ASSERT_TRUE(dialogActive(g));
-  EXPECT_EQ(g.rt().dialogs.open->Node.Name, "a");
-  ASSERT_NE(g.rt().script.runner, nullptr);
+  EXPECT_EQ(View(g).DialogNode(), "a");
+  ASSERT_TRUE(View(g).ScriptRunning());
 
   // Something else queued while the dialog runs waits for the slot, even when a choice is
   // picked after it.
@@ -74,28 +79,28 @@ TEST(ChoiceLoop, ChoicesMoveBetweenNodesAndEndTheDialog) {
   pick = 0;  // "To b": runs over two ticks, the first in the update it is picked
   h.Step(1);
   EXPECT_TRUE(g.State.Flag("went_b"));
-  EXPECT_EQ(g.rt().dialogs.open->Node.Name, "a");
+  EXPECT_EQ(View(g).DialogNode(), "a");
   h.Step(1);
   ASSERT_TRUE(dialogActive(g));
-  EXPECT_EQ(g.rt().dialogs.open->Node.Name, "b");
-  EXPECT_EQ(g.rt().dialogs.open->LineIdx, 0);
+  EXPECT_EQ(View(g).DialogNode(), "b");
+  EXPECT_EQ(View(g).DialogLine(), 0);
 
   pick = 0;  // "To a": moves in the update it is picked
   h.Step(1);
-  EXPECT_EQ(g.rt().dialogs.open->Node.Name, "a");
-  EXPECT_NE(g.rt().script.runner, nullptr);
+  EXPECT_EQ(View(g).DialogNode(), "a");
+  EXPECT_TRUE(View(g).ScriptRunning());
 
   pick = 1;  // "Bye": the rest of the choice still runs, and RunDialog ends in the same tick
   h.Step(1);
   EXPECT_FALSE(dialogActive(g));
   EXPECT_TRUE(g.State.Flag("after_end"));
-  EXPECT_EQ(g.rt().script.runner, nullptr);
+  EXPECT_FALSE(View(g).ScriptRunning());
   EXPECT_THAT(*trace, IsEmpty());
-  EXPECT_EQ(g.rt().script.queue.size(), 1u);
+  EXPECT_EQ(View(g).Queued(), 1u);
 
   h.Step(1);  // the waiting action starts only now
   EXPECT_THAT(*trace, ElementsAre("after"));
-  EXPECT_THAT(g.rt().script.pendingChoices, IsEmpty());
+  EXPECT_THAT(PendingChoices(g), IsEmpty());
 }
 
 TEST(ChoiceLoop, EndingFromTheSecondNode) {
@@ -110,7 +115,7 @@ TEST(ChoiceLoop, EndingFromTheSecondNode) {
   Game& g = h.game();
   queueAction(g, Seq(RunDialog("talk"), SetFlag("dialog_over")), "test");
   h.Step(1);
-  ASSERT_EQ(g.rt().dialogs.open->Node.Name, "b");
+  ASSERT_EQ(View(g).DialogNode(), "b");
   h.Step(5);  // nobody picks: the dialog waits
   EXPECT_TRUE(dialogActive(g));
   EXPECT_FALSE(g.State.Flag("dialog_over"));
@@ -119,7 +124,7 @@ TEST(ChoiceLoop, EndingFromTheSecondNode) {
   h.Step(1);
   EXPECT_FALSE(dialogActive(g));
   EXPECT_TRUE(g.State.Flag("dialog_over"));
-  EXPECT_EQ(g.rt().script.runner, nullptr);
+  EXPECT_FALSE(View(g).ScriptRunning());
 }
 
 TEST(ChoiceLoop, RestartDropsAPickedChoice) {
@@ -134,12 +139,12 @@ TEST(ChoiceLoop, RestartDropsAPickedChoice) {
   queueChoice(g, Seq(SetFlag("stale")));
   g.Restart();
   h.Step(1);
-  EXPECT_THAT(g.rt().script.queue, IsEmpty());
+  EXPECT_THAT(QueuedActions(g), IsEmpty());
   queueAction(g, RunDialog("talk"), "test");
   h.Step(3);
   EXPECT_TRUE(dialogActive(g));
   EXPECT_FALSE(g.State.Flag("stale"));
-  EXPECT_THAT(g.rt().script.pendingChoices, IsEmpty());
+  EXPECT_THAT(PendingChoices(g), IsEmpty());
 }
 
 TEST(ChoiceLoop, OnceChoicesStayHiddenAfterReopeningAndLoading) {
@@ -162,16 +167,16 @@ TEST(ChoiceLoop, OnceChoicesStayHiddenAfterReopeningAndLoading) {
   Game& g = h.game();
   queueAction(g, RunDialog("quiz"), "test");
   h.Step(1);
-  EXPECT_THAT(offeredChoices(g, g.rt().dialogs.open->Node), ElementsAre(0, 1, 2));
+  EXPECT_THAT(offeredChoices(g, OpenDialogRecord(g)->Node), ElementsAre(0, 1, 2));
   pick = 1;
   h.Step(1);
-  EXPECT_THAT(offeredChoices(g, g.rt().dialogs.open->Node), ElementsAre(0, 2));
+  EXPECT_THAT(offeredChoices(g, OpenDialogRecord(g)->Node), ElementsAre(0, 2));
   pick = 2;
   h.Step(1);
   ASSERT_FALSE(dialogActive(g));
 
   startDialog(g, "quiz");
-  EXPECT_THAT(offeredChoices(g, g.rt().dialogs.open->Node), ElementsAre(0, 2));
+  EXPECT_THAT(offeredChoices(g, OpenDialogRecord(g)->Node), ElementsAre(0, 2));
   endDialog(g);
 
   ASSERT_FALSE(g.Save(1).has_value());
@@ -180,7 +185,7 @@ TEST(ChoiceLoop, OnceChoicesStayHiddenAfterReopeningAndLoading) {
   EXPECT_EQ(g.State.Talked("start:1"), 0);
   ASSERT_FALSE(g.Load(1).has_value());
   startDialog(g, "quiz");
-  EXPECT_THAT(offeredChoices(g, g.rt().dialogs.open->Node), ElementsAre(0, 2));
+  EXPECT_THAT(offeredChoices(g, OpenDialogRecord(g)->Node), ElementsAre(0, 2));
   std::filesystem::remove_all(dir);
 }
 

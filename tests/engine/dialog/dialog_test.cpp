@@ -1,11 +1,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/core/world.h"
 #include "engine/dialog/runtime.h"
 #include "engine/script/actions.h"
 #include "support/game_fixture.h"
+#include "tests/support/arrange.h"
+#include "tests/support/internals.h"
+
+using tolvane::testsupport::ClearQueue;
+using tolvane::testsupport::OpenDialogRecord;
+using tolvane::testsupport::PendingChoices;
+using tolvane::testsupport::QueuedActions;
+using tolvane::testsupport::SetChoiceHits;
+using tolvane::testsupport::SetDialogLine;
 
 namespace tolvane {
 namespace {
@@ -39,26 +48,26 @@ class DialogRuntime : public ::testing::Test {
 TEST_F(DialogRuntime, EmptyStartOpensTheFirstNode) {
   startDialog(*g, "chat");
   ASSERT_TRUE(dialogActive(*g));
-  EXPECT_EQ(g->rt().dialogs.active, "chat");
-  EXPECT_EQ(g->rt().dialogs.open->Dialog.Name, "chat");
-  EXPECT_EQ(g->rt().dialogs.open->Node.Name, "hello");
-  EXPECT_EQ(g->rt().dialogs.open->LineIdx, 0);
-  EXPECT_THAT(g->rt().dialogs.open->ChoiceHits, IsEmpty());
+  EXPECT_EQ(View(*g).Dialog(), "chat");
+  EXPECT_EQ(OpenDialogRecord(*g)->Dialog.Name, "chat");
+  EXPECT_EQ(View(*g).DialogNode(), "hello");
+  EXPECT_EQ(View(*g).DialogLine(), 0);
+  EXPECT_THAT(OpenDialogRecord(*g)->ChoiceHits, IsEmpty());
 }
 
 TEST_F(DialogRuntime, StartNamesTheFirstNode) {
   startDialog(*g, "other");
   ASSERT_TRUE(dialogActive(*g));
-  EXPECT_EQ(g->rt().dialogs.open->Node.Name, "second");
+  EXPECT_EQ(View(*g).DialogNode(), "second");
 }
 
 TEST_F(DialogRuntime, OpeningAnotherDialogReplacesTheOpenOne) {
   startDialog(*g, "chat");
-  g->rt().dialogs.open->LineIdx = 1;
+  SetDialogLine(*g, 1);
   startDialog(*g, "other");
-  EXPECT_EQ(g->rt().dialogs.active, "other");
-  EXPECT_EQ(g->rt().dialogs.open->Node.Name, "second");
-  EXPECT_EQ(g->rt().dialogs.open->LineIdx, 0);
+  EXPECT_EQ(View(*g).Dialog(), "other");
+  EXPECT_EQ(View(*g).DialogNode(), "second");
+  EXPECT_EQ(View(*g).DialogLine(), 0);
 }
 
 TEST_F(DialogRuntime, DialogsThatCannotOpenLeaveTheOpenOneAlone) {
@@ -81,43 +90,43 @@ TEST_F(DialogRuntime, DialogsThatCannotOpenLeaveTheOpenOneAlone) {
       EXPECT_EQ(err.Text(), c.debug);
     }
     EXPECT_FALSE(dialogActive(*g));
-    EXPECT_EQ(g->rt().dialogs.active, "");
+    EXPECT_EQ(View(*g).Dialog(), "");
     // Open stays open, unchanged.
     startDialog(*g, "chat");
-    g->rt().dialogs.open->LineIdx = 1;
+    SetDialogLine(*g, 1);
     startDialog(*g, c.name);
     ASSERT_TRUE(dialogActive(*g));
-    EXPECT_EQ(g->rt().dialogs.active, "chat");
-    EXPECT_EQ(g->rt().dialogs.open->LineIdx, 1);
+    EXPECT_EQ(View(*g).Dialog(), "chat");
+    EXPECT_EQ(View(*g).DialogLine(), 1);
   }
 }
 
 TEST_F(DialogRuntime, GotoNodeEntersTheNodeFromItsFirstLine) {
   startDialog(*g, "chat");
-  g->rt().dialogs.open->LineIdx = -1;
-  g->rt().dialogs.open->ChoiceHits = {Rectangle{1, 2, 3, 4}};
+  SetDialogLine(*g, -1);
+  SetChoiceHits(*g, {Rectangle{1, 2, 3, 4}});
   gotoDialogNode(*g, "more");
-  EXPECT_EQ(g->rt().dialogs.open->Node.Name, "more");
-  EXPECT_EQ(g->rt().dialogs.open->LineIdx, 0);
-  EXPECT_THAT(g->rt().dialogs.open->ChoiceHits, IsEmpty());
+  EXPECT_EQ(View(*g).DialogNode(), "more");
+  EXPECT_EQ(View(*g).DialogLine(), 0);
+  EXPECT_THAT(OpenDialogRecord(*g)->ChoiceHits, IsEmpty());
 
   // Going to the current node replays it.
-  g->rt().dialogs.open->LineIdx = -1;
+  SetDialogLine(*g, -1);
   gotoDialogNode(*g, "more");
-  EXPECT_EQ(g->rt().dialogs.open->LineIdx, 0);
+  EXPECT_EQ(View(*g).DialogLine(), 0);
 }
 
 TEST_F(DialogRuntime, GotoUnknownNodeStaysPut) {
   startDialog(*g, "chat");
-  g->rt().dialogs.open->LineIdx = 1;
-  g->rt().dialogs.open->ChoiceHits = {Rectangle{1, 2, 3, 4}};
+  SetDialogLine(*g, 1);
+  SetChoiceHits(*g, {Rectangle{1, 2, 3, 4}});
   DebugLogScope on;
   StderrCapture err;
   gotoDialogNode(*g, "nowhere");
   EXPECT_EQ(err.Text(), "[tolvane] gotoNode: unknown \"nowhere\" in \"chat\"\n");
-  EXPECT_EQ(g->rt().dialogs.open->Node.Name, "hello");
-  EXPECT_EQ(g->rt().dialogs.open->LineIdx, 1);
-  EXPECT_EQ(g->rt().dialogs.open->ChoiceHits.size(), 1u);
+  EXPECT_EQ(View(*g).DialogNode(), "hello");
+  EXPECT_EQ(View(*g).DialogLine(), 1);
+  EXPECT_EQ(OpenDialogRecord(*g)->ChoiceHits.size(), 1u);
 }
 
 TEST_F(DialogRuntime, GotoNodeWithoutAnOpenDialogDoesNothing) {
@@ -132,7 +141,7 @@ TEST_F(DialogRuntime, EndDialogCloses) {
   startDialog(*g, "chat");
   endDialog(*g);
   EXPECT_FALSE(dialogActive(*g));
-  EXPECT_EQ(g->rt().dialogs.active, "");
+  EXPECT_EQ(View(*g).Dialog(), "");
   endDialog(*g);  // already closed
   EXPECT_FALSE(dialogActive(*g));
 }
@@ -190,7 +199,7 @@ TEST(DialogChoices, OnceIsOfferedOnlyWhileItsCounterIsZero) {
 TEST(ChoiceHandOver, NullChoiceQueuesNothing) {
   auto g = MinimalGame();
   queueChoice(*g, nullptr);
-  EXPECT_THAT(g->rt().script.queue, IsEmpty());
+  EXPECT_THAT(QueuedActions(*g), IsEmpty());
   EXPECT_EQ(takeQueuedChoice(*g), nullptr);
 }
 
@@ -201,14 +210,14 @@ TEST(ChoiceHandOver, TakesOnlyChoices) {
   queueAction(*g, plainAction, "hotspot look x");
   EXPECT_EQ(takeQueuedChoice(*g), nullptr);
   queueChoice(*g, choice);
-  ASSERT_EQ(g->rt().script.queue.size(), 2u);
-  EXPECT_EQ(g->rt().script.queue[1], choice);
+  ASSERT_EQ(View(*g).Queued(), 2u);
+  EXPECT_EQ(QueuedActions(*g)[1], choice);
 
   // Taken from behind the other action, which keeps its place and waits for the slot.
   EXPECT_EQ(takeQueuedChoice(*g), choice);
-  EXPECT_THAT(g->rt().script.queue, ElementsAre(plainAction));
+  EXPECT_THAT(QueuedActions(*g), ElementsAre(plainAction));
   EXPECT_EQ(takeQueuedChoice(*g), nullptr);
-  EXPECT_THAT(g->rt().script.queue, ElementsAre(plainAction));
+  EXPECT_THAT(QueuedActions(*g), ElementsAre(plainAction));
 }
 
 TEST(ChoiceHandOver, ChoicesAreTakenInTheOrderPicked) {
@@ -224,22 +233,22 @@ TEST(ChoiceHandOver, ChoicesAreTakenInTheOrderPicked) {
 TEST(ChoiceHandOver, AClearedQueueLeavesNoStaleChoice) {
   auto g = MinimalGame();
   queueChoice(*g, Seq(SetFlag("a"), SetFlag("b")));
-  g->rt().script.queue.clear();  // what a restart or load does
+  ClearQueue(*g);  // what a restart or load does
   for (int i = 0; i < 8; ++i) queueAction(*g, Seq(SetFlag("x"), SetFlag("y")), "other");
   EXPECT_EQ(takeQueuedChoice(*g), nullptr);
-  EXPECT_EQ(g->rt().script.queue.size(), 8u);
-  EXPECT_THAT(g->rt().script.pendingChoices, IsEmpty());
+  EXPECT_EQ(View(*g).Queued(), 8u);
+  EXPECT_THAT(PendingChoices(*g), IsEmpty());
 }
 
 TEST(ChoiceHandOver, AChoiceStartedAsAnOrdinaryActionIsForgotten) {
   auto g = MinimalGame();
   queueChoice(*g, SetFlag("c"));
   pumpQueue(*g);  // no dialog waited: it took the slot like any action
-  EXPECT_THAT(g->rt().script.queue, IsEmpty());
+  EXPECT_THAT(QueuedActions(*g), IsEmpty());
   ActionPtr later = SetFlag("later");
   queueAction(*g, later, "later");
   EXPECT_EQ(takeQueuedChoice(*g), nullptr);
-  EXPECT_THAT(g->rt().script.queue, ElementsAre(later));
+  EXPECT_THAT(QueuedActions(*g), ElementsAre(later));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/idle.h"
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/play/use.h"
 #include "engine/script/actions.h"
 #include "engine/script/conditions.h"
@@ -277,7 +277,7 @@ TEST(Play, ChooseAndClickAtHotspotActAsThePlayer) {
       "expect flag petted\n");
   EXPECT_TRUE(r.ok()) << joined(r.failures);
   ASSERT_TRUE(r.game);
-  EXPECT_FALSE(r.game->rt().dialogs.open);
+  EXPECT_FALSE(View(*r.game).DialogOpen());
 }
 
 TEST(Play, PointOnHotspotAvoidsWhatCoversIt) {

@@ -5,11 +5,18 @@
 #include <vector>
 
 #include "engine/core/game.h"
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/core/world.h"
 #include "engine/scene/scene.h"
 #include "engine/script/actions.h"
 #include "support/game_fixture.h"
+#include "tests/support/arrange.h"
+#include "tests/support/internals.h"
+
+using tolvane::testsupport::PlaceCharacter;
+using tolvane::testsupport::SceneFade;
+using tolvane::testsupport::SetPreviousScene;
+using tolvane::testsupport::SetTriggerState;
 
 namespace tolvane {
 namespace {
@@ -26,7 +33,7 @@ using testsupport::TraceAction;
 int fadeAlpha(Game& g) {
   Image img(g.Width, g.Height);
   img.Fill(Color{255, 255, 255, 255});
-  g.rt().scene.transition.draw(img, g.Width, g.Height);
+  SceneFade(g).draw(img, g.Width, g.Height);
   return 255 - img.At(g.Width / 2, g.Height / 2).R;
 }
 
@@ -56,18 +63,18 @@ TEST(ChangeSceneTest, FadeTimingSwitchInTheSixteenthUpdate) {
 
   w.g().Do(GoTo("hall"));
   w.h->Update();  // starts and ticks the go-to action: the fade begins
-  ASSERT_TRUE(w.g().rt().scene.transition.fadingOut());
+  ASSERT_TRUE(View(w.g()).FadingOut());
   EXPECT_EQ(fadeAlpha(w.g()), 0);
   for (int k = 1; k <= 15; ++k) {
     w.h->Update();
-    ASSERT_EQ(w.g().rt().scene.current, "room") << "update " << k;
+    ASSERT_EQ(View(w.g()).Scene(), "room") << "update " << k;
     if (k == 1) {
       EXPECT_EQ(fadeAlpha(w.g()), 17);
     }
   }
   w.h->Update();  // the 16th
-  EXPECT_EQ(w.g().rt().scene.current, "hall");
-  EXPECT_EQ(w.g().rt().scene.previous, "room");
+  EXPECT_EQ(View(w.g()).Scene(), "hall");
+  EXPECT_EQ(View(w.g()).PreviousScene(), "room");
   EXPECT_EQ(fadeAlpha(w.g()), 255);
   // The overlay is the last thing drawn: the whole frame is black.
   const Image& frame = w.h->Draw();
@@ -76,10 +83,10 @@ TEST(ChangeSceneTest, FadeTimingSwitchInTheSixteenthUpdate) {
   }
   for (int k = 1; k <= 15; ++k) {
     w.h->Update();
-    ASSERT_TRUE(w.g().rt().scene.transition.active) << "fade-in update " << k;
+    ASSERT_TRUE(View(w.g()).Fading()) << "fade-in update " << k;
   }
   w.h->Update();
-  EXPECT_FALSE(w.g().rt().scene.transition.active);
+  EXPECT_FALSE(View(w.g()).Fading());
   // Both handlers ran after the switch, leave first, once the fade-out was over.
   EXPECT_EQ(*w.tr, (std::vector<std::string>{"leave room", "enter hall"}));
   EXPECT_EQ(w.g().State.Visited("hall"), 1);
@@ -137,19 +144,19 @@ TEST(ChangeSceneTest, ReenteringTheCurrentScene) {
   ASSERT_EQ(h.g->State.Visited("room"), 1);
   ASSERT_EQ(h.g->Audio.musicName, "theme");
 
-  h.g->rt().cast.chars["hero"].pos = {200, 120};
-  h.g->rt().scene.triggerStates["t"] = triggerState{.lastTrue = true, .fired = true};
-  h.g->rt().scene.triggerStates["stale"] = triggerState{};
-  h.g->rt().scene.previous = "hall";
+  PlaceCharacter(*h.g, "hero", Point{200, 120});
+  SetTriggerState(*h.g, "t", triggerState{.lastTrue = true, .fired = true});
+  SetTriggerState(*h.g, "stale", triggerState{});
+  SetPreviousScene(*h.g, "hall");
   h.g->Do(GoTo("room"));
   h.Step(17);  // the action changes scene in the first update, the switch comes 16 later
-  EXPECT_EQ(h.g->rt().scene.current, "room");
-  EXPECT_EQ(h.g->rt().scene.previous, "hall");  // unchanged by a re-entry
+  EXPECT_EQ(View(*h.g).Scene(), "room");
+  EXPECT_EQ(View(*h.g).PreviousScene(), "hall");  // unchanged by a re-entry
   EXPECT_EQ(h.g->State.Visited("room"), 2);
-  EXPECT_EQ(h.g->rt().cast.chars["hero"].pos, (Point{40, 150}));
-  ASSERT_EQ(h.g->rt().scene.triggerStates.size(), 1u);
-  EXPECT_FALSE(h.g->rt().scene.triggerStates["t"].fired);
-  EXPECT_FALSE(h.g->rt().scene.triggerStates["t"].lastTrue);
+  EXPECT_EQ(View(*h.g).CharacterAt("hero"), (Point{40, 150}));
+  ASSERT_EQ(View(*h.g).Triggers().size(), 1u);
+  EXPECT_FALSE(View(*h.g).TriggerFired("t"));
+  EXPECT_FALSE(View(*h.g).TriggerWasTrue("t"));
   EXPECT_EQ(h.g->Audio.musicName, "theme");
   h.Step(3);
   EXPECT_EQ(*tr, (std::vector<std::string>{"enter", "leave", "enter"}));
@@ -169,7 +176,7 @@ TEST(ChangeSceneTest, SceneWithoutMusicLeavesTheMusicAlone) {
   EXPECT_EQ(h.g->Audio.musicName, "theme");
   changeScene(*h.g, "cellar");
   h.Step(16);
-  EXPECT_EQ(h.g->rt().scene.current, "cellar");
+  EXPECT_EQ(View(*h.g).Scene(), "cellar");
   EXPECT_EQ(h.g->Audio.musicName, "theme");
 }
 
@@ -184,10 +191,10 @@ TEST(ChangeSceneTest, SecondChangeDuringFadeOutReplacesTheFirst) {
   changeScene(w.g(), "cellar");
   EXPECT_EQ(fadeAlpha(w.g()), 0);  // the fade-out restarts from transparent
   w.h->Step(15);
-  EXPECT_EQ(w.g().rt().scene.current, "room");
+  EXPECT_EQ(View(w.g()).Scene(), "room");
   w.h->Update();
-  EXPECT_EQ(w.g().rt().scene.current, "cellar");
-  EXPECT_EQ(w.g().rt().scene.previous, "room");
+  EXPECT_EQ(View(w.g()).Scene(), "cellar");
+  EXPECT_EQ(View(w.g()).PreviousScene(), "room");
   EXPECT_EQ(w.g().State.Visited("hall"), 0);
   EXPECT_EQ(w.g().State.Visited("cellar"), 1);
   w.h->Step(20);
@@ -206,48 +213,48 @@ TEST(ChangeSceneTest, ChangeDuringFadeInStartsANewFadeOutAtOnce) {
   changeScene(w.g(), "hall");
   w.h->Step(15);
   w.h->Update();  // the switch; room's exit action runs in the fade-in half
-  EXPECT_EQ(w.g().rt().scene.current, "hall");
-  EXPECT_FALSE(w.g().rt().scene.transition.fadingOut());
+  EXPECT_EQ(View(w.g()).Scene(), "hall");
+  EXPECT_FALSE(View(w.g()).FadingOut());
   w.h->Update();  // hall's entry action changes scene again
-  EXPECT_TRUE(w.g().rt().scene.transition.fadingOut());
+  EXPECT_TRUE(View(w.g()).FadingOut());
   EXPECT_EQ(fadeAlpha(w.g()), 0);
   w.h->Step(15);
-  EXPECT_EQ(w.g().rt().scene.current, "hall");
+  EXPECT_EQ(View(w.g()).Scene(), "hall");
   w.h->Update();
-  EXPECT_EQ(w.g().rt().scene.current, "cellar");
-  EXPECT_EQ(w.g().rt().scene.previous, "hall");
+  EXPECT_EQ(View(w.g()).Scene(), "cellar");
+  EXPECT_EQ(View(w.g()).PreviousScene(), "hall");
 }
 
 TEST(ChangeSceneTest, UnknownTargetChangesNothing) {
   World w(NewTrace());
   w.h->Start();
   w.h->Step(2);
-  const size_t queued = w.g().rt().script.queue.size();
+  const size_t queued = View(w.g()).Queued();
   {
     DebugLogScope on;
     StderrCapture err;
     changeScene(w.g(), "Pince");
     EXPECT_EQ(err.Text(), "[tolvane] changeScene: unknown \"Pince\"\n");
   }
-  EXPECT_FALSE(w.g().rt().scene.transition.active);
-  EXPECT_EQ(w.g().rt().scene.current, "room");
-  EXPECT_EQ(w.g().rt().script.queue.size(), queued);
+  EXPECT_FALSE(View(w.g()).Fading());
+  EXPECT_EQ(View(w.g()).Scene(), "room");
+  EXPECT_EQ(View(w.g()).Queued(), queued);
 
   // The same through the go-to action, which still finishes.
   w.g().Do(GoTo("nowhere"));
   w.h->Step(2);
-  EXPECT_FALSE(w.g().rt().scene.transition.active);
-  EXPECT_EQ(w.g().rt().script.runner, nullptr);
-  EXPECT_EQ(w.g().rt().scene.current, "room");
+  EXPECT_FALSE(View(w.g()).Fading());
+  EXPECT_FALSE(View(w.g()).ScriptRunning());
+  EXPECT_EQ(View(w.g()).Scene(), "room");
 
   // A fade already running is left alone.
   changeScene(w.g(), "hall");
   w.h->Step(5);
-  const double t = w.g().rt().scene.transition.t;
+  const double t = SceneFade(w.g()).t;
   changeScene(w.g(), "nowhere");
-  EXPECT_EQ(w.g().rt().scene.transition.t, t);
+  EXPECT_EQ(SceneFade(w.g()).t, t);
   w.h->Step(11);
-  EXPECT_EQ(w.g().rt().scene.current, "hall");
+  EXPECT_EQ(View(w.g()).Scene(), "hall");
 }
 
 TEST(ChangeSceneTest, BackRightAfterTheWorldStartDoesNothing) {
@@ -255,15 +262,15 @@ TEST(ChangeSceneTest, BackRightAfterTheWorldStartDoesNothing) {
   w.h->Start();
   w.g().Do(Back());
   w.h->Step(3);
-  EXPECT_FALSE(w.g().rt().scene.transition.active);
-  EXPECT_EQ(w.g().rt().scene.current, "room");
+  EXPECT_FALSE(View(w.g()).Fading());
+  EXPECT_EQ(View(w.g()).Scene(), "room");
   // After a change it leads back.
   changeScene(w.g(), "hall");
   w.h->Step(20);
   w.g().Do(Back());
   w.h->Step(20);
-  EXPECT_EQ(w.g().rt().scene.current, "room");
-  EXPECT_EQ(w.g().rt().scene.previous, "hall");
+  EXPECT_EQ(View(w.g()).Scene(), "room");
+  EXPECT_EQ(View(w.g()).PreviousScene(), "hall");
 }
 
 }  // namespace

@@ -5,13 +5,16 @@
 #include <vector>
 
 #include "engine/core/game.h"
-#include "engine/core/runtime.h"
 #include "engine/core/validate.h"
+#include "engine/core/view.h"
 #include "engine/core/world.h"
 #include "engine/scene/exit.h"
 #include "engine/scene/scene.h"
 #include "engine/script/actions.h"
 #include "support/game_fixture.h"
+#include "tests/support/arrange.h"
+
+using tolvane::testsupport::SetCurrentScene;
 
 namespace tolvane {
 namespace {
@@ -67,7 +70,7 @@ TEST(ExitSideAreaTest, AreasSitInsideTheSceneRect) {
     expectRectNear(hs[i].Area->Bounds(), want[i], hs[i].Name);
   }
   // The top bar strip above the scene rectangle is no doorway.
-  g->rt().scene.current = "hall";
+  SetCurrentScene(*g, "hall");
   EXPECT_EQ(g->HotspotAt({5, 30}), nullptr);
   ASSERT_NE(g->HotspotAt({5, 40}), nullptr);
   EXPECT_EQ(g->HotspotAt({5, 40})->Name, "exit:a");
@@ -188,20 +191,20 @@ TEST(ExitHotspotTest, NeedsFlagBlocksUntilSetThenTravels) {
   use(h, "room", "exit:hall");
   h.Step(20);
   EXPECT_TRUE(h.g->State.Flag("blocked"));
-  EXPECT_EQ(h.g->rt().scene.current, "room");
-  EXPECT_FALSE(h.g->rt().scene.transition.active);
+  EXPECT_EQ(View(*h.g).Scene(), "room");
+  EXPECT_FALSE(View(*h.g).Fading());
 
   h.g->State.SetFlag("unlocked");
   h.g->State.ClearFlag("blocked");
   use(h, "room", "exit:hall");
   h.Step(20);
-  EXPECT_EQ(h.g->rt().scene.current, "hall");
+  EXPECT_EQ(View(*h.g).Scene(), "hall");
   EXPECT_FALSE(h.g->State.Flag("blocked"));
 
   // The back exit returns to the previous scene.
   use(h, "hall", "exit:back");
   h.Step(20);
-  EXPECT_EQ(h.g->rt().scene.current, "room");
+  EXPECT_EQ(View(*h.g).Scene(), "room");
 }
 
 TEST(ExitHotspotTest, NeedsWithoutBlockedDoesNothing) {
@@ -209,9 +212,9 @@ TEST(ExitHotspotTest, NeedsWithoutBlockedDoesNothing) {
   h.Start();
   use(h, "room", "exit:hall");
   h.Step(20);
-  EXPECT_EQ(h.g->rt().scene.current, "room");
-  EXPECT_FALSE(h.g->rt().scene.transition.active);
-  EXPECT_EQ(h.g->rt().script.runner, nullptr);
+  EXPECT_EQ(View(*h.g).Scene(), "room");
+  EXPECT_FALSE(View(*h.g).Fading());
+  EXPECT_FALSE(View(*h.g).ScriptRunning());
 }
 
 TEST(ExitHotspotTest, BackExitWithoutPreviousSceneDoesNothing) {
@@ -223,8 +226,8 @@ TEST(ExitHotspotTest, BackExitWithoutPreviousSceneDoesNothing) {
   h.Start();
   use(h, "room", "exit:back");
   h.Step(3);
-  EXPECT_FALSE(h.g->rt().scene.transition.active);
-  EXPECT_EQ(h.g->rt().scene.current, "room");
+  EXPECT_FALSE(View(*h.g).Fading());
+  EXPECT_EQ(View(*h.g).Scene(), "room");
 }
 
 TEST(ResolveDerivedTest, AppendsDerivedExitsAfterDeclaredOnes) {

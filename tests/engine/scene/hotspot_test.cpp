@@ -4,10 +4,15 @@
 #include <vector>
 
 #include "engine/core/game.h"
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/scene/scene.h"
 #include "engine/script/actions.h"
 #include "support/game_fixture.h"
+#include "tests/support/arrange.h"
+#include "tests/support/internals.h"
+
+using tolvane::testsupport::ExitHotspotCache;
+using tolvane::testsupport::SetCurrentScene;
 
 namespace tolvane {
 namespace {
@@ -65,7 +70,7 @@ TEST(SceneHotspotsTest, OwnHotspotsThenExitHotspots) {
 TEST(SceneHotspotsTest, UnknownSceneYieldsNothingAndIsNotCached) {
   auto g = MinimalGame();
   EXPECT_TRUE(g->SceneHotspots("nowhere").empty());
-  EXPECT_EQ(g->rt().scene.exitHotspots.count("nowhere"), 0u);
+  EXPECT_EQ(ExitHotspotCache(*g).count("nowhere"), 0u);
   // Registered later, it is built then.
   g->SceneManager->Register(testRoom());
   EXPECT_EQ(g->SceneHotspots("hall").size(), 4u);
@@ -100,7 +105,7 @@ TEST(SceneHotspotsTest, BuiltOnceAndKeptEvenWhenTheSceneIsReplaced) {
 TEST(HotspotAtTest, HitTestOrder) {
   auto g = MinimalGame();
   g->SceneManager->Register(testRoom());
-  g->rt().scene.current = "hall";
+  SetCurrentScene(*g, "hall");
   struct Case {
     Point p;
     const char* want;  // null: nothing
@@ -131,7 +136,7 @@ TEST(HotspotAtTest, HitTestOrder) {
 TEST(HotspotAtTest, NothingBeforeTheWorldStarts) {
   auto g = MinimalGame();
   g->SceneManager->Register(testRoom());
-  ASSERT_TRUE(g->rt().scene.current.empty());
+  ASSERT_TRUE(View(*g).Scene().empty());
   EXPECT_EQ(g->HotspotAt({10, 10}), nullptr);
 }
 

@@ -7,13 +7,17 @@
 
 #include "engine/asset/manager.h"
 #include "engine/core/game.h"
-#include "engine/core/runtime.h"
 #include "engine/core/validate.h"
+#include "engine/core/view.h"
 #include "engine/core/world.h"
 #include "engine/play/use.h"
 #include "engine/script/actions.h"
 #include "engine/script/conditions.h"
 #include "support/game_fixture.h"
+#include "tests/support/arrange.h"
+
+using tolvane::testsupport::PlaceCharacter;
+using tolvane::testsupport::PutPicture;
 
 namespace tolvane {
 namespace {
@@ -52,7 +56,7 @@ std::unique_ptr<Game> roomWith(std::vector<Prop> props, std::vector<Hotspot> hot
 void solidPicture(Game& g, const std::string& name, int w, int h, Color c) {
   Image img(w, h);
   img.Fill(c);
-  g.rt().draw.loaded->images[name] = img;
+  PutPicture(g, name, img);
 }
 
 TEST(PropTest, DrawnOnlyWhileItsConditionHolds) {
@@ -105,7 +109,7 @@ TEST(PropTest, BaselineOrdersThePropWithTheCharacters) {
                        {}, true));
     h.Start();
     solidPicture(h.game(), "crate", 2, 2, kChest);
-    h.game().rt().cast.chars.at("hero").pos = {60, c.feetY};
+    PlaceCharacter(h.game(), "hero", Point{60, c.feetY});
     EXPECT_EQ(h.Draw().At(60, int(c.feetY) - 30), c.propInFront ? kChest : kBody)
         << "baseline " << c.baseline.value_or(-1) << ", feet at " << c.feetY;
   }
@@ -119,13 +123,13 @@ TEST(PropTest, CharacterWalkingDownPassesFromBehindToInFront) {
   h.Start();
   solidPicture(h.game(), "crate", 2, 2, kChest);
   Game& g = h.game();
-  g.rt().cast.chars.at("hero").pos = {60, 120};
+  PlaceCharacter(g, "hero", Point{60, 120});
   walkCharacter(g, "hero", {60, 170});
   EXPECT_EQ(h.Draw().At(60, 90), kChest);
   int behind = 0, inFront = 0;
   while (characterMoving(g, "hero")) {
     h.Step(1);
-    const double feet = g.rt().cast.chars.at("hero").pos.Y;
+    const double feet = View(g).CharacterAt("hero")->Y;
     const Color c = h.Draw().At(60, int(feet) - 30);
     if (feet < 140) {
       EXPECT_EQ(c, kChest) << "feet at " << feet;
@@ -150,7 +154,7 @@ TEST(PropTest, ClipPlaysFromItsFirstFrameEachTimeThePropAppears) {
   Image sheet(4, 2);
   sheet.Fill(kChest);
   sheet.FillRect(2, 0, 2, 2, kBody);
-  h.game().rt().draw.loaded->images["lamp"] = sheet;
+  PutPicture(h.game(), "lamp", sheet);
 
   h.game().State.SetFlag("lit");
   h.Step(1);

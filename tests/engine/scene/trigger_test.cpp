@@ -5,11 +5,15 @@
 #include <vector>
 
 #include "engine/core/game.h"
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/core/world.h"
 #include "engine/scene/scene.h"
 #include "engine/script/actions.h"
 #include "support/game_fixture.h"
+#include "tests/support/arrange.h"
+
+using tolvane::testsupport::SetCurrentScene;
+using tolvane::testsupport::SetTriggerState;
 
 namespace tolvane {
 namespace {
@@ -148,7 +152,7 @@ TEST(TriggerTest, TriggerWithoutDoRecordsItsFiringAndLetsOthersRun) {
                      Trigger{.Name = "loud", .When = loud.cond(), .Do = TraceAction(tr, "loud")}});
   h->Step(2);
   EXPECT_EQ(*tr, times(1, "loud"));  // the trigger without an action did not stop the walk
-  EXPECT_TRUE(h->g->rt().scene.triggerStates["quiet"].fired);
+  EXPECT_TRUE(View(*h->g).TriggerFired("quiet"));
   EXPECT_EQ(quiet.evals, 1);
   h->Step(5);
   EXPECT_EQ(quiet.evals, 1);
@@ -163,10 +167,10 @@ TEST(TriggerTest, NamelessOrConditionlessTriggersAreIgnored) {
   h->Step(5);
   EXPECT_TRUE(tr->empty());
   EXPECT_EQ(s.evals, 0);
-  EXPECT_EQ(h->g->rt().scene.triggerStates.count(""), 0u);
-  EXPECT_EQ(h->g->rt().scene.triggerStates.count("blind"),
+  EXPECT_EQ(View(*h->g).Triggers().count(""), 0u);
+  EXPECT_EQ(View(*h->g).Triggers().count("blind"),
             1u);  // reset gives every named trigger a state
-  EXPECT_FALSE(h->g->rt().scene.triggerStates["blind"].fired);
+  EXPECT_FALSE(View(*h->g).TriggerFired("blind"));
 }
 
 TEST(TriggerTest, NotEvaluatedDuringScriptsFadeOutOrOffTheWorldStage) {
@@ -233,22 +237,22 @@ TEST(ResetTriggersTest, FreshStatesForTheCurrentSceneOnly) {
       .Background = "room",
       .Triggers = {Trigger{.Name = "a", .When = s.cond()}, Trigger{.Name = "", .When = s.cond()},
                    Trigger{.Name = "a", .When = s.cond()}, Trigger{.Name = "b"}}});
-  g->rt().scene.triggerStates["old"] = triggerState{.lastTrue = true, .fired = true};
+  SetTriggerState(*g, "old", triggerState{.lastTrue = true, .fired = true});
   resetTriggers(*g);  // no current scene
-  EXPECT_TRUE(g->rt().scene.triggerStates.empty());
+  EXPECT_TRUE(View(*g).Triggers().empty());
 
-  g->rt().scene.current = "room";
-  g->rt().scene.triggerStates["a"] = triggerState{.lastTrue = true, .fired = true};
-  g->rt().scene.triggerStates["old"] = triggerState{.lastTrue = true, .fired = true};
+  SetCurrentScene(*g, "room");
+  SetTriggerState(*g, "a", triggerState{.lastTrue = true, .fired = true});
+  SetTriggerState(*g, "old", triggerState{.lastTrue = true, .fired = true});
   resetTriggers(*g);
-  ASSERT_EQ(g->rt().scene.triggerStates.size(), 2u);
-  EXPECT_FALSE(g->rt().scene.triggerStates["a"].lastTrue);
-  EXPECT_FALSE(g->rt().scene.triggerStates["a"].fired);
-  EXPECT_EQ(g->rt().scene.triggerStates.count("b"), 1u);
+  ASSERT_EQ(View(*g).Triggers().size(), 2u);
+  EXPECT_FALSE(View(*g).TriggerWasTrue("a"));
+  EXPECT_FALSE(View(*g).TriggerFired("a"));
+  EXPECT_EQ(View(*g).Triggers().count("b"), 1u);
 
-  g->rt().scene.current = "gone";
+  SetCurrentScene(*g, "gone");
   resetTriggers(*g);
-  EXPECT_TRUE(g->rt().scene.triggerStates.empty());
+  EXPECT_TRUE(View(*g).Triggers().empty());
 }
 
 TEST(TriggerTest, TriggersSharingANameShareOneState) {

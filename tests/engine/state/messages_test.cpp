@@ -8,10 +8,13 @@
 #include <fstream>
 
 #include "engine/core/game.h"
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/i18n/font.h"
 #include "engine/script/actions.h"
 #include "support/game_fixture.h"
+#include "tests/support/arrange.h"
+
+using tolvane::testsupport::ClearFlash;
 
 namespace tolvane {
 namespace {
@@ -96,11 +99,11 @@ TEST_F(FailedSlotTest, TheFlashLineSaysWhy) {
       fs::create_directories(dir + "/saves");
       g.State.vars.clear();
       c.make();
-      g.rt().hud.flash.clear();
+      ClearFlash(g);
       g.Do(c.save ? SaveSlot(1) : LoadSlot(1));
       h->Step(3);
-      EXPECT_EQ(g.rt().hud.flash, lang == "en" ? c.en : c.hu);
-      EXPECT_GT(g.rt().hud.flashTimer, 0);
+      EXPECT_EQ(View(g).Flash(), lang == "en" ? c.en : c.hu);
+      EXPECT_GT(View(g).FlashTimeLeft(), 0);
     }
   }
 }
@@ -111,7 +114,7 @@ TEST_F(FailedSlotTest, ASaveOrLoadThatWorksFlashesNothing) {
   h->Step(2);
   g.Do(LoadSlot(1));
   h->Step(2);
-  EXPECT_EQ(g.rt().hud.flash, "");
+  EXPECT_EQ(View(g).Flash(), "");
 }
 
 // The status line shows one line, unwrapped, on the 320-pixel screen.

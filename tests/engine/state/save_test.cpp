@@ -13,11 +13,27 @@
 #include <sstream>
 
 #include "engine/core/game.h"
-#include "engine/core/runtime.h"
 #include "engine/core/validate.h"
+#include "engine/core/view.h"
 #include "engine/core/world.h"
 #include "engine/script/actions.h"
 #include "support/game_fixture.h"
+#include "tests/support/arrange.h"
+#include "tests/support/internals.h"
+
+using tolvane::testsupport::CharacterRecord;
+using tolvane::testsupport::HoldScriptSlot;
+using tolvane::testsupport::OpenDialogAt;
+using tolvane::testsupport::PutCharacter;
+using tolvane::testsupport::RemoveAllCharacters;
+using tolvane::testsupport::ScriptContext;
+using tolvane::testsupport::SetCurrentScene;
+using tolvane::testsupport::SetEndCard;
+using tolvane::testsupport::SetFlash;
+using tolvane::testsupport::SetPreviousScene;
+using tolvane::testsupport::SetScriptContext;
+using tolvane::testsupport::SetStarted;
+using tolvane::testsupport::SetTriggerState;
 
 namespace tolvane {
 namespace {
@@ -83,10 +99,10 @@ class SaveTest : public ::testing::Test {
 
   // The world in the middle of the story.
   void Rich() {
-    g->rt().scene.current = "kitchen";
-    g->rt().scene.previous = "bedroom";
-    g->rt().hud.selectedVerb = "use";
-    g->rt().activeTheme = "terminal-green";
+    SetCurrentScene(*g, "kitchen");
+    SetPreviousScene(*g, "bedroom");
+    g->SetSelectedVerb("use");
+    g->UseTheme("terminal-green");
     g->State.SetFlag("cupboard_open");
     g->State.SetFlag("key_taken");
     g->State.SetVar("score", 3);
@@ -105,12 +121,12 @@ class SaveTest : public ::testing::Test {
     walker.path = {{50, 150}, {50, 100}};  // round a corner
     walker.target = {50, 100};
     walker.moving = true;
-    g->rt().cast.chars["player"] = walker;
+    PutCharacter(*g, "player", walker);
     runtimeChar cat;
     cat.def = g->CharacterManager->MustGet("cat");
     cat.pos = {100.25, 140};
     cat.target = {100.25, 140};
-    g->rt().cast.chars["cat"] = cat;
+    PutCharacter(*g, "cat", cat);
   }
 
   std::string SlotFile(int slot) { return slotPath(*g, slot); }
@@ -194,17 +210,17 @@ TEST_F(SaveTest, RoundTripRestoresTheStory) {
   g->State = State{};
   g->State.SetFlag("later");
   g->Inventory = Inventory{};
-  g->rt().cast.chars.clear();
-  g->rt().scene.current = "room";
-  g->rt().hud.selectedVerb = "look";
-  g->rt().activeTheme = "classic-verbix";
+  RemoveAllCharacters(*g);
+  SetCurrentScene(*g, "room");
+  g->SetSelectedVerb("look");
+  g->UseTheme("classic-verbix");
   auto err = g->Load(1);
   ASSERT_EQ(err, std::nullopt) << err->Text();
 
-  EXPECT_EQ(g->rt().scene.current, "kitchen");
-  EXPECT_EQ(g->rt().scene.previous, "bedroom");
-  EXPECT_EQ(g->rt().hud.selectedVerb, "use");
-  EXPECT_EQ(g->rt().activeTheme, "terminal-green");
+  EXPECT_EQ(View(*g).Scene(), "kitchen");
+  EXPECT_EQ(View(*g).PreviousScene(), "bedroom");
+  EXPECT_EQ(View(*g).SelectedVerb(), "use");
+  EXPECT_EQ(View(*g).Theme(), "terminal-green");
   EXPECT_TRUE(g->State.Flag("cupboard_open"));
   EXPECT_TRUE(g->State.Flag("key_taken"));
   EXPECT_FALSE(g->State.Flag("later"));
@@ -219,12 +235,12 @@ TEST_F(SaveTest, RoundTripRestoresTheStory) {
   EXPECT_EQ(g->Inventory.items, (std::vector<std::string>{"key", "mug"}));
   EXPECT_EQ(g->Inventory.selected, "mug");
 
-  ASSERT_EQ(g->rt().cast.chars.size(), 2u);
-  const runtimeChar& cat = g->rt().cast.chars.at("cat");
+  ASSERT_EQ(View(*g).Characters().size(), 2u);
+  const runtimeChar& cat = CharacterRecord(*g, "cat");
   EXPECT_EQ(cat.pos, (Point{100.25, 140}));
   EXPECT_FALSE(cat.moving);
   EXPECT_EQ(cat.def.W, 30);  // a fresh copy of the registered record
-  const runtimeChar& walker = g->rt().cast.chars.at("player");
+  const runtimeChar& walker = CharacterRecord(*g, "player");
   EXPECT_EQ(walker.pos, (Point{10, 150}));
   EXPECT_EQ(walker.target, (Point{50, 100}));
   EXPECT_TRUE(walker.moving);
@@ -232,50 +248,47 @@ TEST_F(SaveTest, RoundTripRestoresTheStory) {
 
   // The walk resumes on the straight line to the target, not round the saved corner.
   tickCharacters(*g, frameDT);
-  Point p = g->rt().cast.chars.at("player").pos;
+  Point p = *View(*g).CharacterAt("player");
   EXPECT_LT(p.Y, 150);
   EXPECT_NEAR((p.X - 10) * -50 - (p.Y - 150) * 40, 0, 1e-9);
-  for (int i = 0; i < 200 && g->rt().cast.chars.at("player").moving; ++i)
-    tickCharacters(*g, frameDT);
-  EXPECT_EQ(g->rt().cast.chars.at("player").pos, (Point{50, 100}));
-  EXPECT_FALSE(g->rt().cast.chars.at("player").moving);
+  for (int i = 0; i < 200 && View(*g).CharacterWalking("player"); ++i) tickCharacters(*g, frameDT);
+  EXPECT_EQ(View(*g).CharacterAt("player"), (Point{50, 100}));
+  EXPECT_FALSE(View(*g).CharacterWalking("player"));
 }
 
 TEST_F(SaveTest, LoadResetsTheMomentButNotTheLog) {
   Rich();
   ASSERT_EQ(g->Save(2), std::nullopt);
-  g->rt().script.runner = Custom([](Ctx&) { return StatusRunning; })->Start();
-  g->rt().script.ctx = makeCtx(*g);
-  g->rt().dialogs.open = runtimeDialog{};
-  g->rt().dialogs.active = "cat";
-  g->rt().hud.flash = "hello";
-  g->rt().hud.flashTimer = 1.5;
-  g->rt().hud.endCard = "The end";
-  g->rt().hud.speech = speechState{true, "cat", "Miaú"};
+  HoldScriptSlot(*g, Custom([](Ctx&) { return StatusRunning; })->Start());
+  SetScriptContext(*g, makeCtx(*g));
+  OpenDialogAt(*g, "cat");
+  SetFlash(*g, "hello", 1.5);
+  SetEndCard(*g, "The end");
+  g->SetSpeech("cat", "Miaú");
   g->LogAction("> look");
-  g->rt().hud.hoverLabel = "cupboard";
-  g->rt().scene.triggerStates["hint"] = triggerState{true, true};
-  g->rt().scene.triggerStates["stale"] = triggerState{};
+  g->SetHoverLabel("cupboard");
+  SetTriggerState(*g, "hint", triggerState{true, true});
+  SetTriggerState(*g, "stale", triggerState{});
   const auto messages = g->Messages();
 
   ASSERT_EQ(g->Load(2), std::nullopt);
-  EXPECT_EQ(g->rt().script.runner, nullptr);
-  EXPECT_FALSE(g->rt().script.ctx.has_value());
-  EXPECT_FALSE(g->rt().dialogs.open.has_value());
-  EXPECT_EQ(g->rt().dialogs.active, "");
-  EXPECT_EQ(g->rt().hud.flash, "");
-  EXPECT_EQ(g->rt().hud.flashTimer, 0);
-  EXPECT_EQ(g->rt().hud.endCard, "");
-  EXPECT_FALSE(g->rt().hud.speech.Active);
+  EXPECT_FALSE(View(*g).ScriptRunning());
+  EXPECT_FALSE(ScriptContext(*g).has_value());
+  EXPECT_FALSE(View(*g).DialogOpen());
+  EXPECT_EQ(View(*g).Dialog(), "");
+  EXPECT_EQ(View(*g).Flash(), "");
+  EXPECT_EQ(View(*g).FlashTimeLeft(), 0);
+  EXPECT_EQ(View(*g).EndCard(), "");
+  EXPECT_FALSE(View(*g).Speaking());
   EXPECT_EQ(g->Messages(), messages);
-  EXPECT_EQ(g->rt().hud.hoverLabel, "cupboard");
-  EXPECT_TRUE(g->rt().script.queue.empty());  // no OnEnter, no transition
-  EXPECT_FALSE(g->rt().scene.transition.active);
+  EXPECT_EQ(View(*g).HoverLabel(), "cupboard");
+  EXPECT_EQ(View(*g).Queued(), 0u);  // no OnEnter, no transition
+  EXPECT_FALSE(View(*g).Fading());
   EXPECT_EQ(g->State.Visited("kitchen"), 1);
   // Triggers of the loaded scene start afresh.
-  ASSERT_EQ(g->rt().scene.triggerStates.size(), 1u);
-  EXPECT_FALSE(g->rt().scene.triggerStates["hint"].fired);
-  EXPECT_FALSE(g->rt().scene.triggerStates["hint"].lastTrue);
+  ASSERT_EQ(View(*g).Triggers().size(), 1u);
+  EXPECT_FALSE(View(*g).TriggerFired("hint"));
+  EXPECT_FALSE(View(*g).TriggerWasTrue("hint"));
   // The scene's music is asked for (its file is missing: silence).
   EXPECT_EQ(g->Audio.musicName, "mus/kitchen");
 }
@@ -290,22 +303,21 @@ TEST_F(SaveTest, LoadPlacesMissingActorsAndDropsUnknownCharacters) {
     },
     "inventory": {"items": ["key", "key", "mug"], "selected": "spoon"}
   })");
-  g->rt().hud.selectedVerb = "talk";
+  g->SetSelectedVerb("talk");
   ASSERT_EQ(g->Load(5), std::nullopt);
-  EXPECT_EQ(g->rt().hud.selectedVerb, "talk");  // empty in the file: kept
-  EXPECT_EQ(g->rt().activeTheme, "classic-verbix");
-  ASSERT_EQ(g->rt().cast.chars.size(), 2u);
-  EXPECT_EQ(g->rt().cast.chars.at("player").pos,
-            (Point{1, 2}));  // saved position wins over the actor's
-  EXPECT_EQ(g->rt().cast.chars.at("cat").pos, (Point{100, 140}));
-  EXPECT_FALSE(g->rt().cast.chars.count("ghost"));
+  EXPECT_EQ(View(*g).SelectedVerb(), "talk");  // empty in the file: kept
+  EXPECT_EQ(View(*g).Theme(), "classic-verbix");
+  ASSERT_EQ(View(*g).Characters().size(), 2u);
+  EXPECT_EQ(View(*g).CharacterAt("player"), (Point{1, 2}));  // saved position wins over the actor's
+  EXPECT_EQ(View(*g).CharacterAt("cat"), (Point{100, 140}));
+  EXPECT_FALSE(View(*g).HasCharacter("ghost"));
   EXPECT_EQ(g->Inventory.items, (std::vector<std::string>{"key", "key", "mug"}));
   EXPECT_EQ(g->Inventory.selected, "");  // not among the items
 
   // A scene without an actor list adds nobody, not even the player.
   WriteText(SlotFile(6), R"({"current_scene": "bedroom"})");
   ASSERT_EQ(g->Load(6), std::nullopt);
-  EXPECT_TRUE(g->rt().cast.chars.empty());
+  EXPECT_TRUE(View(*g).Characters().empty());
 }
 
 TEST_F(SaveTest, FalseFlagsAreSkipped) {
@@ -327,21 +339,16 @@ struct Snapshot {
   bool runner;
   std::string musicName;
   static Snapshot Of(const Game& g) {
-    return {g.rt().scene.current,
-            g.rt().activeTheme,
-            g.rt().hud.selectedVerb,
-            g.State.flags,
-            g.Inventory.items,
-            g.rt().cast.chars.size(),
-            g.rt().script.runner != nullptr,
-            g.Audio.musicName};
+    return {View(g).Scene(),         View(g).Theme(),   View(g).SelectedVerb(),
+            g.State.flags,           g.Inventory.items, View(g).Characters().size(),
+            View(g).ScriptRunning(), g.Audio.musicName};
   }
   friend bool operator==(const Snapshot&, const Snapshot&) = default;
 };
 
 TEST_F(SaveTest, RefusedFilesLeaveTheGameUntouched) {
   Rich();
-  g->rt().script.runner = Custom([](Ctx&) { return StatusRunning; })->Start();
+  HoldScriptSlot(*g, Custom([](Ctx&) { return StatusRunning; })->Start());
   struct Case {
     std::string file;
     std::string want;  // the whole error text, or its beginning when it ends in "..."
@@ -415,7 +422,7 @@ TEST_F(SaveTest, ReadingIgnoresUnknownAndNullMembers) {
   fs::create_directories(fs::path(SlotFile(1)).parent_path());
   WriteText(SlotFile(1), "{}");
   EXPECT_EQ(g->Load(1), std::nullopt);
-  EXPECT_EQ(g->rt().scene.current, "");
+  EXPECT_EQ(View(*g).Scene(), "");
 }
 
 TEST_F(SaveTest, MissingSlotIsAReadError) {
@@ -567,12 +574,12 @@ TEST_F(SaveTest, SaveErrorsNameTheirStep) {
   g->State.vars.clear();
   runtimeChar c;
   c.pos = {std::numeric_limits<double>::infinity(), 0};
-  g->rt().cast.chars["player"] = c;
+  PutCharacter(*g, "player", c);
   err = g->Save(1);
   ASSERT_TRUE(err.has_value());
   EXPECT_EQ(err->Text(), "tolvane: save marshal: unsupported value: +Inf");
   EXPECT_FALSE(fs::exists(SlotFile(1)));
-  g->rt().cast.chars.clear();
+  RemoveAllCharacters(*g);
 
   // write: the slot's name is taken by a directory.
   fs::create_directories(SlotFile(1));
@@ -644,7 +651,7 @@ TEST_F(SaveTest, SaveAndLoadActionsThroughTheFrameLoop) {
   ASSERT_TRUE(fs::exists(slotPath(game, 1)));
 
   game.State.SetFlag("after");
-  game.rt().stage.started = false;
+  SetStarted(game, false);
   game.Do(LoadSlot(1));
   h.Step(3);
   EXPECT_TRUE(game.State.Flag("before"));

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/game.h"
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/model/manager.h"
 #include "engine/widget/default_ui.h"
 #include "support/game_fixture.h"
@@ -103,7 +103,7 @@ TEST(PresetThemes, NewRegistersThemInOrderAndStartsWithClassic) {
   EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 4),
             (std::vector<std::string>{"classic-verbix", "pennet-coin", "paper-notebook",
                                       "terminal-green"}));
-  EXPECT_EQ(g->rt().activeTheme, "classic-verbix");
+  EXPECT_EQ(View(*g).Theme(), "classic-verbix");
   EXPECT_EQ(g->Theme().Name, "classic-verbix");
   EXPECT_EQ(g->Theme().PanelBG, rgba(0x14141eff));
 }
@@ -171,7 +171,7 @@ TEST(GameTheme, AbsentFillsAreSkippedAndTextIsWhite) {
   auto g = MinimalGame();
   g->ThemeManager->Register(Theme{.Name = "sparse", .VerbButtonText = std::nullopt});
   g->StartTheme = "sparse";
-  g->rt().activeTheme = "sparse";
+  g->UseTheme("sparse");
   Harness h(std::move(g));
   h.Start();
   h.Step(1, MouseAt(300, 10));

@@ -9,11 +9,16 @@
 #include <vector>
 
 #include "engine/core/game.h"
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/core/world.h"
 #include "engine/script/actions.h"
 #include "engine/state/message_log.h"
 #include "support/game_fixture.h"
+#include "tests/support/arrange.h"
+#include "tests/support/internals.h"
+
+using tolvane::testsupport::QueuedActions;
+using tolvane::testsupport::SetCurrentScene;
 
 namespace tolvane {
 namespace {
@@ -264,13 +269,13 @@ TEST(InvokeVerb, DispatchTable) {
 
     std::vector<ActionPtr> wantQueue;
     if (c.queued) wantQueue.push_back(m.*c.queued);
-    EXPECT_EQ(g->rt().script.queue, wantQueue);
+    EXPECT_EQ(QueuedActions(*g), wantQueue);
     std::vector<LogMessage> wantLog;
     if (!c.logLine.empty()) wantLog.push_back({.Text = c.logLine, .Kind = LogAction});
     EXPECT_EQ(g->Messages(), wantLog);
     EXPECT_EQ(debug, c.queueLabel.empty() ? "" : "[tolvane] queueAction " + c.queueLabel + "\n");
-    EXPECT_EQ(g->rt().hud.flash, c.flash);
-    EXPECT_EQ(g->rt().hud.flashTimer, c.flash.empty() ? 0.0 : 2.0);
+    EXPECT_EQ(View(*g).Flash(), c.flash);
+    EXPECT_EQ(View(*g).FlashTimeLeft(), c.flash.empty() ? 0.0 : 2.0);
     // Every use-with attempt drops the item; the verb is left alone.
     EXPECT_EQ(g->Inventory.Selected(), "");
     if (!c.held.empty()) {
@@ -285,9 +290,9 @@ TEST(InvokeVerb, AbsentHotspotDoesNothing) {
   g->Inventory.Add("key");
   g->Inventory.Select("key");
   g->InvokeVerb(nullptr, "look");
-  EXPECT_TRUE(g->rt().script.queue.empty());
+  EXPECT_EQ(View(*g).Queued(), 0u);
   EXPECT_TRUE(g->Messages().empty());
-  EXPECT_EQ(g->rt().hud.flash, "");
+  EXPECT_EQ(View(*g).Flash(), "");
   EXPECT_EQ(g->Inventory.Selected(), "key");
 }
 
@@ -313,7 +318,7 @@ std::unique_ptr<Game> roomWithBed(ActionPtr onLook, ActionPtr onUse = nullptr) {
                                   .Background = testsupport::kRoomAsset,
                                   .Hotspots = {h},
                                   .Actors = std::vector<SceneActor>{}});
-  g->rt().scene.current = "bedroom";
+  SetCurrentScene(*g, "bedroom");
   return g;
 }
 
@@ -333,7 +338,7 @@ TEST(HandleSceneInput, LeftClickOnHotspotInvokesSelectedVerb) {
   pressAt(*g, 10, 10, true, false);
   handleSceneInput(*g);
   EXPECT_FALSE(g->Input.LeftClicked());
-  EXPECT_EQ(g->rt().script.queue, std::vector<ActionPtr>{use});
+  EXPECT_EQ(QueuedActions(*g), std::vector<ActionPtr>{use});
   EXPECT_EQ(g->HoverLabel(), "bed");
   EXPECT_EQ(g->SelectedVerb(), "use");
 }
@@ -344,8 +349,8 @@ TEST(HandleSceneInput, LeftClickOnEmptySpaceIsConsumedAndDoesNothing) {
   pressAt(*g, 200, 150, true, false);
   handleSceneInput(*g);
   EXPECT_FALSE(g->Input.LeftClicked());
-  EXPECT_TRUE(g->rt().script.queue.empty());
-  EXPECT_EQ(g->rt().hud.flash, "");
+  EXPECT_EQ(View(*g).Queued(), 0u);
+  EXPECT_EQ(View(*g).Flash(), "");
   // Nothing under the pointer: a widget's label stands.
   EXPECT_EQ(g->HoverLabel(), "from a widget");
 }
@@ -357,7 +362,7 @@ TEST(HandleSceneInput, HoverOverridesWidgetLabelWithoutClick) {
   pressAt(*g, 99, 99, false, false);
   handleSceneInput(*g);
   EXPECT_EQ(g->HoverLabel(), "ágy");
-  EXPECT_TRUE(g->rt().script.queue.empty());
+  EXPECT_EQ(View(*g).Queued(), 0u);
 }
 
 TEST(HandleSceneInput, ConsumedLeftClickIsIgnored) {
@@ -365,7 +370,7 @@ TEST(HandleSceneInput, ConsumedLeftClickIsIgnored) {
   pressAt(*g, 10, 10, true, false);
   g->Input.ConsumeLeft();  // a widget above the scene took it
   handleSceneInput(*g);
-  EXPECT_TRUE(g->rt().script.queue.empty());
+  EXPECT_EQ(View(*g).Queued(), 0u);
 }
 
 TEST(HandleSceneInput, RightClickRules) {
@@ -393,7 +398,7 @@ TEST(HandleSceneInput, RightClickRules) {
     EXPECT_FALSE(g->Input.RightClicked());
     EXPECT_EQ(g->SelectedVerb(), c.wantVerb);
     EXPECT_EQ(g->Inventory.Selected(), c.wantSelected);
-    EXPECT_TRUE(g->rt().script.queue.empty());
+    EXPECT_EQ(View(*g).Queued(), 0u);
   }
 }
 
@@ -405,8 +410,8 @@ TEST(HandleSceneInput, BothButtonsDeselectFirstThenClickWithoutItem) {
   pressAt(*g, 10, 10, true, true);
   handleSceneInput(*g);
   // The right click dropped the item, so the left click applies the verb.
-  EXPECT_EQ(g->rt().script.queue, std::vector<ActionPtr>{look});
-  EXPECT_EQ(g->rt().hud.flash, "");
+  EXPECT_EQ(QueuedActions(*g), std::vector<ActionPtr>{look});
+  EXPECT_EQ(View(*g).Flash(), "");
 }
 
 TEST(HandleSceneInput, ThroughTheLoopTheHandlerRunsNextUpdate) {
