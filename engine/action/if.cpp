@@ -50,8 +50,8 @@ RunnerPtr ifAction::Start() const {
 
 }  // namespace
 
-ActionPtr If(ConditionPtr cond, ActionPtr then, std::vector<ActionPtr> els) {
-  ActionPtr elseBranch = els.empty() ? nullptr : Seq(std::move(els));
+ActionPtr If(ConditionPtr cond, ActionPtr then, const std::vector<ActionPtr>& els) {
+  ActionPtr elseBranch = els.empty() ? nullptr : Seq(els);
   return std::make_shared<ifAction>(std::move(cond), std::move(then), std::move(elseBranch));
 }
 

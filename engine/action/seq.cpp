@@ -54,7 +54,7 @@ void seqAction::Visit(ActionVisitor& v) const {
   for (const auto& c : children) v.Child(c);
 }
 
-ActionPtr Seq(std::vector<ActionPtr> actions) {
+ActionPtr Seq(const std::vector<ActionPtr>& actions) {
   return std::make_shared<seqAction>(actions);
 }
 

@@ -61,7 +61,7 @@ int UsageError(const CommandArgs& a, const std::string& message) {
   return 2;
 }
 
-int Main(int argc, char** argv, GameBuilder build) {
+int Main(int argc, char** argv, const GameBuilder& build) {
   CommandArgs a;
   a.program = baseName(argc > 0 ? argv[0] : nullptr);
   if (argc < 2) return runWindow(build);

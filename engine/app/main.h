@@ -12,6 +12,6 @@ namespace tolvane {
 // GAME --explore       explores every state a player can reach
 // GAME --help          lists the modes
 // Returns the process exit status: 0 success, 1 a failure, 2 a usage error.
-int Main(int argc, char** argv, GameBuilder build);
+int Main(int argc, char** argv, const GameBuilder& build);
 
 }  // namespace tolvane

@@ -86,7 +86,7 @@ void endDialog(Game& g) {
 // Entries are weak and are dropped as soon as their action is no longer queued (the queue was
 // cleared by a restart or load, or pumpQueue started the choice because no dialog was waiting),
 // so a stale entry can never claim another action.
-void queueChoice(Game& g, ActionPtr a) {
+void queueChoice(Game& g, const ActionPtr& a) {
   if (!a) return;
   queueAction(g, a, "choice");
   prunePendingChoices(g);

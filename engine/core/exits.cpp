@@ -10,7 +10,7 @@ Hotspot Exit::hotspot(Game& g) const {
   if (!Needs.empty()) {
     std::vector<ActionPtr> els;
     if (Blocked) els.push_back(Blocked);
-    travel = If(Flag(Needs), travel, std::move(els));
+    travel = If(Flag(Needs), travel, els);
   }
   Hotspot h;
   h.Name = ExitName(*this);

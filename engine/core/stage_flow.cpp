@@ -66,7 +66,7 @@ void startWorld(Game& g) {
   if (start.OnEnter) opening.push_back(start.OnEnter);
   if (!g.StartScript.empty()) opening.push_back(RunScript(g.StartScript));
   if (!g.FinaleScript.empty()) opening.push_back(RunScript(g.FinaleScript));
-  if (!opening.empty()) queueAction(g, Seq(std::move(opening)), "world start");
+  if (!opening.empty()) queueAction(g, Seq(opening), "world start");
 }
 
 }  // namespace tolvane

@@ -60,7 +60,7 @@ void pumpQueue(Game& g);
 // A fresh action context on the current scene.
 Ctx makeCtx(Game& g);
 // A picked choice's actions: queued with the label "choice" and run by the waiting RunDialog.
-void queueChoice(Game& g, ActionPtr a);
+void queueChoice(Game& g, const ActionPtr& a);
 // The oldest pending choice still queued (removed from the queue), else null.
 ActionPtr takeQueuedChoice(Game& g);
 void prunePendingChoices(Game& g);

@@ -279,6 +279,7 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r) {
   listLine("flags read but never set", readNotSet);
   {
     std::vector<std::string> v;
+    v.reserve(lacking.size());
     for (const auto& [t, missing] : lacking) v.push_back(t->where + " lacks " + missing);
     sum << "  texts lacking a language the game uses: " << v.size()
         << (v.empty() ? "" : " (listed in the report)") << "\n";

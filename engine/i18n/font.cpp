@@ -41,7 +41,7 @@ const std::vector<inkedCell>& inkedCells() {
   static const std::vector<inkedCell> cells = [] {
     loadFont();
     const Image& atlas = *fontAtlas();
-    std::vector<inkedCell> out(glyphCols * (atlas.Height() / GlyphH));
+    std::vector<inkedCell> out(static_cast<size_t>(glyphCols) * (atlas.Height() / GlyphH));
     for (size_t i = 0; i < out.size(); ++i) {
       const int cx = glyphCellW * static_cast<int>(i % glyphCols);
       const int cy = GlyphH * static_cast<int>(i / glyphCols);

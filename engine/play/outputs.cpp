@@ -49,6 +49,7 @@ nlohmann::ordered_json valueJson(const Value& v) {
 template <class M>
 std::vector<std::string> sortedKeys(const M& m) {
   std::vector<std::string> ks;
+  ks.reserve(m.size());
   for (const auto& kv : m) ks.push_back(kv.first);
   std::sort(ks.begin(), ks.end());
   return ks;

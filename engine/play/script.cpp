@@ -182,13 +182,11 @@ void parseEvent(LineParser& p, const std::vector<Token>& tok, PlayLine& l) {
       if (tok.size() < 4) return p.fail("expect var: expected a value after " + Quote(l.name));
       const Token& v = tok[3];
       used = 4;
-      if (v.quoted) {
-        l.value.kind = PlayValue::String;
-        l.value.text = v.text;
-      } else if (v.text == "true" || v.text == "false") {
+      // Quoted, a value is always text.
+      if (!v.quoted && (v.text == "true" || v.text == "false")) {
         l.value.kind = PlayValue::Bool;
         l.value.boolean = v.text == "true";
-      } else if (parseNumber(v.text, l.value.number)) {
+      } else if (!v.quoted && parseNumber(v.text, l.value.number)) {
         l.value.kind = PlayValue::Number;
       } else {
         l.value.kind = PlayValue::String;

@@ -21,7 +21,7 @@ ActionPtr GoTo(const std::string& scene);
 ActionPtr GotoNode(const std::string& node);
 ActionPtr EndDialog();
 ActionPtr RunDialog(const std::string& name);
-ActionPtr If(ConditionPtr cond, ActionPtr then, std::vector<ActionPtr> els = {});
+ActionPtr If(ConditionPtr cond, ActionPtr then, const std::vector<ActionPtr>& els = {});
 template <class... A>
 ActionPtr If(ConditionPtr cond, ActionPtr then, ActionPtr e0, A... rest) {
   return If(std::move(cond), std::move(then), std::vector<ActionPtr>{std::move(e0), rest...});
@@ -29,7 +29,7 @@ ActionPtr If(ConditionPtr cond, ActionPtr then, ActionPtr e0, A... rest) {
 ActionPtr PlaySound(const std::string& name);
 ActionPtr RunScript(const std::string& name);
 ActionPtr Say(const std::string& speaker, Text text);
-ActionPtr Seq(std::vector<ActionPtr> actions);
+ActionPtr Seq(const std::vector<ActionPtr>& actions);
 template <class... A>
 ActionPtr Seq(ActionPtr a0, A... rest) {
   return Seq(std::vector<ActionPtr>{std::move(a0), rest...});

@@ -122,7 +122,7 @@ std::string expForm(const decimalDigits& d, int minExpDigits) {
   return out + e;
 }
 
-std::string withSign(double v, std::string s) {
+std::string withSign(double v, const std::string& s) {
   return std::signbit(v) ? "-" + s : s;
 }
 

@@ -16,7 +16,7 @@ int hexDigit(char c) {
 std::optional<Color> Color::Parse(std::string_view hex) {
   if (hex.size() != 8) return std::nullopt;
   uint8_t ch[4];
-  for (int i = 0; i < 4; i++) {
+  for (size_t i = 0; i < 4; i++) {
     int hi = hexDigit(hex[2 * i]), lo = hexDigit(hex[2 * i + 1]);
     if (hi < 0 || lo < 0) return std::nullopt;
     ch[i] = static_cast<uint8_t>(hi * 16 + lo);

@@ -80,8 +80,12 @@ class Image {
   void DrawImage(const Image& src, const Geo& geo, const ColorScale& scale = {});
 
  private:
-  uint32_t* px(int x, int y) { return buf_->data() + (oy_ + y) * stride_ + ox_ + x; }
-  const uint32_t* px(int x, int y) const { return buf_->data() + (oy_ + y) * stride_ + ox_ + x; }
+  uint32_t* px(int x, int y) {
+    return buf_->data() + static_cast<ptrdiff_t>(oy_ + y) * stride_ + ox_ + x;
+  }
+  const uint32_t* px(int x, int y) const {
+    return buf_->data() + static_cast<ptrdiff_t>(oy_ + y) * stride_ + ox_ + x;
+  }
   void paintCoverageRow(int y, int x0, int n, const uint8_t* cov, int full, Color c);
 
   std::shared_ptr<std::vector<uint32_t>> buf_;  // packed R G B A bytes, in memory order

@@ -20,6 +20,7 @@ Result<int> RunProgram(const std::vector<std::string>& argv) {
   return Error("run " + argv[0] + ": no programs in a browser");
 #else
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   pid_t pid = 0;
