@@ -12,22 +12,11 @@
 #include "engine/core/world.h"
 #include "engine/dialog/runtime.h"
 #include "engine/explore/facts.h"
+#include "engine/model/widget.h"
 #include "engine/play/player.h"
 #include "engine/play/script.h"
 #include "engine/play/use.h"
 #include "engine/state/message_log.h"
-#include "engine/widget/charpanel.h"
-#include "engine/widget/cursor.h"
-#include "engine/widget/dialog_box.h"
-#include "engine/widget/end_card.h"
-#include "engine/widget/hotspot_debug.h"
-#include "engine/widget/inventory_bar.h"
-#include "engine/widget/key_binding.h"
-#include "engine/widget/speech_bubble.h"
-#include "engine/widget/status_line.h"
-#include "engine/widget/topbar.h"
-#include "engine/widget/verb_bar.h"
-#include "engine/widget/verb_radial.h"
 #include "platform/sys/files.h"
 #include "platform/sys/process.h"
 
@@ -87,6 +76,19 @@ std::string idleLine(int updates) {
   if (updates <= kDefaultIdleLimit) return "idle";
   return "idle " + std::to_string((updates / 60 + 2) * 60);
 }
+
+// What a widget takes from the player beyond the moves the explorer makes (verbs and items on
+// hotspots, dialog choices). Nothing is known of a widget that does not describe itself.
+class unplayedInput final : public WidgetVisitor {
+ public:
+  void Input(WidgetInput in) override {
+    keys = keys || in == InputKey;
+    own = own || in == InputOwn;
+  }
+  void Opaque() override { own = true; }
+  bool keys = false;
+  bool own = false;
+};
 
 std::string dotEscape(const std::string& s) {
   std::string out;
@@ -300,21 +302,12 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r) {
   // What the explorer does not play.
   std::vector<std::string> skipped;
   for (const std::string& wn : g.WidgetManager->Names()) {
-    const WidgetPtr& w = g.WidgetManager->MustRef(wn);
-    if (dynamic_cast<const WidgetOf<KeyBinding>*>(w.get())) {
-      skipped.push_back(wn + " (a key binding: keys are not played)");
-    } else if (!dynamic_cast<const WidgetOf<VerbBar>*>(w.get()) &&
-               !dynamic_cast<const WidgetOf<RadialVerbs>*>(w.get()) &&
-               !dynamic_cast<const WidgetOf<InventoryBar>*>(w.get()) &&
-               !dynamic_cast<const WidgetOf<DialogBox>*>(w.get()) &&
-               !dynamic_cast<const WidgetOf<StatusLine>*>(w.get()) &&
-               !dynamic_cast<const WidgetOf<SpeechBubble>*>(w.get()) &&
-               !dynamic_cast<const WidgetOf<EndCard>*>(w.get()) &&
-               !dynamic_cast<const WidgetOf<Cursor>*>(w.get()) &&
-               !dynamic_cast<const WidgetOf<TopBar>*>(w.get()) &&
-               !dynamic_cast<const WidgetOf<CharacterPanel>*>(w.get()) &&
-               !dynamic_cast<const WidgetOf<HotspotDebug>*>(w.get())) {
+    unplayedInput u;
+    g.WidgetManager->MustRef(wn)->Describe(u);
+    if (u.own) {
       skipped.push_back(wn + " (a widget of the game's own: its clicks, keys and typed text)");
+    } else if (u.keys) {
+      skipped.push_back(wn + " (a key binding: keys are not played)");
     }
   }
   sum << "not explored: " << (skipped.empty() ? "nothing" : joined(skipped)) << "\n";

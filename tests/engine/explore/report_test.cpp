@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/app/commands.h"
 #include "engine/explore/games.h"
+#include "engine/model/widget.h"
 #include "engine/play/player.h"
 #include "engine/play/script.h"
 #include "platform/sys/files.h"
@@ -17,6 +20,27 @@ namespace {
 
 using exploretest::ChatGame;
 using exploretest::CoinGame;
+
+// A widget class of a game's own: what it takes from the player, and an action it holds.
+struct OwnWidget : Widget {
+  std::string Name;
+  std::vector<WidgetInput> Takes;
+  ActionPtr Do;
+  void Draw(Image&, UICtx&) override {}
+  std::string GetName() const override { return Name; }
+  void Tick(UICtx&) override {}
+  void Describe(WidgetVisitor& v) const override {
+    for (WidgetInput in : Takes) v.Input(in);
+    v.Holds("Do", Do);
+  }
+};
+
+// One that says nothing of itself.
+struct SilentWidget : Widget {
+  void Draw(Image&, UICtx&) override {}
+  std::string GetName() const override { return "mystery"; }
+  void Tick(UICtx&) override {}
+};
 
 std::string readText(const std::string& path) {
   auto bytes = ReadFile(path);
@@ -115,6 +139,32 @@ TEST(ExploreReport, TextsLackingALanguageAnotherTextHasAreListed) {
   EXPECT_NE(rep.full.find("  hotspot room/door use Say lacks hu\n"), std::string::npos)
       << "a spoken line inside a handler";
   EXPECT_EQ(rep.full.find("hotspot room/door look"), std::string::npos);
+}
+
+TEST(ExploreReport, GameWidgetsAreNamedUnexploredFromWhatTheyTellOfThemselves) {
+  auto build = [] {
+    auto g = CoinGame();
+    auto own = [](std::string name, std::vector<WidgetInput> takes, ActionPtr a = nullptr) {
+      auto w = std::make_shared<OwnWidget>();
+      w->Name = std::move(name);
+      w->Takes = std::move(takes);
+      w->Do = std::move(a);
+      return w;
+    };
+    g->WidgetManager->Register(own("picker", {InputVerbs, InputItems, InputChoices}));
+    g->WidgetManager->Register(own("bell", {InputVerbs, InputOwn}, SetFlag("rung")));
+    g->WidgetManager->Register(own("hotkey", {InputKey}));
+    g->WidgetManager->Register(std::make_shared<SilentWidget>());
+    return g;
+  };
+  exploreReport rep = BuildReport(build, Explore(build, {}));
+  EXPECT_NE(rep.summary.find("not explored: bell (a widget of the game's own: its clicks, keys and "
+                             "typed text), hotkey (a key binding: keys are not played), mystery "
+                             "(a widget of the game's own: its clicks, keys and typed text)\n"),
+            std::string::npos)
+      << rep.summary;
+  // The flag the bell's action sets is counted as set.
+  EXPECT_NE(rep.summary.find("flags set but never read: rung\n"), std::string::npos) << rep.summary;
 }
 
 TEST(ExploreReport, CommandExitsOneOnADeadEndAndTwoOnBadArguments) {
