@@ -9,6 +9,7 @@
 #include "engine/core/game.h"
 #include "engine/core/idle.h"
 #include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/core/world.h"
 #include "engine/dialog/runtime.h"
 #include "engine/explore/facts.h"
@@ -63,9 +64,10 @@ std::string stateName(const exploreResult& r, int s) {
 // Runs updates until the game waits, as a play script's idle does: spoken lines run out on
 // their own. The number of updates it took; gives up after limit.
 int idleLikeScript(engine& e, Game& g, int limit) {
+  const GameView v = View(g);
   int t = 0;
   for (; t < limit; ++t) {
-    if (g.rt().stage.quitting || IsIdle(g)) break;
+    if (v.Quitting() || v.Idle()) break;
     if (e.Update(FrameInput{})) break;
   }
   return t;
@@ -110,13 +112,14 @@ std::vector<std::string> ScriptLines(const GameBuilder& build,
   exploreSession s(build());
   if (s.Start()) return lines;
   Game& g = s.game();
+  const GameView v = View(g);
   engine e(g);
   const int limit = s.maxUpdates;
   const std::string click =
       "click left " + std::to_string(s.ClickX()) + " " + std::to_string(s.ClickY());
   auto settle = [&] {
     lines.push_back(idleLine(idleLikeScript(e, g, limit)));
-    while (AwaitingLineClick(g) && g.rt().hud.endCard.empty()) {
+    while (v.DialogAwaitsClick() && !v.Ended()) {
       lines.push_back(click);
       FrameInput in;
       in.MouseX = s.ClickX();
@@ -130,20 +133,17 @@ std::vector<std::string> ScriptLines(const GameBuilder& build,
   exploreSeen unused;
   for (const exploreMove& m : moves) {
     lines.push_back(m.Script());
-    const uint64_t logged = g.rt().log.appended;
+    const uint64_t logged = v.LogMark();
     s.Apply(m, unused);
     settle();
     last.clear();
-    // The log keeps only its last lines.
-    const size_t fresh = std::min<uint64_t>(g.rt().log.appended - logged, g.rt().log.lines.size());
-    for (size_t i = g.rt().log.lines.size() - fresh; i < g.rt().log.lines.size(); ++i) {
-      const LogMessage& lm = g.rt().log.lines[i];
+    for (const LogMessage& lm : v.LinesSince(logged)) {
       if (!last.empty()) last += " / ";
       if (!lm.Speaker.empty()) last += lm.Speaker + ": ";
       last += lm.Text;
     }
   }
-  ended = !g.rt().hud.endCard.empty();
+  ended = v.Ended();
   return lines;
 }
 
