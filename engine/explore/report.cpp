@@ -7,8 +7,6 @@
 #include <sstream>
 
 #include "engine/core/game.h"
-#include "engine/core/idle.h"
-#include "engine/core/runtime.h"
 #include "engine/core/view.h"
 #include "engine/core/world.h"
 #include "engine/dialog/runtime.h"

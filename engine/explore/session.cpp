@@ -8,7 +8,6 @@
 
 #include "engine/core/game.h"
 #include "engine/core/idle.h"
-#include "engine/core/runtime.h"
 #include "engine/core/view.h"
 #include "engine/core/world.h"
 #include "engine/dialog/runtime.h"
