@@ -13,6 +13,7 @@
 #include "engine/model/widget.h"
 #include "engine/play/player.h"
 #include "engine/play/script.h"
+#include "engine/widget/verb_radial.h"
 #include "platform/sys/files.h"
 
 namespace tolvane {
@@ -129,6 +130,9 @@ TEST(ExploreReport, TextsLackingALanguageAnotherTextHasAreListed) {
     Scene room = g->SceneManager->MustGet(testsupport::kStartRoom);
     room.Hotspots[1].OnLook = Say("player", Text{{"en", "A door."}, {"hu", "Egy ajtó."}});
     g->SceneManager->Set(room);
+    g->WidgetManager->Register(MakeWidget(RadialVerbs{
+        .Name = "ring",
+        .Labels = {{"look", Text{{"en", "Look"}, {"hu", "Néz"}}}, {"use", Text{{"en", "Use"}}}}}));
     return g;
   };
   exploreReport rep = BuildReport(build, Explore(build, {}));
@@ -139,6 +143,9 @@ TEST(ExploreReport, TextsLackingALanguageAnotherTextHasAreListed) {
   EXPECT_NE(rep.full.find("  hotspot room/door use Say lacks hu\n"), std::string::npos)
       << "a spoken line inside a handler";
   EXPECT_EQ(rep.full.find("hotspot room/door look"), std::string::npos);
+  // Widgets show texts of their own.
+  EXPECT_NE(rep.full.find("  widget ring Labels use lacks hu\n"), std::string::npos);
+  EXPECT_EQ(rep.full.find("widget ring Labels look"), std::string::npos);
 }
 
 TEST(ExploreReport, GameWidgetsAreNamedUnexploredFromWhatTheyTellOfThemselves) {
