@@ -40,6 +40,8 @@ struct GameChat : tolvane::Widget, tolvane::clickBlocker {
   void Tick(tolvane::UICtx& ctx) override;
   void Draw(tolvane::Image& dst, tolvane::UICtx& ctx) override;
   bool BlocksClickAt(tolvane::Point p) const override;
+  // Its clicks, keys and typed lines are its own; its replies are plain strings, not translated.
+  void Describe(tolvane::WidgetVisitor& v) const override { v.Input(tolvane::InputOwn); }
   std::string randomReply() const;
 };
 

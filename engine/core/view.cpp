@@ -142,6 +142,12 @@ bool GameView::ScriptRunning() const {
 size_t GameView::Queued() const {
   return g_->rt().script.queue.size();
 }
+size_t GameView::PickedChoices() const {
+  return g_->rt().script.pendingChoices.size();
+}
+bool GameView::ChangePending() const {
+  return g_->rt().stage.pending != noChange;
+}
 bool GameView::Fading() const {
   return g_->rt().scene.transition.active;
 }

@@ -80,6 +80,10 @@ class GameView {
   bool Quitting() const;
   bool Idle() const;  // the game waits for the player (core/idle.h)
   std::string WhyBusy() const;
+  // Dialog choices picked whose actions are still queued.
+  size_t PickedChoices() const;
+  // A stage change, restart or load waits for the next update.
+  bool ChangePending() const;
 
   // The message log. A mark taken now makes LinesSince return only lines appended after it,
   // even when older lines are trimmed meanwhile.

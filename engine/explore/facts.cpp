@@ -2,7 +2,6 @@
 
 #include "engine/action/visit.h"
 #include "engine/core/game.h"
-#include "engine/widget/key_binding.h"
 
 namespace tolvane {
 
@@ -40,6 +39,21 @@ void walk(contentFacts& f, const std::string& where, const ConditionPtr& c) {
   collector v(f, where);
   c->Visit(v);
 }
+
+// What a widget holds and shows, all under the widget's name.
+class widgetCollector final : public WidgetVisitor {
+ public:
+  widgetCollector(contentFacts& f, std::string where) : f(f), where(std::move(where)) {}
+  void Holds(std::string_view, const ActionPtr& a) override { walk(f, where, a); }
+  void Holds(std::string_view, const ConditionPtr& c) override { walk(f, where, c); }
+  void Words(std::string_view field, const Text& t) override {
+    addText(f, where + " " + std::string(field), t);
+  }
+
+ private:
+  contentFacts& f;
+  std::string where;
+};
 
 void walkHotspot(contentFacts& f, const std::string& where, const Hotspot& h) {
   walk(f, where + " look", h.OnLook);
@@ -103,13 +117,8 @@ contentFacts CollectFacts(Game& g) {
     walk(f, "script " + name, g.ScriptManager->MustRef(name).Actions);
   }
   for (const std::string& name : g.WidgetManager->Names()) {
-    const WidgetPtr& w = g.WidgetManager->MustRef(name);
-    if (const auto* gated = dynamic_cast<const Gated*>(w.get())) {
-      walk(f, "widget " + name, gated->VisibleWhen());
-    }
-    if (const auto* kb = dynamic_cast<const WidgetOf<KeyBinding>*>(w.get())) {
-      walk(f, "widget " + name, kb->Do);
-    }
+    widgetCollector c(f, "widget " + name);
+    g.WidgetManager->MustRef(name)->Describe(c);
   }
   for (const std::string& name : g.CharacterManager->Names()) {
     addText(f, "character " + name + " label", g.CharacterManager->MustRef(name).Label);

@@ -7,27 +7,15 @@
 #include <sstream>
 
 #include "engine/core/game.h"
-#include "engine/core/idle.h"
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/core/world.h"
 #include "engine/dialog/runtime.h"
 #include "engine/explore/facts.h"
+#include "engine/model/widget.h"
 #include "engine/play/player.h"
 #include "engine/play/script.h"
 #include "engine/play/use.h"
 #include "engine/state/message_log.h"
-#include "engine/widget/charpanel.h"
-#include "engine/widget/cursor.h"
-#include "engine/widget/dialog_box.h"
-#include "engine/widget/end_card.h"
-#include "engine/widget/hotspot_debug.h"
-#include "engine/widget/inventory_bar.h"
-#include "engine/widget/key_binding.h"
-#include "engine/widget/speech_bubble.h"
-#include "engine/widget/status_line.h"
-#include "engine/widget/topbar.h"
-#include "engine/widget/verb_bar.h"
-#include "engine/widget/verb_radial.h"
 #include "platform/sys/files.h"
 #include "platform/sys/process.h"
 
@@ -74,9 +62,10 @@ std::string stateName(const exploreResult& r, int s) {
 // Runs updates until the game waits, as a play script's idle does: spoken lines run out on
 // their own. The number of updates it took; gives up after limit.
 int idleLikeScript(engine& e, Game& g, int limit) {
+  const GameView v = View(g);
   int t = 0;
   for (; t < limit; ++t) {
-    if (g.rt().stage.quitting || IsIdle(g)) break;
+    if (v.Quitting() || v.Idle()) break;
     if (e.Update(FrameInput{})) break;
   }
   return t;
@@ -87,6 +76,19 @@ std::string idleLine(int updates) {
   if (updates <= kDefaultIdleLimit) return "idle";
   return "idle " + std::to_string((updates / 60 + 2) * 60);
 }
+
+// What a widget takes from the player beyond the moves the explorer makes (verbs and items on
+// hotspots, dialog choices). Nothing is known of a widget that does not describe itself.
+class unplayedInput final : public WidgetVisitor {
+ public:
+  void Input(WidgetInput in) override {
+    keys = keys || in == InputKey;
+    own = own || in == InputOwn;
+  }
+  void Opaque() override { own = true; }
+  bool keys = false;
+  bool own = false;
+};
 
 std::string dotEscape(const std::string& s) {
   std::string out;
@@ -108,13 +110,14 @@ std::vector<std::string> ScriptLines(const GameBuilder& build,
   exploreSession s(build());
   if (s.Start()) return lines;
   Game& g = s.game();
+  const GameView v = View(g);
   engine e(g);
   const int limit = s.maxUpdates;
   const std::string click =
       "click left " + std::to_string(s.ClickX()) + " " + std::to_string(s.ClickY());
   auto settle = [&] {
     lines.push_back(idleLine(idleLikeScript(e, g, limit)));
-    while (AwaitingLineClick(g) && g.rt().hud.endCard.empty()) {
+    while (v.DialogAwaitsClick() && !v.Ended()) {
       lines.push_back(click);
       FrameInput in;
       in.MouseX = s.ClickX();
@@ -128,20 +131,17 @@ std::vector<std::string> ScriptLines(const GameBuilder& build,
   exploreSeen unused;
   for (const exploreMove& m : moves) {
     lines.push_back(m.Script());
-    const uint64_t logged = g.rt().log.appended;
+    const uint64_t logged = v.LogMark();
     s.Apply(m, unused);
     settle();
     last.clear();
-    // The log keeps only its last lines.
-    const size_t fresh = std::min<uint64_t>(g.rt().log.appended - logged, g.rt().log.lines.size());
-    for (size_t i = g.rt().log.lines.size() - fresh; i < g.rt().log.lines.size(); ++i) {
-      const LogMessage& lm = g.rt().log.lines[i];
+    for (const LogMessage& lm : v.LinesSince(logged)) {
       if (!last.empty()) last += " / ";
       if (!lm.Speaker.empty()) last += lm.Speaker + ": ";
       last += lm.Text;
     }
   }
-  ended = !g.rt().hud.endCard.empty();
+  ended = v.Ended();
   return lines;
 }
 
@@ -301,21 +301,12 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r) {
   // What the explorer does not play.
   std::vector<std::string> skipped;
   for (const std::string& wn : g.WidgetManager->Names()) {
-    const WidgetPtr& w = g.WidgetManager->MustRef(wn);
-    if (dynamic_cast<const WidgetOf<KeyBinding>*>(w.get())) {
-      skipped.push_back(wn + " (a key binding: keys are not played)");
-    } else if (!dynamic_cast<const WidgetOf<VerbBar>*>(w.get()) &&
-               !dynamic_cast<const WidgetOf<RadialVerbs>*>(w.get()) &&
-               !dynamic_cast<const WidgetOf<InventoryBar>*>(w.get()) &&
-               !dynamic_cast<const WidgetOf<DialogBox>*>(w.get()) &&
-               !dynamic_cast<const WidgetOf<StatusLine>*>(w.get()) &&
-               !dynamic_cast<const WidgetOf<SpeechBubble>*>(w.get()) &&
-               !dynamic_cast<const WidgetOf<EndCard>*>(w.get()) &&
-               !dynamic_cast<const WidgetOf<Cursor>*>(w.get()) &&
-               !dynamic_cast<const WidgetOf<TopBar>*>(w.get()) &&
-               !dynamic_cast<const WidgetOf<CharacterPanel>*>(w.get()) &&
-               !dynamic_cast<const WidgetOf<HotspotDebug>*>(w.get())) {
+    unplayedInput u;
+    g.WidgetManager->MustRef(wn)->Describe(u);
+    if (u.own) {
       skipped.push_back(wn + " (a widget of the game's own: its clicks, keys and typed text)");
+    } else if (u.keys) {
+      skipped.push_back(wn + " (a key binding: keys are not played)");
     }
   }
   sum << "not explored: " << (skipped.empty() ? "nothing" : joined(skipped)) << "\n";

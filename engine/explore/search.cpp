@@ -8,6 +8,7 @@
 
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/play/player.h"
 #include "engine/util/format.h"
 #include "platform/sys/system.h"
@@ -35,14 +36,16 @@ struct expansion {
 };
 
 std::string dialogNodeOf(const Game& g) {
-  if (!g.rt().dialogs.open) return "";
-  return g.rt().dialogs.active + "/" + g.rt().dialogs.open->Node.Name;
+  const GameView v = View(g);
+  if (!v.DialogOpen()) return "";
+  return v.Dialog() + "/" + v.DialogNode();
 }
 
 std::string heldOf(const Game& g) {
-  std::vector<std::string> items = g.Inventory.items, flags;
+  const GameView v = View(g);
+  std::vector<std::string> items = v.Items(), flags;
   std::sort(items.begin(), items.end());
-  for (const auto& [name, on] : g.State.flags) {
+  for (const auto& [name, on] : v.State().flags) {
     if (on) flags.push_back(name);
   }
   std::sort(flags.begin(), flags.end());
@@ -51,6 +54,12 @@ std::string heldOf(const Game& g) {
   if (!flags.empty()) out += out.empty() ? "" : " | ";
   for (size_t i = 0; i < flags.size(); ++i) out += (i ? " " : "") + flags[i];
   return out;
+}
+
+// A snapshot can be taken only then: a running or queued action cannot be captured.
+bool nothingRuns(const Game& g) {
+  const GameView v = View(g);
+  return !v.ScriptRunning() && v.Queued() == 0;
 }
 
 class worker {
@@ -105,14 +114,14 @@ class worker {
         if (r.end == settleEnd::Idle || r.end == settleEnd::Stuck) {
           s.NoteState(out.seen);
           r.key = stateKey(g);
-          r.scene = g.rt().scene.current;
+          r.scene = View(g).Scene();
           r.dialogNode = dialogNodeOf(g);
           r.held = heldOf(g);
-          if (r.end == settleEnd::Idle && !g.rt().script.runner && g.rt().script.queue.empty()) {
+          if (r.end == settleEnd::Idle && nothingRuns(g)) {
             r.snapshot = std::make_shared<const worldSnapshot>(takeSnapshot(g));
           }
         } else if (r.end == settleEnd::Ended) {
-          r.endText = g.rt().hud.endCard;
+          r.endText = View(g).EndCard();
         }
       }
       out.steps.push_back(std::move(r));
@@ -203,10 +212,10 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt) {
     w.s.NoteState(r.seen);
     Game& g = w.s.game();
     first.key = stateKey(g);
-    first.scene = g.rt().scene.current;
+    first.scene = View(g).Scene();
     first.dialogNode = dialogNodeOf(g);
     first.held = heldOf(g);
-    if (!g.rt().script.runner && g.rt().script.queue.empty()) {
+    if (nothingRuns(g)) {
       first.base = std::make_shared<const worldSnapshot>(takeSnapshot(g));
     }
     index.emplace(first.key, 0);

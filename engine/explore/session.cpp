@@ -8,7 +8,7 @@
 
 #include "engine/core/game.h"
 #include "engine/core/idle.h"
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/core/world.h"
 #include "engine/dialog/runtime.h"
 #include "engine/play/use.h"
@@ -32,8 +32,9 @@ void exploreSeen::merge(const exploreSeen& o) {
 }
 
 bool ChooseOffered(Game& g, int n) {
-  if (!AwaitingChoice(g) || !g.rt().script.queue.empty()) return false;
-  const std::vector<int> offered = offeredChoices(g, g.rt().dialogs.open->Node);
+  const GameView v = View(g);
+  if (!AwaitingChoice(g) || v.Queued() != 0) return false;
+  const std::vector<int> offered = v.OfferedChoices();
   if (n < 1 || n > static_cast<int>(offered.size())) return false;
   pickChoice(g, offered[n - 1]);
   return true;
@@ -69,13 +70,14 @@ std::optional<Error> exploreSession::Start() {
 
 std::vector<exploreMove> exploreSession::Moves() {
   std::vector<exploreMove> out;
-  if (g->rt().dialogs.open) {
+  const GameView v = View(*g);
+  if (v.DialogOpen()) {
     if (!AwaitingChoice(*g)) return out;
-    const int n = static_cast<int>(offeredChoices(*g, g->rt().dialogs.open->Node).size());
+    const int n = static_cast<int>(v.OfferedChoices().size());
     for (int i = 1; i <= n; ++i) out.push_back({.choose = true, .choice = i});
     return out;
   }
-  if (!g->OnWorldStage() || g->rt().scene.current.empty()) return out;
+  if (!g->OnWorldStage() || v.Scene().empty()) return out;
   std::vector<std::string> hotspots;
   for (const Hotspot* h : PointableHotspots(*g)) {
     // ApplyUse finds a hotspot by name, so only the first of a name can be pointed at.
@@ -84,7 +86,7 @@ std::vector<exploreMove> exploreSession::Moves() {
     }
   }
   const std::vector<std::string> verbs = g->VerbManager->Names();
-  std::vector<std::string> items = g->Inventory.items;
+  std::vector<std::string> items = v.Items();
   std::sort(items.begin(), items.end());
   items.erase(std::unique(items.begin(), items.end()), items.end());
   for (const std::string& h : hotspots) {
@@ -101,14 +103,15 @@ std::vector<exploreMove> exploreSession::Moves() {
 
 bool exploreSession::Apply(const exploreMove& m, exploreSeen& seen) {
   Game& game = *g;
-  const size_t queued = game.rt().script.queue.size();
-  const size_t choices = game.rt().script.pendingChoices.size();
+  const GameView v = View(game);
+  const size_t queued = v.Queued();
+  const size_t choices = v.PickedChoices();
   if (m.choose) {
     if (!ChooseOffered(game, m.choice)) return false;
   } else {
     const Hotspot* h = FindPointableHotspot(game, m.hotspot);
     if (!h) return false;
-    exploreSeen::interaction key{game.rt().scene.current, m.hotspot, m.what};
+    exploreSeen::interaction key{v.Scene(), m.hotspot, m.what};
     seen.tried.insert(key);
     bool own = false;
     if (game.VerbManager->Has(m.what)) {
@@ -128,53 +131,49 @@ bool exploreSession::Apply(const exploreMove& m, exploreSeen& seen) {
     if (own) seen.answered.insert(key);
     if (ApplyUse(game, m.what, m.hotspot)) return false;
   }
-  return game.rt().script.queue.size() != queued ||
-         game.rt().script.pendingChoices.size() != choices || game.rt().stage.pending != noChange ||
-         game.rt().stage.quitting;
+  return v.Queued() != queued || v.PickedChoices() != choices || v.ChangePending() || v.Quitting();
 }
 
 void exploreSession::NoteState(exploreSeen& seen) {
-  Game& game = *g;
-  if (!game.rt().scene.current.empty()) seen.scenes.insert(game.rt().scene.current);
-  for (const auto& [name, n] : game.State.visited) {
+  const GameView v = View(*g);
+  if (!v.Scene().empty()) seen.scenes.insert(v.Scene());
+  for (const auto& [name, n] : v.State().visited) {
     if (n != 0) seen.scenes.insert(name);
   }
-  for (const auto& [name, on] : game.State.flags) {
+  for (const auto& [name, on] : v.State().flags) {
     if (on) seen.flags.insert(name);
   }
-  for (const std::string& it : game.Inventory.items) seen.items.insert(it);
-  if (game.rt().dialogs.open) {
-    const DialogNode& node = game.rt().dialogs.open->Node;
-    seen.nodes.insert({game.rt().dialogs.active, node.Name});
-    if (AwaitingChoice(game)) {
-      for (int idx : offeredChoices(game, node))
-        seen.choices.insert({game.rt().dialogs.active, node.Name, idx});
+  for (const std::string& it : v.Items()) seen.items.insert(it);
+  if (v.DialogOpen()) {
+    const std::string node = v.DialogNode();
+    seen.nodes.insert({v.Dialog(), node});
+    if (AwaitingChoice(*g)) {
+      for (int idx : v.OfferedChoices()) seen.choices.insert({v.Dialog(), node, idx});
     }
   }
 }
 
 settleEnd exploreSession::Settle(exploreSeen& seen) {
-  Game& game = *g;
+  const GameView v = View(*g);
   int idleFor = 0;
   for (int t = 0; t < maxUpdates; ++t) {
     FrameInput in;
     in.MouseX = ClickX();
     in.MouseY = ClickY();
-    in.LeftPressed = game.rt().hud.speech.Active || AwaitingLineClick(game);
+    in.LeftPressed = v.Speaking() || v.DialogAwaitsClick();
     ++updates;
     if (e.Update(in)) return settleEnd::Quit;
     // Items given and taken away again within one move were still obtained.
-    if (game.Inventory.items != lastItems) {
-      lastItems = game.Inventory.items;
+    if (v.Items() != lastItems) {
+      lastItems = v.Items();
       for (const std::string& it : lastItems) seen.items.insert(it);
     }
-    if (game.rt().dialogs.open)
-      seen.nodes.insert({game.rt().dialogs.active, game.rt().dialogs.open->Node.Name});
-    if (!game.rt().hud.endCard.empty()) return settleEnd::Ended;
-    if (game.rt().stage.quitting) return settleEnd::Quit;
+    if (v.DialogOpen()) seen.nodes.insert({v.Dialog(), v.DialogNode()});
+    if (v.Ended()) return settleEnd::Ended;
+    if (v.Quitting()) return settleEnd::Quit;
     // Waiting means waiting across a whole update with nothing running at its start: a trigger
     // that holds now fires only in such an update.
-    if (IsIdle(game) && !AwaitingLineClick(game)) {
+    if (v.Idle() && !v.DialogAwaitsClick()) {
       if (++idleFor >= 2) return settleEnd::Idle;
     } else {
       idleFor = 0;

@@ -8,6 +8,7 @@
 #include "engine/core/game.h"
 #include "engine/core/reset.h"
 #include "engine/core/runtime.h"
+#include "engine/core/view.h"
 
 namespace tolvane {
 
@@ -21,8 +22,8 @@ uint64_t fnv1a64(std::string_view bytes) {
 }
 
 worldSnapshot takeSnapshot(const Game& g) {
-  return worldSnapshot{
-      .doc = buildSave(g), .triggers = g.rt().scene.triggerStates, .stage = g.rt().stage.current};
+  const GameView v = View(g);
+  return worldSnapshot{.doc = buildSave(g), .triggers = v.Triggers(), .stage = v.Stage()};
 }
 
 void restoreSnapshot(Game& g, const worldSnapshot& s) {
@@ -126,50 +127,51 @@ void putList(std::string& out, char tag, const std::vector<std::string>& names) 
 }  // namespace
 
 std::string stateKey(const Game& g) {
+  const GameView v = View(g);
+  const State& st = v.State();
   std::string out;
   out.reserve(256);
-  put(out, g.rt().stage.current);
-  put(out, g.rt().scene.current);
-  put(out, g.rt().scene.previous);
-  put(out, g.rt().hud.selectedVerb);
-  put(out, g.rt().activeTheme);
-  putList(out, 'F', sortedKeys(g.State.flags, [](bool v) { return v; }));
+  put(out, v.Stage());
+  put(out, v.Scene());
+  put(out, v.PreviousScene());
+  put(out, v.SelectedVerb());
+  put(out, v.Theme());
+  putList(out, 'F', sortedKeys(st.flags, [](bool on) { return on; }));
 
-  std::vector<std::string> vars = sortedKeys(g.State.vars, [](const Value&) { return true; });
+  std::vector<std::string> vars = sortedKeys(st.vars, [](const Value&) { return true; });
   out += 'V';
   out += std::to_string(vars.size());
   out += ':';
   for (const std::string& n : vars) {
     put(out, n);
-    putValue(out, g.State.vars.at(n));
+    putValue(out, st.vars.at(n));
   }
 
   // Zero or not is all the game can tell apart (a Once choice, a first visit).
-  putList(out, 'S', sortedKeys(g.State.visited, [](int n) { return n != 0; }));
-  putList(out, 'K', sortedKeys(g.State.talked, [](int n) { return n != 0; }));
+  putList(out, 'S', sortedKeys(st.visited, [](int n) { return n != 0; }));
+  putList(out, 'K', sortedKeys(st.talked, [](int n) { return n != 0; }));
 
-  std::vector<std::string> items = g.Inventory.items;
+  std::vector<std::string> items = v.Items();
   std::sort(items.begin(), items.end());
   putList(out, 'I', items);
-  put(out, g.Inventory.selected);
+  put(out, v.SelectedItem());
 
   out += 'D';
-  if (g.rt().dialogs.open) {
-    put(out, g.rt().dialogs.active);
-    put(out, g.rt().dialogs.open->Node.Name);
-    out += std::to_string(g.rt().dialogs.open->LineIdx);
+  if (v.DialogOpen()) {
+    put(out, v.Dialog());
+    put(out, v.DialogNode());
+    out += std::to_string(v.DialogLine());
     out += ';';
   }
 
-  std::vector<std::pair<std::string, triggerState>> trig(g.rt().scene.triggerStates.begin(),
-                                                         g.rt().scene.triggerStates.end());
+  std::vector<std::pair<std::string, triggerState>> trig(v.Triggers().begin(), v.Triggers().end());
   std::sort(trig.begin(), trig.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   out += 'R';
-  for (const auto& [name, st] : trig) {
+  for (const auto& [name, ts] : trig) {
     put(out, name);
-    out += st.fired ? '1' : '0';
-    out += st.lastTrue ? '1' : '0';
+    out += ts.fired ? '1' : '0';
+    out += ts.lastTrue ? '1' : '0';
   }
   return out;
 }

@@ -10,8 +10,6 @@
 #include "engine/asset/fs.h"
 #include "engine/core/game.h"
 #include "engine/util/format.h"
-#include "engine/widget/charpanel.h"
-#include "engine/widget/key_binding.h"
 #include "platform/gfx/picture.h"
 
 namespace tolvane {
@@ -68,6 +66,25 @@ class checker {
     std::string record;
     const Dialog* dlg;
     std::string kind;
+  };
+
+  // Checks what a widget holds and names, each under the field that holds it.
+  class widgetRefs final : public WidgetVisitor {
+   public:
+    widgetRefs(checker& c, std::string record) : c(c), record(std::move(record)) {}
+    void Holds(std::string_view field, const ActionPtr& a) override {
+      c.walk(record + " " + std::string(field), a);
+    }
+    void Holds(std::string_view field, const ConditionPtr& cond) override {
+      c.walk(record + " " + std::string(field), cond);
+    }
+    void Name(std::string_view field, RefKind k, const std::string& name) override {
+      c.ref(record, std::string(field), nullptr, k, name);
+    }
+
+   private:
+    checker& c;
+    std::string record;
   };
 
   void add(const std::string& record, const std::string& problem) {
@@ -282,16 +299,8 @@ class checker {
 
   void widgets() {
     for (const std::string& name : g.WidgetManager->order) {
-      const WidgetPtr& w = g.WidgetManager->MustRef(name);
-      std::string rec = "widget " + q(name);
-      if (auto* gated = dynamic_cast<const Gated*>(w.get()))
-        walk(rec + " When", gated->VisibleWhen());
-      if (auto* kb = dynamic_cast<const KeyBinding*>(w.get())) walk(rec + " Do", kb->Do);
-      if (auto* cp = dynamic_cast<const CharacterPanel*>(w.get())) {
-        if (!cp->Character.empty() && !g.CharacterManager->Has(cp->Character)) {
-          add(rec, "Character: unknown character " + q(cp->Character));
-        }
-      }
+      widgetRefs r(*this, "widget " + q(name));
+      g.WidgetManager->MustRef(name)->Describe(r);
     }
   }
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/action/visit.h"
 #include "engine/model/action.h"
 #include "engine/util/geometry.h"
 #include "platform/gfx/image.h"
@@ -30,6 +31,46 @@ struct UICtx {
   double DT = 1.0 / 60.0;
 };
 
+// What a player's click or key on a widget does, as far as a tool that plays the game without
+// its interface (the explorer) can tell.
+enum WidgetInput : int {
+  InputVerbs,    // picks a verb, or applies one to a hotspot
+  InputItems,    // selects a carried item, or looks at one
+  InputChoices,  // moves an open dialog on and picks its choices
+  InputKey,      // a key fires the action the widget holds
+  InputOwn,      // clicks, keys or typed text whose effect only the widget knows
+};
+
+// Handed to Widget::Describe, which calls it back for what the widget takes, holds and shows.
+// Each field is the record's own field name ("When", "Do"), for messages that point at it.
+class WidgetVisitor {
+ public:
+  virtual ~WidgetVisitor() = default;
+
+  virtual void Input(WidgetInput in) { (void)in; }
+  virtual void Holds(std::string_view field, const ActionPtr& a) {
+    (void)field;
+    (void)a;
+  }
+  virtual void Holds(std::string_view field, const ConditionPtr& c) {
+    (void)field;
+    (void)c;
+  }
+  // A record the widget refers to by name.
+  virtual void Name(std::string_view field, RefKind kind, const std::string& name) {
+    (void)field;
+    (void)kind;
+    (void)name;
+  }
+  // A text the player sees.
+  virtual void Words(std::string_view field, const Text& text) {
+    (void)field;
+    (void)text;
+  }
+  // A widget that does not describe itself: what it takes, holds and shows is unknown.
+  virtual void Opaque() {}
+};
+
 class Gated;
 class Layered;
 class Awake;
@@ -43,6 +84,9 @@ class Widget {
   virtual std::string GetName() const = 0;
   // Once per update (only while no action runs, unless Awake): input, timers, game state.
   virtual void Tick(UICtx& ctx) = 0;
+  // Its visibility gate if it is Gated, then nothing known (Opaque); a widget class of a game's
+  // own that overrides this tells the content check and the explorer what it does.
+  virtual void Describe(WidgetVisitor& v) const;
 
   // The optional capabilities below, or nullptr. A widget class of a game's own is asked with
   // dynamic_cast; WidgetOf answers directly, since every pass asks every widget.
@@ -101,7 +145,9 @@ struct Size {
 // settings, then their run-time state. WidgetOf<T> makes one registrable. It keeps the record as
 // its base, so its fields stay reachable through the shared pointer, and it answers each optional
 // interface from the record's method of the same name, or with the interface's default (layer
-// LayerHUD, always visible, not awake, never covering) when the record has none.
+// LayerHUD, always visible, not awake, never covering) when the record has none. A record
+// describes itself with Describe(WidgetVisitor&) const after its When gate is reported; one
+// without that method is opaque, since nothing is known of what it does.
 template <class T>
 class WidgetOf final : public T,
                        public Widget,
@@ -118,6 +164,15 @@ class WidgetOf final : public T,
   void Draw(Image& dst, UICtx& ctx) override { T::Draw(dst, ctx); }
   std::string GetName() const override { return T::Name; }
   void Tick(UICtx& ctx) override { T::Tick(ctx); }
+
+  void Describe(WidgetVisitor& v) const override {
+    v.Holds("When", VisibleWhen());
+    if constexpr (requires(const T& t) { t.Describe(v); }) {
+      T::Describe(v);
+    } else {
+      v.Opaque();
+    }
+  }
 
   ConditionPtr VisibleWhen() const override {
     if constexpr (requires(const T& t) { t.VisibleWhen(); }) {

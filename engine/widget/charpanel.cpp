@@ -30,6 +30,14 @@ void drawCharacterPortrait(Image& dst, Game& g, const std::string& name, double 
   g.rt().draw.figures.Draw(dst, c->W > c->H && c->W > 0, x, y, w, h, body);
 }
 
+void CharacterPanel::Describe(WidgetVisitor& v) const {
+  if (!Character.empty()) v.Name("Character", RefCharacter, Character);
+  v.Words("Title", Title);
+  for (size_t i = 0; i < Stats.size(); ++i) {
+    v.Words("Stats " + std::to_string(i + 1) + " Label", Stats[i].Label);
+  }
+}
+
 void CharacterPanel::Draw(Image& dst, UICtx& ctx) {
   Game& g = *ctx.Game;
   if (Character.empty() || !g.CharacterInScene(Character)) return;

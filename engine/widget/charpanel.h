@@ -32,6 +32,7 @@ struct CharacterPanel {
   void Draw(Image& dst, UICtx& ctx);
   // Inside Bounds, whether or not the panel is drawn.
   bool BlocksClickAt(Point p) const { return Bounds.Contains(p); }
+  void Describe(WidgetVisitor& v) const;
   const std::string& GetName() const { return Name; }
   ConditionPtr VisibleWhen() const { return When; }
   tolvane::Layer Layer() const { return LayerHUD; }

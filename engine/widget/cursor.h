@@ -15,6 +15,8 @@ struct Cursor {
 
   void Tick(UICtx&) {}
   void Draw(Image& dst, UICtx& ctx);
+  // Nothing of the game's to tell: it only shows the game's state.
+  void Describe(WidgetVisitor&) const {}
   const std::string& GetName() const { return Name; }
   ConditionPtr VisibleWhen() const { return When; }
   tolvane::Layer Layer() const { return LayerCursor; }

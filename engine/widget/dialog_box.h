@@ -24,6 +24,7 @@ struct DialogBox {
   void Tick(UICtx& ctx);
   void Draw(Image& dst, UICtx& ctx);
   bool BlocksClickAt(Point p) const;
+  void Describe(WidgetVisitor& v) const { v.Input(InputChoices); }
   bool TicksDuringScript() const { return true; }
   const std::string& GetName() const { return Name; }
   ConditionPtr VisibleWhen() const { return When; }

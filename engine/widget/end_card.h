@@ -15,6 +15,8 @@ struct EndCard {
 
   void Tick(UICtx& ctx);
   void Draw(Image& dst, UICtx& ctx);
+  // Nothing of the game's to tell: the clicks it swallows do nothing.
+  void Describe(WidgetVisitor&) const {}
   const std::string& GetName() const { return Name; }
   ConditionPtr VisibleWhen() const { return When; }
   tolvane::Layer Layer() const { return LayerCurtain; }

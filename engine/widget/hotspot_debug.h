@@ -18,6 +18,8 @@ struct HotspotDebug {
 
   void Tick(UICtx& ctx);
   void Draw(Image& dst, UICtx& ctx);
+  // Nothing of the game's to tell: its key changes only what a developer sees.
+  void Describe(WidgetVisitor&) const {}
   const std::string& GetName() const { return Name; }
   ConditionPtr VisibleWhen() const { return When; }
   // Lowest layer: ticked last, so any other widget reading the same key wins it.

@@ -25,6 +25,7 @@ struct InventoryBar {
   void Draw(Image& dst, UICtx& ctx);
   // From the first slot's top-left to the last slot's bottom-right.
   bool BlocksClickAt(Point p) const;
+  void Describe(WidgetVisitor& v) const { v.Input(InputItems); }
   const std::string& GetName() const { return Name; }
   ConditionPtr VisibleWhen() const { return When; }
   tolvane::Layer Layer() const { return LayerHUD; }

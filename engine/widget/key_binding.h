@@ -20,6 +20,10 @@ struct KeyBinding {
   void Tick(UICtx& ctx);
   void Draw(Image&, UICtx&) {}
   bool TicksDuringScript() const { return DuringScript; }
+  void Describe(WidgetVisitor& v) const {
+    v.Input(InputKey);
+    v.Holds("Do", Do);
+  }
   const std::string& GetName() const { return Name; }
   ConditionPtr VisibleWhen() const { return When; }
   tolvane::Layer Layer() const { return LayerMenu; }

@@ -20,6 +20,11 @@ const clickBlocker* Widget::asClickBlocker() const {
   return dynamic_cast<const clickBlocker*>(this);
 }
 
+void Widget::Describe(WidgetVisitor& v) const {
+  if (const auto* gated = asGated()) v.Holds("When", gated->VisibleWhen());
+  v.Opaque();
+}
+
 Layer LayerOf(const Widget& w) {
   if (const auto* l = w.asLayered()) return l->Layer();
   return LayerHUD;

@@ -22,6 +22,8 @@ struct SpeechBubble {
 
   void Tick(UICtx&) {}
   void Draw(Image& dst, UICtx& ctx);
+  // Nothing of the game's to tell: it only shows the game's state.
+  void Describe(WidgetVisitor&) const {}
   const std::string& GetName() const { return Name; }
   ConditionPtr VisibleWhen() const { return When; }
   tolvane::Layer Layer() const { return LayerSpeech; }

@@ -25,6 +25,8 @@ struct StatusLine {
   // Counts the flash message down; the only place its lifetime passes.
   void Tick(UICtx& ctx);
   void Draw(Image& dst, UICtx& ctx);
+  // Nothing of the game's to tell: it only shows the game's state.
+  void Describe(WidgetVisitor&) const {}
   const std::string& GetName() const { return Name; }
   ConditionPtr VisibleWhen() const { return When; }
   tolvane::Layer Layer() const { return LayerHUD; }

@@ -1,5 +1,7 @@
 #include "engine/widget/topbar.h"
 
+#include <algorithm>
+
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
 #include "engine/i18n/font.h"
@@ -42,6 +44,16 @@ std::string valueForm(const Value& v) {
 std::string varText(const Value& v) {
   if (v.IsNil()) return "";
   return valueForm(v);
+}
+
+void TopBar::Describe(WidgetVisitor& v) const {
+  v.Words("LeftText", LeftText);
+  v.Words("ScoreLabel", ScoreLabel);
+  // In key order, so every run tells the same.
+  std::vector<std::string> keys;
+  for (const auto& [k, t] : Notes) keys.push_back(k);
+  std::sort(keys.begin(), keys.end());
+  for (const std::string& k : keys) v.Words("Notes " + k, Notes.at(k));
 }
 
 std::string TopBar::leftText(const Game& g) const {

@@ -32,6 +32,7 @@ struct TopBar {
   void Draw(Image& dst, UICtx& ctx);
   // Everything above the bar's bottom edge, at any x.
   bool BlocksClickAt(Point p) const { return p.Y < height(); }
+  void Describe(WidgetVisitor& v) const;
   const std::string& GetName() const { return Name; }
   ConditionPtr VisibleWhen() const { return When; }
   tolvane::Layer Layer() const { return LayerHUD; }

@@ -32,6 +32,7 @@ struct VerbBar {
   void Draw(Image& dst, UICtx& ctx);
   // The two-row grid area, whatever the number of verbs.
   bool BlocksClickAt(Point p) const;
+  void Describe(WidgetVisitor& v) const { v.Input(InputVerbs); }
   const std::string& GetName() const { return Name; }
   ConditionPtr VisibleWhen() const { return When; }
   tolvane::Layer Layer() const { return LayerHUD; }

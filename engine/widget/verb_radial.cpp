@@ -1,5 +1,6 @@
 #include "engine/widget/verb_radial.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -16,6 +17,15 @@ namespace {
 constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr Color kBackdrop{0x00, 0x00, 0x00, 0xaa};
 }  // namespace
+
+void RadialVerbs::Describe(WidgetVisitor& v) const {
+  v.Input(InputVerbs);
+  // In name order, so every run tells the same.
+  std::vector<std::string> verbs;
+  for (const auto& [verb, t] : Labels) verbs.push_back(verb);
+  std::sort(verbs.begin(), verbs.end());
+  for (const std::string& verb : verbs) v.Words("Labels " + verb, Labels.at(verb));
+}
 
 bool RadialVerbs::triggerPressed(const Game& g) const {
   return rightTrigger() ? g.Input.RightClicked() : g.Input.LeftClicked();

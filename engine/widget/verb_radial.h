@@ -43,6 +43,7 @@ struct RadialVerbs {
   void Tick(UICtx& ctx);
   void Draw(Image& dst, UICtx& ctx);
   bool BlocksClickAt(Point p) const;
+  void Describe(WidgetVisitor& v) const;
   const std::string& GetName() const { return Name; }
   ConditionPtr VisibleWhen() const { return When; }
   tolvane::Layer Layer() const { return LayerMenu; }

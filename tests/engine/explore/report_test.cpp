@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/app/commands.h"
 #include "engine/explore/games.h"
+#include "engine/model/widget.h"
 #include "engine/play/player.h"
 #include "engine/play/script.h"
+#include "engine/widget/verb_radial.h"
 #include "platform/sys/files.h"
 
 namespace tolvane {
@@ -17,6 +21,27 @@ namespace {
 
 using exploretest::ChatGame;
 using exploretest::CoinGame;
+
+// A widget class of a game's own: what it takes from the player, and an action it holds.
+struct OwnWidget : Widget {
+  std::string Name;
+  std::vector<WidgetInput> Takes;
+  ActionPtr Do;
+  void Draw(Image&, UICtx&) override {}
+  std::string GetName() const override { return Name; }
+  void Tick(UICtx&) override {}
+  void Describe(WidgetVisitor& v) const override {
+    for (WidgetInput in : Takes) v.Input(in);
+    v.Holds("Do", Do);
+  }
+};
+
+// One that says nothing of itself.
+struct SilentWidget : Widget {
+  void Draw(Image&, UICtx&) override {}
+  std::string GetName() const override { return "mystery"; }
+  void Tick(UICtx&) override {}
+};
 
 std::string readText(const std::string& path) {
   auto bytes = ReadFile(path);
@@ -105,6 +130,9 @@ TEST(ExploreReport, TextsLackingALanguageAnotherTextHasAreListed) {
     Scene room = g->SceneManager->MustGet(testsupport::kStartRoom);
     room.Hotspots[1].OnLook = Say("player", Text{{"en", "A door."}, {"hu", "Egy ajtó."}});
     g->SceneManager->Set(room);
+    g->WidgetManager->Register(MakeWidget(RadialVerbs{
+        .Name = "ring",
+        .Labels = {{"look", Text{{"en", "Look"}, {"hu", "Néz"}}}, {"use", Text{{"en", "Use"}}}}}));
     return g;
   };
   exploreReport rep = BuildReport(build, Explore(build, {}));
@@ -115,6 +143,35 @@ TEST(ExploreReport, TextsLackingALanguageAnotherTextHasAreListed) {
   EXPECT_NE(rep.full.find("  hotspot room/door use Say lacks hu\n"), std::string::npos)
       << "a spoken line inside a handler";
   EXPECT_EQ(rep.full.find("hotspot room/door look"), std::string::npos);
+  // Widgets show texts of their own.
+  EXPECT_NE(rep.full.find("  widget ring Labels use lacks hu\n"), std::string::npos);
+  EXPECT_EQ(rep.full.find("widget ring Labels look"), std::string::npos);
+}
+
+TEST(ExploreReport, GameWidgetsAreNamedUnexploredFromWhatTheyTellOfThemselves) {
+  auto build = [] {
+    auto g = CoinGame();
+    auto own = [](std::string name, std::vector<WidgetInput> takes, ActionPtr a = nullptr) {
+      auto w = std::make_shared<OwnWidget>();
+      w->Name = std::move(name);
+      w->Takes = std::move(takes);
+      w->Do = std::move(a);
+      return w;
+    };
+    g->WidgetManager->Register(own("picker", {InputVerbs, InputItems, InputChoices}));
+    g->WidgetManager->Register(own("bell", {InputVerbs, InputOwn}, SetFlag("rung")));
+    g->WidgetManager->Register(own("hotkey", {InputKey}));
+    g->WidgetManager->Register(std::make_shared<SilentWidget>());
+    return g;
+  };
+  exploreReport rep = BuildReport(build, Explore(build, {}));
+  EXPECT_NE(rep.summary.find("not explored: bell (a widget of the game's own: its clicks, keys and "
+                             "typed text), hotkey (a key binding: keys are not played), mystery "
+                             "(a widget of the game's own: its clicks, keys and typed text)\n"),
+            std::string::npos)
+      << rep.summary;
+  // The flag the bell's action sets is counted as set.
+  EXPECT_NE(rep.summary.find("flags set but never read: rung\n"), std::string::npos) << rep.summary;
 }
 
 TEST(ExploreReport, CommandExitsOneOnADeadEndAndTwoOnBadArguments) {

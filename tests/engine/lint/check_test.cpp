@@ -36,6 +36,29 @@ class CheckTest : public ::testing::Test {
   const FileTree* old = nullptr;
 };
 
+// A widget class of a game's own that tells what it holds and names.
+struct Doorbell : Widget {
+  ActionPtr Ring;
+  std::string Owner;
+  void Draw(Image&, UICtx&) override {}
+  std::string GetName() const override { return "bell"; }
+  void Tick(UICtx&) override {}
+  void Describe(WidgetVisitor& v) const override {
+    v.Input(InputOwn);
+    v.Holds("Ring", Ring);
+    v.Name("Owner", RefCharacter, Owner);
+  }
+};
+
+// One that says nothing of itself but has a visibility gate.
+struct GatedLamp : Widget, Gated {
+  ConditionPtr When;
+  void Draw(Image&, UICtx&) override {}
+  std::string GetName() const override { return "lamp"; }
+  void Tick(UICtx&) override {}
+  ConditionPtr VisibleWhen() const override { return When; }
+};
+
 // A small game with one of everything the check reads, every name right.
 std::unique_ptr<Game> CleanGame() {
   auto g = New({.Width = 320,
@@ -224,6 +247,33 @@ TEST_F(CheckTest, EachTypoIsReportedWithItsRecord) {
          g.WidgetManager->Register(MakeWidget(KeyBinding{.Name = "f5", .Do = Give("kye")}));
        },
        "widget \"f5\" Do: Give: unknown item \"kye\""},
+      {"character panel",
+       [](Game& g) {
+         g.WidgetManager->Register(MakeWidget(CharacterPanel{.Name = "p", .Character = "hreo"}));
+       },
+       "widget \"p\": Character: unknown character \"hreo\""},
+      {"action held by a game's own widget",
+       [](Game& g) {
+         auto bell = std::make_shared<Doorbell>();
+         bell->Ring = Seq(Say("hero", plain("Ding.")), Give("kye"));
+         bell->Owner = "hero";
+         g.WidgetManager->Register(bell);
+       },
+       "widget \"bell\" Ring: Give: unknown item \"kye\""},
+      {"name given by a game's own widget",
+       [](Game& g) {
+         auto bell = std::make_shared<Doorbell>();
+         bell->Owner = "hreo";
+         g.WidgetManager->Register(bell);
+       },
+       "widget \"bell\": Owner: unknown character \"hreo\""},
+      {"gate of a game's own widget that says nothing else",
+       [](Game& g) {
+         auto lamp = std::make_shared<GatedLamp>();
+         lamp->When = HasItem("kye");
+         g.WidgetManager->Register(lamp);
+       },
+       "widget \"lamp\" When: HasItem: unknown item \"kye\""},
   };
   for (const Case& c : cases) {
     auto g = CleanGame();
