@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "engine/action/queue.h"
-#include "engine/action/visit.h"
+#include "engine/model/visit.h"
 
 namespace tolvane {
 

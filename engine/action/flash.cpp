@@ -1,6 +1,6 @@
 #include "engine/action/instant.h"
-#include "engine/action/visit.h"
 #include "engine/core/world.h"
+#include "engine/model/visit.h"
 #include "engine/script/actions.h"
 
 namespace tolvane {

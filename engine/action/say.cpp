@@ -1,7 +1,7 @@
 #include "engine/action/queue.h"
-#include "engine/action/visit.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/model/visit.h"
 #include "engine/script/actions.h"
 #include "platform/sys/text.h"
 

@@ -1,7 +1,7 @@
 #include "engine/action/seq.h"
 
 #include "engine/action/queue.h"
-#include "engine/action/visit.h"
+#include "engine/model/visit.h"
 #include "engine/script/actions.h"
 
 namespace tolvane {

@@ -1,5 +1,5 @@
 #include "engine/action/queue.h"
-#include "engine/action/visit.h"
+#include "engine/model/visit.h"
 #include "engine/script/conditions.h"
 
 namespace tolvane {

@@ -1,7 +1,7 @@
 #include "engine/explore/facts.h"
 
-#include "engine/action/visit.h"
 #include "engine/core/game.h"
+#include "engine/model/visit.h"
 
 namespace tolvane {
 

@@ -6,9 +6,9 @@
 #include <unordered_set>
 #include <utility>
 
-#include "engine/action/visit.h"
 #include "engine/asset/fs.h"
 #include "engine/core/game.h"
+#include "engine/model/visit.h"
 #include "engine/util/format.h"
 #include "platform/gfx/picture.h"
 

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/action/visit.h"
 #include "engine/model/action.h"
+#include "engine/model/visit.h"
 #include "engine/util/geometry.h"
 #include "platform/gfx/image.h"
 

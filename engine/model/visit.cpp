@@ -1,4 +1,4 @@
-#include "engine/action/visit.h"
+#include "engine/model/visit.h"
 
 namespace tolvane {
 
