@@ -1,5 +1,4 @@
 #include "demo/content/setup.h"
-#include "engine/core/runtime.h"
 
 namespace bogrevar {
 
@@ -16,12 +15,7 @@ namespace {
 ActionPtr enterByTheDoor() {
   return Custom([](Ctx& ctx) {
     Game& g = *ctx.Game;
-    auto it = g.rt().cast.chars.find("player");
-    if (g.PreviousScene() == "kitchen" && it != g.rt().cast.chars.end()) {
-      it->second.pos = it->second.target = {260, 145};
-      it->second.path.clear();
-      it->second.moving = false;
-    }
+    if (g.PreviousScene() == "kitchen") g.PlaceCharacter("player", {260, 145});
     return StatusDone;
   });
 }

@@ -2,7 +2,7 @@
 
 #include "demo/content/widget_endmenu.h"
 #include "demo/content/widget_gamechat.h"
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/widget/charpanel.h"
 #include "engine/widget/cursor.h"
 #include "engine/widget/dialog_box.h"
@@ -29,7 +29,8 @@ Color hex(const char* s) {
 class FeedbackCurrent : public Condition {
  public:
   bool Eval(Ctx& ctx) const override {
-    return !ctx.Game->rt().script.runner || !ctx.Game->rt().hud.flash.empty();
+    const GameView v = View(*ctx.Game);
+    return !v.ScriptRunning() || !v.Flash().empty();
   }
 };
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/core/world.h"
 #include "engine/i18n/font.h"
 
@@ -46,7 +46,7 @@ int rowAt(const EndMenu& m, const Game& g, Point p) {
 
 void EndMenu::Tick(UICtx& ctx) {
   Game& g = *ctx.Game;
-  if (g.rt().hud.endCard.empty()) {
+  if (View(g).EndCard().empty()) {
     shown = false;
     return;
   }
@@ -82,7 +82,7 @@ void EndMenu::Tick(UICtx& ctx) {
 
 void EndMenu::Draw(Image& dst, UICtx& ctx) {
   Game& g = *ctx.Game;
-  if (g.rt().hud.endCard.empty()) return;
+  if (View(g).EndCard().empty()) return;
   const Theme th = g.Theme();
   const auto [px, py] = g.Input.Pos();
   const int hover = rowAt(*this, g, {double(px), double(py)});

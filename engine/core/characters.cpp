@@ -92,6 +92,15 @@ void tickCharacters(Game& g, double dt) {
   }
 }
 
+bool Game::PlaceCharacter(const std::string& name, Point at) {
+  runtimeChar* c = rt().cast.Find(name);
+  if (!c) return false;
+  c->pos = c->target = at;
+  c->path.clear();
+  c->moving = false;
+  return true;
+}
+
 bool Game::CharacterInScene(const std::string& name) const {
   if (rt().scene.current.empty()) return false;
   // Asked for every character in every frame: the scene's list is read in place.

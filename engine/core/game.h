@@ -157,6 +157,8 @@ class Game {
   const Hotspot* HotspotAt(Point p);
 
   bool CharacterInScene(const std::string& name) const;
+  // Stands a placed character at a point, stopped; false when it is not placed.
+  bool PlaceCharacter(const std::string& name, Point at);
   tolvane::Voice VoiceOf(const std::string& name) const;
   Text CharacterLabel(const std::string& name) const;
   Text ItemLabel(const std::string& name) const;
