@@ -24,11 +24,14 @@ bool runtimeChar::currentFrameRect(IntRect& out) const {
   if (it == def.Animations.end()) return false;
   const std::vector<Rectangle>& frames = it->second.Frames;
   if (clipFrame < 0 || clipFrame >= static_cast<int>(frames.size())) return false;
-  const Rectangle& r = frames[clipFrame];
+  out = FramePixels(frames[clipFrame]);
+  return true;
+}
+
+IntRect FramePixels(const Rectangle& r) {
   const int x0 = truncToInt(r.X), y0 = truncToInt(r.Y);
   const int x1 = truncToInt(r.X + r.W), y1 = truncToInt(r.Y + r.H);
-  out = IntRect{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
-  return true;
+  return IntRect{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
 }
 
 namespace {

@@ -29,6 +29,10 @@ struct runtimeChar {
   bool currentFrameRect(IntRect& out) const;
 };
 
+// A clip frame's rectangle in whole pixels: its corners truncated towards zero (defined for any
+// coordinate, NaN included), the min corner first.
+IntRect FramePixels(const Rectangle& r);
+
 // Advances the character's clip: "walk" while moving, else "idle", restarted on a change.
 void tickAnimation(runtimeChar& c, double dt);
 

@@ -15,13 +15,6 @@ namespace tolvane {
 
 namespace {
 
-int truncToInt(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(std::trunc(v));
-}
-
 const Scene* currentSceneDef(const Game& g) {
   if (g.rt().scene.current.empty() || !g.SceneManager) return nullptr;
   return g.SceneManager->Find(g.rt().scene.current);
@@ -36,11 +29,9 @@ std::optional<IntRect> frameRect(const Prop& p, const propClipState* st, const I
   if (!p.Clip || p.Clip->Frames.empty()) return std::nullopt;
   const int n = static_cast<int>(p.Clip->Frames.size());
   const Rectangle& r = p.Clip->Frames[st ? std::clamp(st->frame, 0, n - 1) : 0];
-  const int ax = truncToInt(r.X), ay = truncToInt(r.Y);
-  const int bx = truncToInt(r.X + r.W), by = truncToInt(r.Y + r.H);
-  const int x0 = std::max(std::min(ax, bx), 0), y0 = std::max(std::min(ay, by), 0);
-  const int x1 = std::min(std::max(ax, bx), img.Width());
-  const int y1 = std::min(std::max(ay, by), img.Height());
+  const IntRect f = FramePixels(r);
+  const int x0 = std::max(f.X0, 0), y0 = std::max(f.Y0, 0);
+  const int x1 = std::min(f.X1, img.Width()), y1 = std::min(f.Y1, img.Height());
   if (x1 <= x0 || y1 <= y0) return std::nullopt;
   return IntRect{x0, y0, x1, y1};
 }
