@@ -25,7 +25,7 @@ class Action {
  public:
   virtual ~Action() = default;
   virtual std::shared_ptr<Runner> Start() const = 0;
-  // Reports what the action holds and names (engine/action/visit.h); opaque unless overridden.
+  // Reports what the action holds and names (engine/model/visit.h); opaque unless overridden.
   virtual void Visit(ActionVisitor& v) const;
 };
 
