@@ -1,8 +1,7 @@
 #include "engine/character/runtime.h"
-#include "engine/core/world.h"
-
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "engine/scene/path.h"
 
 namespace tolvane {

@@ -1,10 +1,9 @@
-#include "engine/core/world.h"
-#include "engine/dialog/runtime.h"
-
 #include <algorithm>
 
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
+#include "engine/dialog/runtime.h"
 #include "engine/script/actions.h"
 #include "engine/util/log.h"
 

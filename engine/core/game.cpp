@@ -1,5 +1,4 @@
 #include "engine/core/game.h"
-
 #include "engine/core/runtime.h"
 #include "engine/i18n/font.h"
 #include "engine/theme/theme.h"

@@ -1,6 +1,3 @@
-#include "engine/core/world.h"
-#include "engine/scene/prop.h"
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -9,6 +6,8 @@
 #include "engine/character/draw.h"
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
+#include "engine/scene/prop.h"
 #include "engine/script/context.h"
 
 namespace tolvane {

@@ -1,8 +1,7 @@
-#include "engine/core/world.h"
-#include "engine/script/context.h"
-
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
+#include "engine/script/context.h"
 #include "engine/util/log.h"
 
 namespace tolvane {

@@ -1,5 +1,4 @@
 #include "engine/core/reset.h"
-
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
 

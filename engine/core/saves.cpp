@@ -1,6 +1,3 @@
-#include "engine/core/world.h"
-#include "engine/state/save.h"
-
 #include <span>
 #include <utility>
 
@@ -8,6 +5,8 @@
 #include "engine/core/reset.h"
 #include "engine/core/runtime.h"
 #include "engine/core/validate.h"
+#include "engine/core/world.h"
+#include "engine/state/save.h"
 #include "engine/util/format.h"
 #include "platform/sys/files.h"
 

@@ -1,8 +1,8 @@
 #include <string>
-#include "engine/core/world.h"
 
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "engine/util/log.h"
 
 namespace tolvane {

@@ -1,8 +1,8 @@
 #include <vector>
-#include "engine/core/world.h"
 
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "engine/script/context.h"
 
 namespace tolvane {

@@ -1,9 +1,8 @@
-#include "engine/core/world.h"
-#include "engine/verb/verb.h"
-
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "engine/scene/scene.h"
+#include "engine/verb/verb.h"
 
 namespace tolvane {
 
