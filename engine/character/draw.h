@@ -64,4 +64,35 @@ class FigureCache {
   int baked_ = 0;
 };
 
+// Frames shown facing the other way: flipped left to right once and kept while they are drawn,
+// so a mirrored frame is one picture, the same at every frame (the picture cache can keep its
+// small copy), and it draws exactly what a sheet painted the other way round would.
+// Per game: nothing in it is shared between games.
+class MirrorCache {
+ public:
+  // src flipped left to right; pixels the same as long as src's are.
+  const Image& Mirrored(const Image& src);
+  // Called once per frame; frames not drawn in the last frame are dropped.
+  void NextFrame();
+  size_t Kept() const { return entries_.size(); }
+
+ private:
+  struct key {
+    const void* pixels;
+    const uint8_t* origin;  // first pixel of the view, for frames of one sheet
+    int w, h;
+    friend bool operator==(const key&, const key&) = default;
+  };
+  struct keyHash {
+    size_t operator()(const key& k) const;
+  };
+  struct entry {
+    Image source;  // held, so its storage cannot be reused by another picture meanwhile
+    Image flipped;
+    uint64_t lastUsed = 0;
+  };
+  std::unordered_map<key, entry, keyHash> entries_;
+  uint64_t frame_ = 0;
+};
+
 }  // namespace tolvane
