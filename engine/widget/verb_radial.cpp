@@ -119,11 +119,13 @@ Point RadialVerbs::placedAt(const Game& g, Point p) const {
     const double a = (i + 0.5) * kTwoPi / n;
     const double ox = std::cos(a) * 0.62 * r, oy = std::sin(a) * 0.62 * r;
     const int tw = TextWidth(labelFor(g, g.VerbManager->order[i]));
-    const double odd =
-        tw / 2.0 - tw / 2;  // the halo's centre is half a pixel right of an odd width
-    left = std::max({left, -ox + 1 + tw / 2, -ox - odd + 1.5 + halo});
+    // The cell starts half its width (rounded down) left of the anchor, and the halo's centre
+    // is half a pixel right of that for an odd width.
+    const int half = tw / 2;
+    const double odd = tw % 2 == 0 ? 0 : 0.5;
+    left = std::max({left, -ox + 1 + half, -ox - odd + 1.5 + halo});
     // A glyph may paint one column into the next cell: the label's last reaches one further.
-    right = std::max({right, ox + tw - tw / 2 + 1, ox + odd - 0.5 + halo});
+    right = std::max({right, ox + (tw - half) + 1, ox + odd - 0.5 + halo});
     up = std::max({up, -oy + 8, -oy + 0.5 + halo});
     down = std::max({down, oy + 7, oy + 0.5 + halo});
   }
