@@ -262,18 +262,9 @@ void FigureCache::bake(entry& e, const Image& dst, const Shapes& f) {
   ++baked_;
 }
 
-size_t MirrorCache::keyHash::operator()(const key& k) const {
-  uint64_t h = 0xcbf29ce484222325ULL;
-  for (uint64_t v : {uint64_t(reinterpret_cast<uintptr_t>(k.pixels)),
-                     uint64_t(reinterpret_cast<uintptr_t>(k.origin)),
-                     uint64_t(uint32_t(k.w)) << 32 | uint32_t(k.h)}) {
-    h = (h ^ v) * 0x100000001b3ULL;
-  }
-  return static_cast<size_t>(h);
-}
-
 const Image& MirrorCache::Mirrored(const Image& src) {
-  const key k{src.PixelsId(), src.Empty() ? nullptr : src.Row(0), src.Width(), src.Height()};
+  const key k{reinterpret_cast<uintptr_t>(src.PixelsId()), reinterpret_cast<uintptr_t>(src.Row(0)),
+              src.Width(), src.Height()};
   entry& e = entries_[k];
   e.lastUsed = frame_;
   if (e.source.PixelsId() == nullptr && !src.Empty()) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -77,21 +79,14 @@ class MirrorCache {
   size_t Kept() const { return entries_.size(); }
 
  private:
-  struct key {
-    const void* pixels;
-    const uint8_t* origin;  // first pixel of the view, for frames of one sheet
-    int w, h;
-    friend bool operator==(const key&, const key&) = default;
-  };
-  struct keyHash {
-    size_t operator()(const key& k) const;
-  };
+  // The pixel storage, the view's first pixel (frames of one sheet share the storage), its size.
+  using key = std::tuple<uintptr_t, uintptr_t, int, int>;
   struct entry {
     Image source;  // held, so its storage cannot be reused by another picture meanwhile
     Image flipped;
     uint64_t lastUsed = 0;
   };
-  std::unordered_map<key, entry, keyHash> entries_;
+  std::map<key, entry> entries_;
   uint64_t frame_ = 0;
 };
 
