@@ -427,8 +427,9 @@ void paintSideLeg(Canvas& c, int hipX, int ankleX, int top, int bottom, Color cl
 }
 
 // The right side: the mop over the back of the head, an eye and the nose to the right, one arm
-// swinging (-1 back, 0 hanging, 1 forward), the legs in a stride (the far leg darker).
-void paintSide(Canvas& c, int stride, int arm) {
+// swinging (-1 back, 0 hanging, 1 forward), the legs in a stride (the far leg darker), the mouth
+// open to talk or not.
+void paintSide(Canvas& c, int stride, int arm, bool talking = false) {
   // Head in profile.
   outlineRect(c, 9, 2, 11, 7);
   c.rect(10, 3, 9, 5, hair);
@@ -441,7 +442,11 @@ void paintSide(Canvas& c, int stride, int arm) {
   c.px(13, 10, skinDark), c.px(13, 11, skinDark);         // the ear
   c.px(17, 10, ink);                                      // the eye
   c.px(20, 12, skin), c.px(20, 11, ink), c.px(21, 12, ink), c.px(20, 13, ink);  // the nose
-  c.rect(17, 14, 2, 1, lips);
+  if (talking) {
+    c.rect(17, 13, 3, 2, lips), c.px(18, 14, mouthDark), c.px(19, 13, skin);
+  } else {
+    c.rect(17, 14, 2, 1, lips);
+  }
   c.rect(12, 17, 4, 2, skinDark);  // neck
   // Legs: the far one first, darker.
   const Color farCloth = pjDark, farStripe = shade(pjStripe, 0.75);
@@ -489,6 +494,7 @@ const Pose kPoses[] = {
     {1, 2, [](Canvas& c) { paintSide(c, 1, -1); }},
     {2, 2, [](Canvas& c) { paintSide(c, 0, 0); }},
     {3, 2, [](Canvas& c) { paintSide(c, -1, 1); }},
+    {4, 2, [](Canvas& c) { paintSide(c, 0, 0, true); }},
 };
 
 void paintPlayer(Canvas& sheet) {
