@@ -92,8 +92,9 @@ void tickAnimation(runtimeChar& c, double dt, bool speaking) {
   const std::vector<std::string>& states = c.moving ? walking : speaking ? talking : standing;
   std::string desired;
   bool mirrored = false;
-  for (const std::string& state : states) {
-    desired = directionalClip(c.def, state, c.facing, mirrored);
+  // Many figures have no clip at all: nothing to look up.
+  for (size_t i = 0; i < states.size() && !c.def.Animations.empty(); ++i) {
+    desired = directionalClip(c.def, states[i], c.facing, mirrored);
     if (!desired.empty()) break;
   }
   auto it = c.def.Animations.find(desired);
