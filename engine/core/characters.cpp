@@ -18,7 +18,7 @@ std::vector<SceneActor> sceneActors(const Game& g, const Scene& sc) {
   return {SceneActor{p->Name, p->Start}};
 }
 
-// Whether name's line is showing: in a bubble or the log, or as the dialog's current line.
+// Whether name's line is showing: in its bubble, or as the open dialog's current line.
 bool speaking(const Game& g, const std::string& name) {
   const speechState& s = g.rt().hud.speech;
   if (s.Active && s.Speaker == name) return true;

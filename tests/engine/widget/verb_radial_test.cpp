@@ -222,6 +222,15 @@ TEST(RadialVerbs, StaysOnTheScreenAtEveryEdgeAndCorner) {
   }
 }
 
+TEST(RadialVerbs, ARingTallerThanTheScreenIsCentredOnIt) {
+  auto g = MinimalGame();
+  RadialVerbs m{.Name = "verbs", .Trigger = MouseButtonRight, .Radius = 120};
+  Tick(*g, m, RightClickAt(10, 190));
+  ASSERT_TRUE(m.visible);
+  EXPECT_DOUBLE_EQ(m.center.Y, 100);  // taller than 200: centred
+  EXPECT_DOUBLE_EQ(m.center.X, 120);  // 240 wide fits: moved in just far enough
+}
+
 TEST(RadialVerbs, PickAfterMovingInwardAppliesToTheHotspotUnderThePress) {
   auto g = MinimalGame();
   Scene room = g->SceneManager->MustGet(testsupport::kStartRoom);
