@@ -110,11 +110,15 @@ EM_JS(void, webInstall, (const char* keyNames, const char* title), {
   });
   window.addEventListener("focus", focusField);
 
+  // A whole number of device pixels per logical pixel when the window has room for one (every
+  // pixel the same size), the largest that fits otherwise; fullscreen lifts the window's bound.
   function fit() {
-    const w = page.logicalW, h = page.logicalH;
-    const s = Math.min(window.innerWidth / w, window.innerHeight / h, page.maxScale || 4);
-    canvas.style.width = Math.max(1, Math.floor(w * s)) + "px";
-    canvas.style.height = Math.max(1, Math.floor(h * s)) + "px";
+    const w = page.logicalW, h = page.logicalH, dpr = window.devicePixelRatio || 1;
+    let s = Math.min(window.innerWidth / w, window.innerHeight / h) * dpr;
+    if (!document.fullscreenElement) s = Math.min(s, (page.maxScale || 4) * dpr);
+    if (s >= 1) s = Math.floor(s);
+    canvas.style.width = Math.max(1, w * s / dpr) + "px";
+    canvas.style.height = Math.max(1, h * s / dpr) + "px";
   }
   page.fit = fit;
   window.addEventListener("resize", fit);
