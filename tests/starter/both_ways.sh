@@ -15,12 +15,17 @@ cmake --build "$work/sub" -j"$jobs"
 "$work/sub/starter" --check
 (cd "$work/sub" && ctest --output-on-failure --no-tests=error)
 
-echo "-- find_package after cmake --install"
-cmake -S . -B "$work/engine" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVANE_INSTALL=ON \
-  -DTOLVANE_BUILD_TESTS=OFF -DTOLVANE_BUILD_BENCH=OFF -DTOLVANE_BUILD_TOOLS=OFF \
-  -DTOLVANE_BUILD_DEMO=OFF -DTOLVANE_BUILD_EXAMPLES=OFF
+echo "-- find_package after the library-only install (README: Install the library)"
+t=$SECONDS
+cmake -S . -B "$work/engine" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVANE_LIBRARY_ONLY=ON
 cmake --build "$work/engine" -j"$jobs"
 cmake --install "$work/engine" --prefix "$work/prefix"
+echo "-- the library-only install: $((SECONDS - t)) s with $jobs jobs, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+# The runtime and the author tools only: no test, benchmark, tool, demo or example was built.
+if ls "$work/engine" | grep -qE '^(tests|bench|tools|demo|examples)$'; then
+  echo "the library-only build built more than the library: $(ls "$work/engine")" >&2
+  exit 1
+fi
 cmake -S examples/starter -B "$work/pkg" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$work/prefix"
 cmake --build "$work/pkg" -j"$jobs"
@@ -31,3 +36,9 @@ if grep -qE "$src/(engine|platform)" "$work/pkg/build.ninja"; then
 fi
 "$work/pkg/starter" --check
 (cd "$work/pkg" && ctest --output-on-failure --no-tests=error)
+
+echo "-- the players' packages from the installed engine's tolvane_package"
+(cd "$work/pkg" && cpack >/dev/null)
+dpkg-deb -c "$work"/pkg/packages/starter_*.deb | grep -q '/usr/games/starter$'
+tar -tzf "$work"/pkg/packages/starter-*-Linux.tar.gz | grep -q '^starter-[^/]*/starter$'
+ls "$work"/pkg/packages
