@@ -4,6 +4,7 @@
 # an installed engine, whose prefix holds the desktop build (from build/) and, as a second tree,
 # the browser build (from build-web/). Then each page in headless Chromium against the native
 # starter's first frame (tests/web/starter.test.mjs). Needs scripts/test and scripts/web first.
+# TOLVANE_KEEP_WORK=1 keeps the temporary builds, to look at a failing page.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 src=$PWD

@@ -10,6 +10,8 @@ import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
 export const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+// The page's folder: build-web/ by default, or (CI) the folder scripts/web --zip's archive was
+// unpacked into, which must work as it is.
 export const webDir = process.env.TOLVANE_WEB_DIR || path.join(repo, 'build-web');
 export const nativeDir = process.env.TOLVANE_NATIVE_DIR || path.join(repo, 'build');
 
@@ -26,7 +28,9 @@ const types = {
 
 // The browser build's check program (tests/web/checks.cpp) and a page that runs it with the
 // arguments of its address (checks.html?arg=kitchen&arg=2000), keeping what it prints.
-export const checksProgram = path.join(webDir, 'tests', 'web', 'checks.js');
+// It stays in the build folder when the page is served from elsewhere (the unpacked zip).
+export const checksProgram = process.env.TOLVANE_WEB_CHECKS ||
+    path.join(repo, 'build-web', 'tests', 'web', 'checks.js');
 const checksPage = `<!doctype html><meta charset="utf-8"><title>checks</title>
 <link rel="icon" href="data:,"><script>
   var checks = {out: [], exit: undefined};
