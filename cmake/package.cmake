@@ -15,12 +15,13 @@
 # nothing.
 include_guard(GLOBAL)
 
-set(_TOLVANE_PACKAGE_FILES ${CMAKE_CURRENT_LIST_DIR})
-
 function(tolvane_package TARGET)
   if(EMSCRIPTEN OR NOT PROJECT_IS_TOP_LEVEL)
     return()
   endif()
+  # Beside this file, in the source tree and once installed; the caller's scope may be another
+  # project's.
+  set(files ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/package)
   cmake_parse_arguments(PARSE_ARGV 1 TP ""
     "NAME;TITLE;VERSION;SUMMARY;DESCRIPTION;ICON;MAINTAINER;HOMEPAGE;CATEGORIES" "")
   if(TP_UNPARSED_ARGUMENTS)
@@ -75,7 +76,7 @@ function(tolvane_package TARGET)
   set(TOLVANE_PACKAGE_TITLE "${TP_TITLE}")
   set(TOLVANE_PACKAGE_SUMMARY "${TP_SUMMARY}")
   set(TOLVANE_PACKAGE_CATEGORIES "${TP_CATEGORIES}")
-  configure_file(${_TOLVANE_PACKAGE_FILES}/package/game.desktop.in "${gen}/${TP_NAME}.desktop"
+  configure_file(${files}/game.desktop.in "${gen}/${TP_NAME}.desktop"
                  @ONLY)
   install(FILES "${gen}/${TP_NAME}.desktop" DESTINATION share/applications
           COMPONENT tolvane_deb EXCLUDE_FROM_ALL)
@@ -99,7 +100,7 @@ function(tolvane_package TARGET)
             EXCLUDE_FROM_ALL)
   endif()
 
-  configure_file(${_TOLVANE_PACKAGE_FILES}/package/launcher.sh.in "${gen}/${TP_NAME}" @ONLY)
+  configure_file(${files}/launcher.sh.in "${gen}/${TP_NAME}" @ONLY)
   install(PROGRAMS "${gen}/${TP_NAME}" DESTINATION . COMPONENT tolvane_tarball EXCLUDE_FROM_ALL)
   # The libraries the program loads that are not part of every Linux desktop: SDL and the sound
   # decoders it brings. The C and C++ runtimes, the display, input and sound servers' libraries
@@ -137,7 +138,7 @@ function(tolvane_package TARGET)
   set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
   set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
   # What each kind holds and where it is rooted (package.cmake's per-generator settings).
-  set(CPACK_PROJECT_CONFIG_FILE "${_TOLVANE_PACKAGE_FILES}/package/generators.cmake")
+  set(CPACK_PROJECT_CONFIG_FILE "${files}/generators.cmake")
   set(CPACK_OUTPUT_FILE_PREFIX "${CMAKE_BINARY_DIR}/packages")
   # Read here, in this function's scope, where the settings above are.
   include(CPack)

@@ -39,6 +39,7 @@ fi
 
 echo "-- the players' packages from the installed engine's tolvane_package"
 (cd "$work/pkg" && cpack >/dev/null)
-dpkg-deb -c "$work"/pkg/packages/starter_*.deb | grep -q '/usr/games/starter$'
-tar -tzf "$work"/pkg/packages/starter-*-Linux.tar.gz | grep -q '^starter-[^/]*/starter$'
+# Whole listings into grep (a grep that stops early breaks the pipe under pipefail).
+dpkg-deb -c "$work"/pkg/packages/starter_*.deb | grep '/usr/games/starter$' >/dev/null
+tar -tzf "$work"/pkg/packages/starter-*-Linux.tar.gz | grep '^starter-[^/]*/starter$' >/dev/null
 ls "$work"/pkg/packages

@@ -9,7 +9,7 @@ file(SIZE "${DIR}/index.wasm" wasm_bytes)
 file(SIZE "${DIR}/index.js" js_bytes)
 math(EXPR TOLVANE_PAGE_BYTES "${wasm_bytes} + ${js_bytes}")
 
-# The title is text in the page and in a script string: escaped for both.
+# The title is text in the page: escaped as such.
 set(t "${TITLE}")
 string(REPLACE "&" "&amp;" t "${t}")
 string(REPLACE "<" "&lt;" t "${t}")
