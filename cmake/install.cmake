@@ -8,7 +8,9 @@
 # A browser build (Emscripten's toolchain) installs into the same prefix as a second tree:
 # its libraries and package in lib/wasm32-emscripten/, the folder CMake searches first for a
 # browser build (Emscripten names that architecture), so find_package finds the web build under
-# Emscripten and the desktop one elsewhere.
+# Emscripten and the desktop one elsewhere. With TOLVANE_INSTALL_WEB (on by default for the
+# library-only install where Debian's emscripten is there), the desktop build makes that tree
+# itself, in web-tree/ of its build folder, and its install installs both.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -55,3 +57,48 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/tolvaneConfigVersion.cmak
 install(FILES ${PROJECT_BINARY_DIR}/tolvaneConfig.cmake
               ${PROJECT_BINARY_DIR}/tolvaneConfigVersion.cmake
         DESTINATION ${TOLVANE_CMAKE_DIR})
+
+if(EMSCRIPTEN)
+  return()
+endif()
+set(TOLVANE_EMSCRIPTEN_TOOLCHAIN /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
+    CACHE FILEPATH "Emscripten's CMake toolchain, for the browser tree of the install")
+find_program(TOLVANE_NODE node)
+# Emscripten's JavaScript optimiser finds its modules (acorn) among Debian's node packages.
+find_path(TOLVANE_NODE_MODULES acorn/package.json PATHS /usr/share/nodejs /usr/lib/nodejs
+          NO_DEFAULT_PATH)
+set(web_default OFF)
+if(TOLVANE_LIBRARY_ONLY AND EXISTS ${TOLVANE_EMSCRIPTEN_TOOLCHAIN} AND TOLVANE_NODE
+   AND TOLVANE_NODE_MODULES)
+  set(web_default ON)
+endif()
+option(TOLVANE_INSTALL_WEB "Also build the engine for the browser and install it beside" ${web_default})
+if(NOT TOLVANE_INSTALL_WEB)
+  return()
+endif()
+if(NOT EXISTS ${TOLVANE_EMSCRIPTEN_TOOLCHAIN} OR NOT TOLVANE_NODE OR NOT TOLVANE_NODE_MODULES)
+  message(FATAL_ERROR "TOLVANE_INSTALL_WEB needs Debian's emscripten, node and node-acorn "
+                      "(TOLVANE_EMSCRIPTEN_TOOLCHAIN: ${TOLVANE_EMSCRIPTEN_TOOLCHAIN})")
+endif()
+include(ExternalProject)
+set(web_env ${CMAKE_COMMAND} -E env NODE_PATH=${TOLVANE_NODE_MODULES})
+set(web_tree ${PROJECT_BINARY_DIR}/web-tree)
+ExternalProject_Add(tolvane_web_tree
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${web_tree}
+  CONFIGURE_COMMAND ${web_env} ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${web_tree}
+                    -G ${CMAKE_GENERATOR} --toolchain ${TOLVANE_EMSCRIPTEN_TOOLCHAIN}
+                    -DCMAKE_BUILD_TYPE=Release -DTOLVANE_LIBRARY_ONLY=ON
+                    -DCMAKE_CROSSCOMPILING_EMULATOR=${TOLVANE_NODE}
+  BUILD_COMMAND ${web_env} ${CMAKE_COMMAND} --build ${web_tree}
+  # The engine's sources are this project's: the tree's own build decides what is out of date.
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND ""
+  USES_TERMINAL_BUILD ON)
+# Into the prefix the install is given (cmake --install --prefix P), beside the desktop tree.
+install(CODE "
+  execute_process(COMMAND \"${CMAKE_COMMAND}\" --install \"${web_tree}\"
+                          --prefix \"\${CMAKE_INSTALL_PREFIX}\" RESULT_VARIABLE rc)
+  if(rc)
+    message(FATAL_ERROR \"the browser tree did not install (${web_tree})\")
+  endif()")

@@ -22,9 +22,6 @@ endif()
 set_property(GLOBAL PROPERTY TOLVANE_WEB_FILES ${_TOLVANE_WEB_FILES})
 
 function(tolvane_add_web_game TARGET)
-  if(NOT EMSCRIPTEN)
-    return()
-  endif()
   cmake_parse_arguments(PARSE_ARGV 1 TWG "" "TITLE;LANG;BACKGROUND;ICON;OUTPUT_DIRECTORY" "")
   if(TWG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "tolvane_add_web_game(${TARGET}): unexpected ${TWG_UNPARSED_ARGUMENTS}")
@@ -49,11 +46,6 @@ function(tolvane_add_web_game TARGET)
     message(FATAL_ERROR "tolvane_add_web_game(${TARGET}): BACKGROUND must be #rrggbb, "
                         "not \"${TWG_BACKGROUND}\"")
   endif()
-  set(dir "${CMAKE_CURRENT_BINARY_DIR}/${TARGET}-web")
-  if(TWG_OUTPUT_DIRECTORY)
-    get_filename_component(dir "${TWG_OUTPUT_DIRECTORY}" ABSOLUTE BASE_DIR
-                           "${CMAKE_CURRENT_BINARY_DIR}")
-  endif()
   set(icon "")
   if(TWG_ICON)
     get_filename_component(icon "${TWG_ICON}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
@@ -62,6 +54,15 @@ function(tolvane_add_web_game TARGET)
     endif()
   endif()
 
+  # The arguments are checked in every build, so a desktop build already reports a mistake.
+  if(NOT EMSCRIPTEN)
+    return()
+  endif()
+  set(dir "${CMAKE_CURRENT_BINARY_DIR}/${TARGET}-web")
+  if(TWG_OUTPUT_DIRECTORY)
+    get_filename_component(dir "${TWG_OUTPUT_DIRECTORY}" ABSOLUTE BASE_DIR
+                           "${CMAKE_CURRENT_BINARY_DIR}")
+  endif()
   get_property(files GLOBAL PROPERTY TOLVANE_WEB_FILES)
   set_target_properties(${TARGET} PROPERTIES OUTPUT_NAME index SUFFIX .js
                                              RUNTIME_OUTPUT_DIRECTORY "${dir}")

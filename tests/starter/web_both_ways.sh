@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The starter game built for the browser by its own project, both ways a project takes the
 # engine: with the engine's source tree added as a subdirectory, and with find_package against
-# an installed engine, whose prefix holds the desktop build (from build/) and, as a second tree,
-# the browser build (from build-web/). Then each page in headless Chromium against the native
-# starter's first frame (tests/web/starter.test.mjs). Needs scripts/test and scripts/web first.
+# an installed engine whose prefix holds the desktop build and, as a second tree, the browser
+# build: TOLVANE_ENGINE_PREFIX (both_ways.sh's library-only install), or else one installed here
+# from build/ and build-web/. Then each page in headless Chromium against the native starter's
+# first frame (tests/web/starter.test.mjs). Needs scripts/test (and scripts/web) first.
 # TOLVANE_KEEP_WORK=1 keeps the temporary builds, to look at a failing page.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -26,15 +27,20 @@ echo "   $((SECONDS - t)) s"
 
 echo "-- the browser build, find_package in an installed engine (desktop and browser trees)"
 t=$SECONDS
-cmake --install build --prefix "$work/prefix" >/dev/null
-cmake --install build-web --prefix "$work/prefix" >/dev/null
-test -f "$work/prefix/lib/cmake/tolvane/tolvaneConfig.cmake"
-test -f "$work/prefix/lib/wasm32-emscripten/cmake/tolvane/tolvaneConfig.cmake"
-test -f "$work/prefix/lib/wasm32-emscripten/libtolvane.a"
+# The library-only install both_ways.sh made (TOLVANE_ENGINE_PREFIX), or else one made here
+# from the desktop and browser builds already there.
+prefix=${TOLVANE_ENGINE_PREFIX:-$work/prefix}
+if [ -z "${TOLVANE_ENGINE_PREFIX:-}" ]; then
+  cmake --install build --prefix "$prefix" >/dev/null
+  cmake --install build-web --prefix "$prefix" >/dev/null
+fi
+test -f "$prefix/lib/cmake/tolvane/tolvaneConfig.cmake"
+test -f "$prefix/lib/wasm32-emscripten/cmake/tolvane/tolvaneConfig.cmake"
+test -f "$prefix/lib/wasm32-emscripten/libtolvane.a"
 # Emscripten's toolchain searches packages below its own system root only; the prefix is
 # named as a root of its own.
-cmake -S examples/starter -B "$work/pkg" "${web[@]}" -DCMAKE_PREFIX_PATH="$work/prefix" \
-  -DCMAKE_FIND_ROOT_PATH="$work/prefix" >/dev/null
+cmake -S examples/starter -B "$work/pkg" "${web[@]}" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_FIND_ROOT_PATH="$prefix" >/dev/null
 cmake --build "$work/pkg" -j"$jobs" >"$work/pkg.log" 2>&1 || { tail -40 "$work/pkg.log"; exit 1; }
 if grep -qE "$src/(engine|platform)" "$work/pkg/build.ninja"; then
   echo "the installed package points back into the source tree" >&2
