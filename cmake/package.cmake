@@ -72,6 +72,12 @@ function(tolvane_package TARGET)
   set(gen "${CMAKE_BINARY_DIR}/tolvane_package")
   file(MAKE_DIRECTORY "${gen}")
 
+  # The program keeps its own file name; the entry and the launcher start that.
+  get_target_property(program ${TARGET} OUTPUT_NAME)
+  if(NOT program)
+    set(program ${TARGET})
+  endif()
+  set(TOLVANE_PACKAGE_PROGRAM "${program}")
   set(TOLVANE_PACKAGE_NAME "${TP_NAME}")
   set(TOLVANE_PACKAGE_TITLE "${TP_TITLE}")
   set(TOLVANE_PACKAGE_SUMMARY "${TP_SUMMARY}")
@@ -137,7 +143,7 @@ function(tolvane_package TARGET)
   set(CPACK_DEB_COMPONENT_INSTALL ON)
   set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
   set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
-  # What each kind holds and where it is rooted (package.cmake's per-generator settings).
+  # What each kind holds and where it is rooted (read by cpack once per kind).
   set(CPACK_PROJECT_CONFIG_FILE "${files}/generators.cmake")
   set(CPACK_OUTPUT_FILE_PREFIX "${CMAKE_BINARY_DIR}/packages")
   # Read here, in this function's scope, where the settings above are.

@@ -4,9 +4,10 @@
 # Makes the game program TARGET the page a player opens in a browser: TARGET-web/ under the
 # calling directory's build folder (or OUTPUT_DIRECTORY) holds index.html, index.js and
 # index.wasm, with the game's embedded asset trees inside the program, and icon.png when ICON is
-# given. The page shows TITLE on its loading screen until the game sets its own title (default:
-# the target's name), is marked as written in LANG (default "en"; browsers offer a translation
-# from it), and is BACKGROUND around the game (default #000000).
+# given. The page shows TITLE on its loading screen (default: the target's name) and is marked
+# as written in LANG (default "en"; browsers offer a translation from it) until the game runs
+# and sets its own title (Title) and language (tolvane::Lang); BACKGROUND is the colour around
+# the game (default #000000).
 #
 # Only a browser build (a configure with Emscripten's toolchain) makes the page; elsewhere the
 # call does nothing, so one CMakeLists serves the desktop build and the page.

@@ -47,6 +47,11 @@ test('the page loads without errors and its first frame is the native first fram
   assert.ok(web.colours(native.data) > 16, 'the native first frame draws no pictures');
   const {page, problems} = await web.openPage(chromium.browser);
   try {
+    // The page's own mark is replaced before the game starts: the language that shows after it
+    // is the one the game set.
+    await page.evaluateOnNewDocument(() => document.addEventListener('DOMContentLoaded', () => {
+      document.documentElement.lang = 'xx';
+    }));
     await web.start(page, url);
     const got = await web.compareFirstFrame(page, native);
     assert.equal(got.differ, 0, `${got.differ} pixels differ; ${got.message}`);
