@@ -20,6 +20,7 @@
 #include "bench/bench_util.h"
 #include "engine/character/draw.h"
 #include "engine/i18n/font.h"
+#include "engine/util/geometry.h"
 #include "platform/gfx/image.h"
 
 #ifdef TOLVANE_HAVE_DEMO

@@ -322,12 +322,14 @@ TEST_F(CheckTest, DerivedExitsAndGameExitResponsesAreChecked) {
             }));
 }
 
-TEST_F(CheckTest, CheckCommandPrintsEveryFindingAndExitsOne) {
+TEST_F(CheckTest, CheckCommandPrintsEveryFindingAndExitsOneOrASummaryLine) {
   CommandArgs a{.program = "game"};
   {
     testing::internal::CaptureStdout();
     EXPECT_EQ(CheckCommand(a, [] { return CleanGame(); }), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    // One line, so a clean check is told apart from one that read nothing.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "game --check: no problems in 2 scenes, 1 item, 1 dialog, 1 script, 3 assets\n");
   }
   testing::internal::CaptureStdout();
   int rc = CheckCommand(a, [] {
