@@ -25,6 +25,9 @@ struct runtimeChar {
   double clipElapsed = 0;
   int clipFrame = 0;
 
+  // Set by the walk-to of a hotspot or an exit, and by arriving through an exit.
+  Facing facing = FacingNone;
+
   // The sprite-sheet rectangle of the frame to show, or false.
   bool currentFrameRect(IntRect& out) const;
 };

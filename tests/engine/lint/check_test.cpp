@@ -153,7 +153,7 @@ TEST_F(CheckTest, EachTypoIsReportedWithItsRecord) {
          k.OnUseWith["dor"] = nullptr;
          g.ItemManager->Set(k);
        },
-       "item \"key\" OnUseWith \"dor\": no scene has a hotspot \"dor\""},
+       "item \"key\" OnUseWith \"dor\": no scene has a hotspot \"dor\" and no item has that name"},
       {"RunDialog",
        [&](Game& g) { hallHotspot(g, 1, [](Hotspot& h) { h.OnTalk = RunDialog("owl_tlak"); }); },
        "scene \"hall\" hotspot \"owl\" OnTalk: RunDialog: unknown dialog \"owl_tlak\""},
