@@ -94,12 +94,16 @@ std::vector<const Hotspot*> HotspotsInHitOrder(Game& g) {
   return out;
 }
 
-Point WalkToPoint(Game& g, const Hotspot& h) {
+std::string CarrierOf(const Game& g, const Hotspot& h) {
   for (const auto& [name, made] : g.rt().scene.characterHotspots) {
-    if (&made != &h) continue;
-    if (const runtimeChar* c = g.rt().cast.Find(name)) {
-      return {c->pos.X + h.WalkTo->X, c->pos.Y + h.WalkTo->Y};
-    }
+    if (&made == &h) return name;
+  }
+  return "";
+}
+
+Point WalkToPoint(Game& g, const Hotspot& h) {
+  if (const runtimeChar* c = g.rt().cast.Find(CarrierOf(g, h))) {
+    return {c->pos.X + h.WalkTo->X, c->pos.Y + h.WalkTo->Y};
   }
   return *h.WalkTo;
 }
