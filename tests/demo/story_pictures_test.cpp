@@ -201,7 +201,7 @@ TEST_F(StoryPictures, ItemsHaveTheirPicturesAndThePlayerDescribesThem) {
 
 TEST_F(StoryPictures, BackFromTheKitchenThePlayerComesInByTheDoor) {
   start("kitchen");
-  ASSERT_EQ(ApplyUse(*h->g, "use", "door"), std::nullopt);
+  ASSERT_EQ(ApplyUse(*h->g, "use", "exit:bedroom"), std::nullopt);
   idle();
   ASSERT_EQ(h->g->CurrentScene(), "bedroom");
   EXPECT_EQ(View(*h->g).CharacterAt("player"), (Point{260, 145}));
