@@ -1,3 +1,4 @@
+#include <functional>
 #include <optional>
 
 #include "engine/action/queue.h"
@@ -41,33 +42,20 @@ bool sameValue(const Value& a, const Value& b) {
 
 }  // namespace
 
-class varAtLeastCond : public Condition {
+// A test of one variable's value; kind names the constructor for the tools.
+class varCond : public Condition {
  public:
-  varAtLeastCond(std::string name, double n) : name(std::move(name)), n(n) {}
-  bool Eval(Ctx& ctx) const override {
-    auto v = number(StateOf(*ctx.Game).Var(name));
-    return v && *v >= n;
-  }
+  varCond(const char* kind, std::string name, std::function<bool(const Value&)> test)
+      : kind(kind), name(std::move(name)), test(std::move(test)) {}
+  bool Eval(Ctx& ctx) const override { return test(StateOf(*ctx.Game).Var(name)); }
   void Visit(ActionVisitor& v) const override {
-    v.Kind("VarAtLeast");
+    v.Kind(kind);
     v.Name(RefVarRead, name);
   }
 
+  const char* kind;
   std::string name;
-  double n;
-};
-
-class varEqualsCond : public Condition {
- public:
-  varEqualsCond(std::string name, Value value) : name(std::move(name)), value(std::move(value)) {}
-  bool Eval(Ctx& ctx) const override { return sameValue(StateOf(*ctx.Game).Var(name), value); }
-  void Visit(ActionVisitor& v) const override {
-    v.Kind("VarEquals");
-    v.Name(RefVarRead, name);
-  }
-
-  std::string name;
-  Value value;
+  std::function<bool(const Value&)> test;
 };
 
 class visitedCond : public Condition {
@@ -83,11 +71,16 @@ class visitedCond : public Condition {
 };
 
 ConditionPtr VarAtLeast(const std::string& name, double n) {
-  return std::make_shared<varAtLeastCond>(name, n);
+  return std::make_shared<varCond>("VarAtLeast", name, [n](const Value& v) {
+    auto x = number(v);
+    return x && *x >= n;
+  });
 }
 
 ConditionPtr VarEquals(const std::string& name, Value value) {
-  return std::make_shared<varEqualsCond>(name, std::move(value));
+  return std::make_shared<varCond>("VarEquals", name, [value = std::move(value)](const Value& v) {
+    return sameValue(v, value);
+  });
 }
 
 ConditionPtr Visited(const std::string& scene) {

@@ -67,21 +67,30 @@ shot() { import -window "$WID" "$OUT/$1.png"; }
 # After the intro (about 6 seconds), the radial menu over the nightstand, "Vedd" (take): the key.
 sleep 6
 shot before
-before_px=$(pixel "$OUT/before.png" 107 105)
-menu_px=$before_px
-for _ in $(seq 1 20); do
-  xdotool mousemove --window "$WID" 528 420
+# open_ring X Y BEFORE PX PY: right clicks at logical (X, Y) until the ring's disc darkens the
+# logical pixel (PX, PY) of the screenshot BEFORE (while a script runs the ring does not open).
+open_ring() {
+  local before px
+  before=$(pixel "$OUT/$3.png" "$4" "$5")
+  for _ in $(seq 1 20); do
+    xdotool mousemove --window "$WID" $(($1 * 4 + 2)) $(($2 * 4 + 2))
+    sleep 0.2
+    xdotool click 3
+    sleep 0.6
+    shot ring
+    px=$(pixel "$OUT/ring.png" "$4" "$5")
+    [ -n "$px" ] && [ "$px" != "$before" ] && return 0
+    sleep 0.5
+  done
+  return 1
+}
+click_at() {
+  xdotool mousemove --window "$WID" $(($2 * 4 + 2)) $(($3 * 4 + 2))
   sleep 0.2
-  xdotool click 3
-  sleep 0.6
-  shot menu
-  menu_px=$(pixel "$OUT/menu.png" 107 105)
-  [ -n "$menu_px" ] && [ "$menu_px" != "$before_px" ] && break
-  sleep 0.5
-done
-xdotool mousemove --window "$WID" 600 348
-sleep 0.2
-xdotool click 1
+  xdotool click "$1"
+}
+open_ring 132 105 before 107 105 || fail "the ring did not open over the nightstand"
+click_at 1 150 87
 slot=""
 for _ in $(seq 1 20); do
   sleep 0.5
@@ -110,26 +119,13 @@ sleep 1
 
 # The rest of the story. Window pixel = 4 x logical + 2. Each step waits out the walk and the
 # lines it brings, so no click lands on a spoken line.
-click_at() {
-  xdotool mousemove --window "$WID" $(($2 * 4 + 2)) $(($3 * 4 + 2))
-  sleep 0.2
-  xdotool click "$1"
-}
 # The floor in front of the door (no hotspot there): he walks to it.
 click_at 1 240 142
 sleep 1.5
 shot floor
 # The ring on the door, its "use" sector (lower left): he walks to the door, then into the
 # kitchen, where he comes in by its door and remarks on the key.
-door_before=$(pixel "$OUT/floor.png" 248 95)
-for _ in $(seq 1 20); do
-  click_at 3 266 95
-  sleep 0.6
-  shot door_menu
-  px=$(pixel "$OUT/door_menu.png" 248 95)
-  [ -n "$px" ] && [ "$px" != "$door_before" ] && break
-  sleep 0.5
-done
+open_ring 266 95 floor 248 95 || fail "the ring did not open over the door"
 click_at 1 248 113
 sleep 7
 # "use" stays selected: plain left clicks now. The cupboard (the key opens it: beans), the shelf
