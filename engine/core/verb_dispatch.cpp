@@ -28,7 +28,6 @@ namespace {
 struct useOutcome {
   ActionPtr action;
   const char* label = nullptr;
-  std::string verbLabel;  // for a verb's queue label
   const Text* flash = nullptr;
 };
 
