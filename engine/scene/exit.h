@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include <optional>
+#include <string>
 
 #include "engine/character/character.h"
 #include "engine/i18n/text.h"
