@@ -164,7 +164,7 @@ void Game::InvokeVerb(const Hotspot* h, const std::string& verb) {
       const Point to = WalkToPoint(*this, *h);
       if (!(p->pos == to)) {
         walkPlayerByClick(*this, to);
-        rt().scene.approach = pendingApproach{h->Name, verb, sel, h->Face};
+        rt().scene.approach = pendingApproach{h->Name, verb, sel};
         return;
       }
     }

@@ -20,7 +20,6 @@ struct pendingApproach {
   std::string hotspot;  // by name: looked up again on arrival
   std::string verb;
   std::string item;  // held when clicked; empty: the verb
-  Facing face = FacingNone;
 };
 
 // Where the player comes in through an exit that names it.
