@@ -6,13 +6,6 @@ namespace tolvane {
 
 namespace {
 
-// The box a character is drawn in: W x H with its feet at the bottom centre.
-Rectangle characterBox(const runtimeChar& c) {
-  const double w = c.def.W == 0 ? 24 : c.def.W;
-  const double h = c.def.H == 0 ? 56 : c.def.H;
-  return {c.pos.X - w / 2, c.pos.Y - h, w, h};
-}
-
 // The hotspot c carries, its area moved to c's box; null when it carries none.
 const Hotspot* carriedHotspot(Game& g, const runtimeChar& c) {
   if (!c.def.Hotspot) return nullptr;
@@ -24,7 +17,7 @@ const Hotspot* carriedHotspot(Game& g, const runtimeChar& c) {
     if (h.Label.Empty()) h.Label = c.def.DisplayName();
     it = made.emplace(c.def.Name, std::move(h)).first;
   }
-  const Rectangle box = characterBox(c);
+  const Rectangle box = characterBox(g, c);  // as drawn, depth scaling included
   Hotspot& h = it->second;
   if (!h.Area || !(h.Area->Bounds() == box)) h.Area = box;
   return &h;
