@@ -462,5 +462,20 @@ TEST(CombineItems, TheHoverLineReadsUseAWithBInTheGamesLanguage) {
   EXPECT_EQ(g.HoverHint(), "Look at rope on chest");
 }
 
+TEST(CharacterHotspot, ShrinksWithTheFigureWhereTheSceneScalesCharacters) {
+  auto g = catGame(NewTrace());
+  Scene room = g->SceneManager->MustGet(kStartRoom);
+  room.Depth = DepthScaling{.FarY = 20, .FarScale = 0.5, .NearY = 120, .NearScale = 0.5};
+  g->SceneManager->Set(room);
+  Harness h(std::move(g));
+  Game& game = h.game();
+  h.Start();
+  h.Step(2);
+  // The cat's 30 x 20 box at half size: 15 x 10 above its feet at (100, 120), left of the dog.
+  ASSERT_NE(game.HotspotAt({96, 115}), nullptr);
+  EXPECT_EQ(game.HotspotAt({96, 115})->Name, "cat");
+  EXPECT_EQ(game.HotspotAt({88, 101}), nullptr);
+}
+
 }  // namespace
 }  // namespace tolvane
