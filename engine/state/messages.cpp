@@ -28,6 +28,13 @@ const Text MsgStateUnsaveable{{"en", "the game state cannot be written"},
                               {"hu", "a játékállás nem írható ki"}};
 const Text MsgUnexpected{{"en", "an unexpected error"}, {"hu", "váratlan hiba"}};
 
+const Text MsgSaveWhenIdle{{"en", "A save can be made when nobody is speaking."},
+                           {"hu", "Menteni akkor lehet, ha senki sem beszél."}};
+const Text MsgLoadWhenIdle{{"en", "A save can be loaded when nobody is speaking."},
+                           {"hu", "Betölteni akkor lehet, ha senki sem beszél."}};
+const Text MsgKeyWhenIdle{{"en", "This key works when nobody is speaking."},
+                          {"hu", "Ez a gomb akkor működik, ha senki sem beszél."}};
+
 namespace {
 
 bool startsWith(const Error& err, std::string_view prefix) {

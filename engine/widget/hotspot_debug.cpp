@@ -2,12 +2,16 @@
 
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
+#include "engine/state/messages.h"
 
 namespace tolvane {
 
 void HotspotDebug::Tick(UICtx& ctx) {
   const Key key = ToggleKey == Key::A ? Key::F1 : ToggleKey;
-  if (ctx.Game->Input.ClaimKey(key)) Enabled = !Enabled;
+  if (!ctx.Game->Input.ClaimKey(key)) return;
+  if (ctx.Game->rt().script.runner) return FlashLine(*ctx.Game, MsgKeyWhenIdle);
+  Enabled = !Enabled;
 }
 
 void HotspotDebug::Draw(Image& dst, UICtx& ctx) {

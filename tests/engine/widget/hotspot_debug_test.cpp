@@ -8,8 +8,10 @@
 
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/scene/exit.h"
 #include "engine/script/actions.h"
+#include "engine/state/messages.h"
 #include "engine/widget/key_binding.h"
 #include "engine/widget/widget_test_util.h"
 #include "support/game_fixture.h"
@@ -27,7 +29,7 @@ using widgettest::Painted;
 using widgettest::SameImage;
 using widgettest::WidgetAs;
 
-TEST(HotspotDebug, F1TogglesTheDefaultOverlayButNotDuringAnAction) {
+TEST(HotspotDebug, F1TogglesTheDefaultOverlayButNotDuringAnActionAndSaysSo) {
   Harness h(MinimalGame());
   h.Start();
   h.Step(2);
@@ -41,6 +43,7 @@ TEST(HotspotDebug, F1TogglesTheDefaultOverlayButNotDuringAnAction) {
   ASSERT_TRUE(h.game().rt().script.runner);
   h.Update(KeysDown({Key::F1}));
   EXPECT_FALSE(dbg.Enabled);
+  EXPECT_EQ(View(h.game()).Flash(), MsgKeyWhenIdle.String()) << "the player is told why";
 }
 
 TEST(HotspotDebug, OwnToggleKey) {
