@@ -19,7 +19,8 @@ void HotspotDebug::Draw(Image& dst, UICtx& ctx) {
   if (!Enabled || g.rt().scene.current.empty()) return;
   const std::optional<Color> col = g.Theme().HotspotOutline;
   for (const Hotspot& h : g.SceneHotspots(g.rt().scene.current)) {
-    if (!h.Area) continue;
+    // What a click cannot find is not outlined either (a hotspot whose prop is hidden).
+    if (!h.Area || !HotspotActive(g, h)) continue;
     // A polygon is outlined by its bounding box, not its edges.
     const Rectangle r = h.Area->Bounds();
     strokeRectIf(dst, r, col);

@@ -8,6 +8,19 @@
 
 namespace tolvane {
 
+namespace {
+
+// A position as a whole pixel, whatever the double: the box is kept on the screen anyway, and far
+// off it every value places it the same.
+int pixel(double v) {
+  constexpr double limit = 1 << 24;
+  if (!(v > -limit)) return -static_cast<int>(limit);  // NaN included
+  if (v > limit) return static_cast<int>(limit);
+  return static_cast<int>(v);
+}
+
+}  // namespace
+
 SpeechBubble::layout SpeechBubble::place(const Game& g) const {
   const int maxW = MaxWidth <= 0 ? 200 : MaxWidth;
   const int pad = Padding <= 0 ? 3 : Padding;
@@ -26,8 +39,8 @@ SpeechBubble::layout SpeechBubble::place(const Game& g) const {
     // The drawn height: a record's H of 0 still stands 56 pixels tall, and the box belongs above
     // that figure, not over it.
     const double figureH = c.def.H == 0 ? 56 : c.def.H;
-    cx = static_cast<int>(c.pos.X);
-    cy = static_cast<int>(c.pos.Y - figureH) - OffsetY;
+    cx = pixel(c.pos.X);
+    cy = pixel(c.pos.Y - figureH) - OffsetY;
   }
   int x = cx - w / 2;
   int y = cy - h;

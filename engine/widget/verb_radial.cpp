@@ -41,13 +41,24 @@ void RadialVerbs::consumeTrigger(Game& g) const {
 
 void RadialVerbs::close() {
   visible = false;
-  pendingHotspot = nullptr;
+  pendingScene.clear();
+  pendingIndex = -1;
+}
+
+const Hotspot* RadialVerbs::pendingHotspot(Game& g) const {
+  if (pendingIndex < 0 || pendingScene != g.CurrentScene()) return nullptr;
+  const std::vector<Hotspot>& list = g.SceneHotspots(pendingScene);
+  if (pendingIndex >= static_cast<int>(list.size())) return nullptr;
+  const Hotspot& h = list[pendingIndex];
+  // While the ring was open the hotspot may have gone (its prop hidden, the scene replaced).
+  if (h.Name != pendingName || !HotspotActive(g, h)) return nullptr;
+  return &h;
 }
 
 void RadialVerbs::pick(Game& g, int idx) {
   const std::string verb = g.VerbManager->order[idx];
   g.SetSelectedVerb(verb);
-  if (pendingHotspot) g.InvokeVerb(pendingHotspot, verb);
+  if (const Hotspot* h = pendingHotspot(g)) g.InvokeVerb(h, verb);
 }
 
 void RadialVerbs::Tick(UICtx& ctx) {
@@ -93,7 +104,12 @@ void RadialVerbs::Tick(UICtx& ctx) {
   consumeTrigger(g);
   center = p;
   visible = true;
-  pendingHotspot = pending;
+  if (pending) {
+    const std::vector<Hotspot>& list = g.SceneHotspots(g.CurrentScene());
+    pendingScene = g.CurrentScene();
+    pendingIndex = static_cast<int>(pending - list.data());
+    pendingName = pending->Name;
+  }
 }
 
 int RadialVerbs::hitTest(const Game& g, Point p) const {

@@ -386,8 +386,8 @@ TEST_F(SetupTest, RightClickOpensTheMenuOnlyOverAHotspot) {
   h.Update(RightClickAt(60, 100));  // the bed
   EXPECT_TRUE(verbs.visible);
   EXPECT_EQ(verbs.center, (Point{60, 100}));
-  ASSERT_TRUE(verbs.pendingHotspot);
-  EXPECT_EQ(verbs.pendingHotspot->Name, "bed");
+  ASSERT_TRUE(verbs.pendingHotspot(h.game()));
+  EXPECT_EQ(verbs.pendingHotspot(h.game())->Name, "bed");
   h.Update(RightClickAt(60, 100));  // the trigger again closes it
   EXPECT_FALSE(verbs.visible);
 }

@@ -11,6 +11,7 @@
 #include "engine/core/view.h"
 #include "engine/scene/exit.h"
 #include "engine/script/actions.h"
+#include "engine/script/conditions.h"
 #include "engine/state/messages.h"
 #include "engine/widget/key_binding.h"
 #include "engine/widget/widget_test_util.h"
@@ -86,6 +87,28 @@ TEST(HotspotDebug, OutlinesBoundingBoxesWithLabels) {
   EXPECT_TRUE(SameImage(DrawAlone(*g, dbg), expected));
   g->rt().scene.current.clear();
   EXPECT_TRUE(Blank(DrawAlone(*g, dbg)));
+}
+
+TEST(HotspotDebug, AHotspotWhosePropIsHiddenIsNotOutlined) {
+  auto g = MinimalGame();
+  g->SceneManager->Set(
+      Scene{.Name = "room",
+            .Background = "room",
+            .Hotspots = {Hotspot{.Name = "box", .Area = Rectangle{40, 40, 30, 30}, .Prop = "box"}},
+            .Actors = std::vector<SceneActor>{},
+            .Props = {Prop{.Name = "box",
+                           .Picture = "room",
+                           .At = {40, 40},
+                           .W = 30,
+                           .H = 30,
+                           .When = Flag("box_shown")}}});
+  g->rt().scene.current = "room";
+  HotspotDebug dbg{.Name = "dbg", .Enabled = true};
+  EXPECT_TRUE(Blank(DrawAlone(*g, dbg))) << "the box is hidden: a click finds nothing there";
+  g->State.SetFlag("box_shown");
+  const OptColor col = g->Theme().HotspotOutline;
+  EXPECT_TRUE(SameImage(DrawAlone(*g, dbg),
+                        Painted(*g, [&](Image& img) { img.StrokeRect(40, 40, 30, 30, 1, *col); })));
 }
 
 TEST(KeyBinding, TakesF1BeforeTheOverlay) {
