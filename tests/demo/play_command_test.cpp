@@ -25,15 +25,23 @@ struct Outcome {
   std::string out, err;
 };
 
-Outcome runGame(const std::string& args, const std::string& dir) {
-  const std::string cmd = "SDL_AUDIODRIVER=dummy " + std::string(BOGREVAR) + " " + args + " >" +
-                          dir + "/stdout.txt 2>" + dir + "/stderr.txt";
+// The game with these arguments in folder cwd, its output in dir, under `timeout 20 env VARS`: a
+// run that blocks fails instead of hanging the test.
+Outcome runWith(const std::string& cwd, const std::string& vars, const std::string& args,
+                const std::string& dir) {
+  const std::string cmd = "cd " + cwd + " && timeout 20 env " + vars + " SDL_AUDIODRIVER=dummy " +
+                          std::string(BOGREVAR) + " " + args + " >" + dir + "/stdout.txt 2>" + dir +
+                          "/stderr.txt";
   const int status = std::system(cmd.c_str());
   Outcome o;
   o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   o.out = demotest::ReadText(dir + "/stdout.txt");
   o.err = demotest::ReadText(dir + "/stderr.txt");
   return o;
+}
+
+Outcome runGame(const std::string& args, const std::string& dir) {
+  return runWith(".", "", args, dir);
 }
 
 void writeFile(const std::string& path, const std::string& text) {
@@ -161,21 +169,6 @@ TEST(PlayCommand, WritesFramesLogAndStateTheSameOnEveryRun) {
 
 size_t lineCount(const std::string& text) {
   return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-}
-
-// The game run as runGame runs it, in folder cwd and under `timeout 20 env VARS`: a run that
-// blocks fails instead of hanging the test.
-Outcome runWith(const std::string& cwd, const std::string& vars, const std::string& args,
-                const std::string& dir) {
-  const std::string cmd = "cd " + cwd + " && timeout 20 env " + vars + " SDL_AUDIODRIVER=dummy " +
-                          std::string(BOGREVAR) + " " + args + " >" + dir + "/stdout.txt 2>" + dir +
-                          "/stderr.txt";
-  const int status = std::system(cmd.c_str());
-  Outcome o;
-  o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  o.out = demotest::ReadText(dir + "/stdout.txt");
-  o.err = demotest::ReadText(dir + "/stderr.txt");
-  return o;
 }
 
 TEST(PlayCommand, TheRunsSavesGoToAPrivateFolderOrTheRunDoesNotStart) {
