@@ -9,7 +9,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <sys/syscall.h>
 #endif
 
@@ -60,7 +60,7 @@ std::atomic<bool> tempUsed[kTempSlots];
 std::mutex tempMutex;
 bool handlersInstalled = false;
 
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 // Depth-first removal with raw system calls only (no allocation, no stdio, no locks).
 struct direntry64 {
   uint64_t ino;
@@ -99,7 +99,7 @@ bool removeTreeAt(int parent, const char* name, int depth) {
 #endif
 
 void removeTree(const char* path) {
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
   removeTreeAt(AT_FDCWD, path, 0);
 #else
   std::error_code ec;
