@@ -28,12 +28,12 @@ const Text MsgStateUnsaveable{{"en", "the game state cannot be written"},
                               {"hu", "a játékállás nem írható ki"}};
 const Text MsgUnexpected{{"en", "an unexpected error"}, {"hu", "váratlan hiba"}};
 
-const Text MsgSaveWhenIdle{{"en", "A save can be made when nobody is speaking."},
-                           {"hu", "Menteni akkor lehet, ha senki sem beszél."}};
-const Text MsgLoadWhenIdle{{"en", "A save can be loaded when nobody is speaking."},
-                           {"hu", "Betölteni akkor lehet, ha senki sem beszél."}};
-const Text MsgKeyWhenIdle{{"en", "This key works when nobody is speaking."},
-                          {"hu", "Ez a gomb akkor működik, ha senki sem beszél."}};
+// Short: the status line may share its row with an inventory.
+const Text MsgSaveWhenIdle{{"en", "No saving while someone speaks."},
+                           {"hu", "Beszéd közben nem lehet menteni."}};
+const Text MsgLoadWhenIdle{{"en", "No loading while someone speaks."},
+                           {"hu", "Beszéd közben nem lehet betölteni."}};
+const Text MsgKeyWhenIdle{{"en", "Not while someone speaks."}, {"hu", "Beszéd közben ez nem megy."}};
 
 namespace {
 

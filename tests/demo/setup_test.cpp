@@ -335,9 +335,9 @@ TEST_F(SetupTest, F5SavesOnlyWhenIdleAndFlashesF9OnAMissingSlotChangesNothing) {
   h.Update(KeysDown({Key::F5}));  // during the intro: refused, and the player is told why
   h.Step(5);
   EXPECT_FALSE(std::filesystem::exists(slot));
-  EXPECT_EQ(View(h.game()).Flash(), "Menteni akkor lehet, ha senki sem beszél.");
+  EXPECT_EQ(View(h.game()).Flash(), "Beszéd közben nem lehet menteni.");
   h.Update(KeysDown({Key::F9}));
-  EXPECT_EQ(View(h.game()).Flash(), "Betölteni akkor lehet, ha senki sem beszél.");
+  EXPECT_EQ(View(h.game()).Flash(), "Beszéd közben nem lehet betölteni.");
 
   h.Step(kAfterIntro);
   ASSERT_FALSE(View(h.game()).ScriptRunning()) << "the intro should be over";
