@@ -119,6 +119,8 @@ void onStopSignal(int sig) {
 void installHandlers() {
   if (handlersInstalled) return;
   handlersInstalled = true;
+  // exit() runs no destructors of the objects on the stack.
+  std::atexit(RemoveTempDirsNow);
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction old {};
     ::sigaction(sig, nullptr, &old);
