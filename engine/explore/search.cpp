@@ -1,14 +1,19 @@
 #include "engine/explore/search.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <unordered_map>
 
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
 #include "engine/core/view.h"
+#include "engine/explore/visited.h"
 #include "engine/play/player.h"
 #include "engine/util/format.h"
 #include "platform/sys/system.h"
@@ -16,24 +21,6 @@
 namespace tolvane {
 
 namespace {
-
-// One move's outcome, as a worker found it.
-struct stepResult {
-  exploreMove move;
-  settleEnd end = settleEnd::Idle;
-  bool changed = false;
-  std::string key;
-  std::string scene, dialogNode, held;
-  std::shared_ptr<const worldSnapshot> snapshot;  // when no script runs in the new state
-  std::string endText;
-};
-
-struct expansion {
-  std::vector<stepResult> steps;
-  exploreSeen seen;
-  long long updates = 0;
-  std::optional<Error> error;
-};
 
 std::string dialogNodeOf(const Game& g) {
   const GameView v = View(g);
@@ -56,105 +43,188 @@ std::string heldOf(const Game& g) {
   return out;
 }
 
-// A snapshot can be taken only then: a running or queued action cannot be captured.
+// A copy can be taken only then: a running or queued action cannot be captured.
 bool nothingRuns(const Game& g) {
   const GameView v = View(g);
   return !v.ScriptRunning() && v.Queued() == 0;
 }
 
+// A move that never gives control back is a state of its own, one per way into it.
+fingerprint stuckPrint(const fingerprint& from, const std::string& script) {
+  std::string k = "stuck\n";
+  k.append(reinterpret_cast<const char*>(&from), sizeof from);
+  k += script;
+  return fingerprintOf(k);
+}
+
+// One changing move's outcome, as a worker found it.
+struct stepOut {
+  int move = 0;        // the worker's own number of it
+  bool named = false;  // the worker numbered it here: made holds it
+  exploreMove made;
+  settleEnd end = settleEnd::Idle;
+  fingerprint fp;
+  std::string endText;
+};
+
+struct stateOut {
+  std::vector<stepOut> steps;
+  long long moves = 0, updates = 0;
+};
+
 class worker {
  public:
-  explicit worker(std::unique_ptr<Game> g) : s(std::move(g)) {}
+  worker(std::unique_ptr<Game> g, const exploreResult& r) : s(std::move(g)), r(r) {}
 
   std::optional<Error> Start() {
     if (auto err = s.Start()) return err;
-    Game& g = s.game();
-    opening = takeSnapshot(g);
-    openingQueue = g.rt().script.queue;
+    takeResting(s.game(), opening);
+    openingQueue = s.game().rt().script.queue;
     return std::nullopt;
   }
 
-  // Puts the game into the node's state; false when replaying its moves went elsewhere.
-  bool Enter(const exploreNode& n, exploreSeen& seen) {
+  // Puts the game into the state by replaying its way in from the deepest copy kept on it.
+  // False when the replay went elsewhere.
+  bool Enter(int id) {
+    chain.clear();
+    for (int at = id; at >= 0; at = r.states[at].parent) chain.push_back(at);
+    std::reverse(chain.begin(), chain.end());
+    size_t common = 0;
+    while (common < kept && common < chain.size() && path[common].id == chain[common]) ++common;
+    kept = common;
+    while (kept > 0 && !path[kept - 1].copied) --kept;
     Game& g = s.game();
-    if (n.base) {
-      restoreSnapshot(g, *n.base);
-    } else {
-      restoreSnapshot(g, opening);
+    if (kept == 0) {
+      restoreResting(g, opening);
       g.rt().script.queue = openingQueue;
       if (s.Settle(seen) != settleEnd::Idle) return false;
+      keep(chain[0]);
+    } else {
+      restoreResting(g, path[kept - 1].copy);
     }
-    for (const exploreMove& m : n.tail) {
-      if (s.Apply(m, seen) && s.Settle(seen) != settleEnd::Idle) return false;
+    for (size_t j = kept; j < chain.size(); ++j) {
+      const exploreNode& n = r.states[chain[j]];
+      settleEnd end = settleEnd::Idle;
+      if (s.Apply(Move(n.move), seen)) end = s.Settle(seen);
+      if (n.stuck) return end == settleEnd::Stuck && j + 1 == chain.size();
+      if (end != settleEnd::Idle) return false;
+      keep(chain[j]);
     }
-    return stateKey(g) == n.key || n.key.empty();
+    return fingerprintOf(stateKey(g)) == r.states[id].fp;
   }
 
-  expansion Expand(const exploreNode& n) {
-    expansion out;
-    const long long before = s.updates;
-    if (!Enter(n, out.seen)) {
-      out.error = Errorf("state %q could not be entered again", {n.key});
+  stateOut Expand(int id, std::optional<Error>& error) {
+    stateOut out;
+    if (!Enter(id)) {
+      error = Errorf("state #%d could not be entered again", {id + 1});
       return out;
     }
     Game& g = s.game();
+    const fingerprint self = r.states[id].fp;
     const std::vector<exploreMove> moves = s.Moves();
     bool dirty = false;
     for (const exploreMove& m : moves) {
-      if (dirty && !Enter(n, out.seen)) {
-        out.error = Errorf("state %q could not be entered again", {n.key});
-        return out;
-      }
-      stepResult r;
-      r.move = m;
-      r.changed = s.Apply(m, out.seen);
-      dirty = r.changed;
-      if (r.changed) {
-        r.end = s.Settle(out.seen);
-        if (r.end == settleEnd::Idle || r.end == settleEnd::Stuck) {
-          s.NoteState(out.seen);
-          r.key = stateKey(g);
-          r.scene = View(g).Scene();
-          r.dialogNode = dialogNodeOf(g);
-          r.held = heldOf(g);
-          if (r.end == settleEnd::Idle && nothingRuns(g)) {
-            r.snapshot = std::make_shared<const worldSnapshot>(takeSnapshot(g));
-          }
-        } else if (r.end == settleEnd::Ended) {
-          r.endText = View(g).EndCard();
+      if (dirty) {
+        if (path[kept - 1].copied) {
+          restoreResting(g, path[kept - 1].copy);
+        } else if (!Enter(id)) {
+          error = Errorf("state #%d could not be entered again", {id + 1});
+          return out;
         }
       }
-      out.steps.push_back(std::move(r));
+      ++out.moves;
+      const long long before = s.updates;
+      dirty = s.Apply(m, seen);
+      if (!dirty) continue;
+      stepOut st;
+      st.end = s.Settle(seen);
+      out.updates += s.updates - before;
+      if (st.end == settleEnd::Idle || st.end == settleEnd::Stuck) {
+        s.NoteState(seen);
+        if (st.end == settleEnd::Idle) {
+          st.fp = fingerprintOf(stateKey(g));
+          if (st.fp == self) continue;
+        } else {
+          st.fp = stuckPrint(self, m.Script());
+        }
+      } else if (st.end == settleEnd::Ended) {
+        st.endText = View(g).EndCard();
+      }
+      st.move = ownNumber(m, st.named);
+      if (st.named) st.made = m;
+      out.steps.push_back(std::move(st));
     }
-    out.updates = s.updates - before;
     return out;
   }
 
+  // The move of a number in the result's list. The list only grows between levels.
+  const exploreMove& Move(int id) { return r.moveList[id]; }
+
   exploreSession s;
-  worldSnapshot opening;
+  exploreSeen seen;
+
+ private:
+  // A move is known by its play-script line. The merge reads a worker's chunks in the order the
+  // worker made them, so it meets each number first where the worker gave it.
+  int ownNumber(const exploreMove& m, bool& fresh) {
+    auto [it, isNew] = ownIndex.try_emplace(m.Script(), static_cast<int>(ownIndex.size()));
+    fresh = isNew;
+    return it->second;
+  }
+
+  void keep(int id) {
+    if (path.size() <= kept) path.resize(kept + 1);
+    stop& at = path[kept++];
+    at.id = id;
+    at.copied = nothingRuns(s.game());
+    if (at.copied) takeResting(s.game(), at.copy);
+  }
+
+  struct stop {
+    int id = -1;
+    bool copied = false;
+    restingState copy;
+  };
+
+  const exploreResult& r;
+  restingState opening;
   std::vector<ActionPtr> openingQueue;
+  std::vector<stop> path;  // the way into the state last entered; only the first kept are valid
+  size_t kept = 0;
+  std::vector<int> chain;
+  std::unordered_map<std::string, int> ownIndex;
 };
 
 // Every state from which an ending (or a state left unexplored) can be reached is alive.
 void markDead(exploreResult& r) {
   const size_t n = r.states.size();
-  std::vector<std::vector<int>> into(n);
+  std::vector<size_t> intoStart(n + 1, 0);
+  for (const exploreEdge& e : r.edges) {
+    if (e.kind == edgeKind::State) ++intoStart[e.to + 1];
+  }
+  for (size_t i = 0; i < n; ++i) intoStart[i + 1] += intoStart[i];
+  std::vector<int> into(intoStart[n]);
+  std::vector<size_t> fill(intoStart.begin(), intoStart.end() - 1);
   std::vector<bool> alive(n, false);
   std::vector<int> todo;
-  for (const exploreEdge& e : r.edges) {
-    if (e.kind == edgeKind::State) {
-      into[e.to].push_back(e.from);
-    } else if (e.kind == edgeKind::Ending || e.kind == edgeKind::Unexplored) {
-      if (!alive[e.from]) {
-        alive[e.from] = true;
-        todo.push_back(e.from);
+  for (size_t s = 0; s < n; ++s) {
+    for (size_t i = r.edgeStart[s]; i < r.edgeStart[s + 1]; ++i) {
+      const exploreEdge& e = r.edges[i];
+      if (e.kind == edgeKind::State) {
+        into[fill[e.to]++] = static_cast<int>(s);
+      } else if (e.kind == edgeKind::Ending || e.kind == edgeKind::Unexplored) {
+        if (!alive[s]) {
+          alive[s] = true;
+          todo.push_back(static_cast<int>(s));
+        }
       }
     }
   }
   while (!todo.empty()) {
     int s = todo.back();
     todo.pop_back();
-    for (int p : into[s]) {
+    for (size_t i = intoStart[s]; i < intoStart[s + 1]; ++i) {
+      const int p = into[i];
       if (!alive[p]) {
         alive[p] = true;
         todo.push_back(p);
@@ -170,12 +240,117 @@ void markDead(exploreResult& r) {
   }
 }
 
+size_t halfTheMachine() {
+  const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || size <= 0) return size_t(1) << 30;
+  return static_cast<size_t>(pages) * static_cast<size_t>(size) / 2;
+}
+
+// Builds the workers' games one after the other: a game's builder need not be safe to run on
+// several threads at once.
+std::optional<Error> startWorkers(const GameBuilder& build, const exploreResult& r, int n,
+                                  int settleLimit, std::vector<std::unique_ptr<worker>>& out) {
+  for (int i = 0; i < n; ++i) {
+    out.push_back(std::make_unique<worker>(build(), r));
+    out.back()->s.maxUpdates = std::max(1, settleLimit);
+    if (auto err = out.back()->Start()) return err;
+  }
+  return std::nullopt;
+}
+
+// Merges a level's expansions, in the frontier's order, into the result: what makes the numbering
+// the same whatever the number of threads.
+class merger {
+ public:
+  merger(exploreResult& r, visitedSet& seenStates, int maxStates, size_t workers)
+      : r(r), known(seenStates), maxStates(maxStates), numbers(workers) {}
+
+  void Level(size_t firstNew) {
+    levelStart = firstNew;
+    fresh.clear();
+    freshMoves.clear();
+  }
+
+  void State(int from, const stateOut& x, size_t w) {
+    while (r.edgeStart.size() <= static_cast<size_t>(from)) r.edgeStart.push_back(r.edges.size());
+    r.moves += x.moves;
+    r.updates += x.updates;
+    const int depth = r.states[from].depth + 1;
+    for (const stepOut& st : x.steps) {
+      exploreEdge e{.move = number(w, st)};
+      if (st.end == settleEnd::Quit) {
+        e.kind = edgeKind::Quit;
+      } else if (st.end == settleEnd::Ended) {
+        e.kind = edgeKind::Ending;
+        int k = 0;
+        while (k < static_cast<int>(r.endings.size()) && r.endings[k].text != st.endText) ++k;
+        if (k == static_cast<int>(r.endings.size())) {
+          r.endings.push_back({.text = st.endText, .from = from, .move = e.move});
+        }
+        ++r.endings[k].ways;
+        e.to = k;
+      } else {
+        const int id = known.Find(st.fp);
+        if (id >= 0) {
+          e.to = id;
+        } else if (static_cast<int>(levelStart + fresh.size()) >= maxStates) {
+          r.truncated = true;
+          e.kind = edgeKind::Unexplored;
+        } else {
+          e.to = static_cast<int>(levelStart + fresh.size());
+          const bool stuck = st.end == settleEnd::Stuck;
+          fresh.push_back(
+              {.fp = st.fp, .parent = from, .move = e.move, .depth = depth, .stuck = stuck});
+          known.Add(st.fp, e.to);
+        }
+      }
+      r.edges.push_back(e);
+    }
+  }
+
+  // The level's new states and moves join the result, which the workers only read meanwhile.
+  std::vector<int> Finish() {
+    std::vector<int> next;
+    for (size_t i = 0; i < fresh.size(); ++i) {
+      if (!fresh[i].stuck) next.push_back(static_cast<int>(levelStart + i));
+    }
+    r.states.insert(r.states.end(), fresh.begin(), fresh.end());
+    r.moveList.insert(r.moveList.end(), freshMoves.begin(), freshMoves.end());
+    return next;
+  }
+
+ private:
+  int number(size_t w, const stepOut& st) {
+    std::vector<int>& nums = numbers[w];
+    if (!st.named) return nums[st.move];
+    nums.resize(st.move + 1, -1);
+    auto [it, isNew] = byScript.try_emplace(
+        st.made.Script(), static_cast<int>(r.moveList.size() + freshMoves.size()));
+    if (isNew) freshMoves.push_back(st.made);
+    return nums[st.move] = it->second;
+  }
+
+  exploreResult& r;
+  visitedSet& known;
+  int maxStates;
+  size_t levelStart = 0;
+  std::vector<exploreNode> fresh;
+  std::vector<exploreMove> freshMoves;
+  std::unordered_map<std::string, int> byScript;
+  std::vector<std::vector<int>> numbers;  // per worker: its own move numbers to the result's
+};
+
 }  // namespace
+
+int exploreResult::edgeFrom(size_t edge) const {
+  auto it = std::upper_bound(edgeStart.begin(), edgeStart.end(), edge);
+  return static_cast<int>(it - edgeStart.begin()) - 1;
+}
 
 std::vector<exploreMove> PathTo(const exploreResult& r, int state) {
   std::vector<exploreMove> path;
   for (int s = state; s >= 0 && r.states[s].parent >= 0; s = r.states[s].parent) {
-    path.push_back(r.states[s].move);
+    path.push_back(r.moveList[r.states[s].move]);
   }
   return {path.rbegin(), path.rend()};
 }
@@ -187,135 +362,149 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt) {
   FixedClock clock(DefaultPlayClock());
   exploreResult r;
   r.jobs = std::max(1, opt.jobs);
+  r.settleLimit = std::max(1, opt.settleLimit);
   const int maxStates = std::max(1, opt.maxStates);
 
-  // Built and started one after the other: a game's builder need not be safe to run on several
-  // threads at once.
   std::vector<std::unique_ptr<worker>> workers;
-  for (int i = 0; i < r.jobs; ++i) {
-    workers.push_back(std::make_unique<worker>(build()));
-    workers.back()->s.maxUpdates = std::max(1, opt.settleLimit);
-    if (auto err = workers.back()->Start()) {
-      r.error = err;
-      return r;
-    }
+  if (auto err = startWorkers(build, r, r.jobs, r.settleLimit, workers)) {
+    r.error = err;
+    return r;
   }
-
-  std::unordered_map<std::string, int, stateKeyHash> index;
+  visitedSet known(opt.memoryBytes > 0 ? static_cast<size_t>(opt.memoryBytes) : halfTheMachine(),
+                   opt.spillDir);
   {
     worker& w = *workers[0];
-    exploreNode first;
-    if (!w.Enter(first, r.seen)) {
+    Game& g = w.s.game();
+    // The opening as a player sees it: the world start's queue run until the game waits.
+    exploreSeen& seen = w.seen;
+    if (w.s.Settle(seen) != settleEnd::Idle) {
       r.error = Errorf("the game never waits for the player after it starts", {});
       return r;
     }
-    w.s.NoteState(r.seen);
-    Game& g = w.s.game();
-    first.key = stateKey(g);
-    first.scene = View(g).Scene();
-    first.dialogNode = dialogNodeOf(g);
-    first.held = heldOf(g);
-    if (nothingRuns(g)) {
-      first.base = std::make_shared<const worldSnapshot>(takeSnapshot(g));
-    }
-    index.emplace(first.key, 0);
-    r.states.push_back(std::move(first));
+    w.s.NoteState(seen);
+    r.states.push_back({.fp = fingerprintOf(stateKey(g))});
+    known.Add(r.states[0].fp, 0);
   }
 
+  merger merge(r, known, maxStates, workers.size());
   std::vector<int> frontier{0};
   while (!frontier.empty() && !r.error) {
-    std::vector<expansion> results(frontier.size());
-    std::atomic<size_t> next{0};
-    auto run = [&](worker& w) {
-      FixedClock threadClock(DefaultPlayClock());
-      for (size_t i = next++; i < frontier.size(); i = next++) {
-        results[i] = w.Expand(r.states[frontier[i]]);
+    merge.Level(r.states.size());
+    // Chunks small enough to keep every worker busy, large enough to be worth the hand-over.
+    const size_t chunk = std::clamp<size_t>(frontier.size() / (workers.size() * 8), 1, 64);
+    const size_t chunks = (frontier.size() + chunk - 1) / chunk;
+    struct chunkOut {
+      std::vector<stateOut> states;
+      std::optional<Error> error;
+      size_t worker = 0;
+      bool done = false;
+    };
+    std::vector<chunkOut> out(chunks);
+    auto expand = [&](size_t c, size_t w) {
+      chunkOut& co = out[c];
+      co.worker = w;
+      const size_t end = std::min(frontier.size(), (c + 1) * chunk);
+      for (size_t i = c * chunk; i < end && !co.error; ++i) {
+        co.states.push_back(workers[w]->Expand(frontier[i], co.error));
       }
     };
-    if (r.jobs == 1 || frontier.size() == 1) {
-      run(*workers[0]);
+    auto mergeChunk = [&](size_t c) {
+      chunkOut& co = out[c];
+      const size_t first = c * chunk;
+      for (size_t i = 0; i < co.states.size(); ++i) {
+        merge.State(frontier[first + i], co.states[i], co.worker);
+      }
+      if (co.error && !r.error) r.error = co.error;
+      co.states = {};
+    };
+
+    if (workers.size() == 1 || chunks == 1) {
+      for (size_t c = 0; c < chunks && !r.error; ++c) {
+        expand(c, 0);
+        mergeChunk(c);
+      }
     } else {
+      // The workers expand chunks in any order while this thread merges them in order, at most
+      // a window ahead so the results waiting stay few.
+      std::mutex mu;
+      std::condition_variable ready, merged;
+      std::atomic<size_t> next{0};
+      size_t mergedUpTo = 0;
+      std::atomic<bool> stop{false};
+      const size_t window = workers.size() * 4;
+      auto run = [&](size_t w) {
+        FixedClock threadClock(DefaultPlayClock());
+        for (size_t c = next++; c < chunks; c = next++) {
+          {
+            std::unique_lock<std::mutex> lock(mu);
+            merged.wait(lock, [&] { return stop || c < mergedUpTo + window; });
+          }
+          if (stop) return;
+          expand(c, w);
+          {
+            std::lock_guard<std::mutex> lock(mu);
+            out[c].done = true;
+          }
+          ready.notify_all();
+        }
+      };
       std::vector<std::thread> threads;
-      const size_t n = std::min<size_t>(workers.size(), frontier.size());
-      for (size_t j = 0; j < n; ++j) threads.emplace_back(run, std::ref(*workers[j]));
+      for (size_t w = 0; w < std::min(workers.size(), chunks); ++w) threads.emplace_back(run, w);
+      for (size_t c = 0; c < chunks; ++c) {
+        {
+          std::unique_lock<std::mutex> lock(mu);
+          ready.wait(lock, [&] { return out[c].done; });
+        }
+        mergeChunk(c);
+        {
+          std::lock_guard<std::mutex> lock(mu);
+          mergedUpTo = c + 1;
+          if (r.error) stop = true;
+        }
+        merged.notify_all();
+        if (r.error) break;
+      }
+      {
+        std::lock_guard<std::mutex> lock(mu);
+        stop = true;
+      }
+      merged.notify_all();
       for (auto& t : threads) t.join();
     }
-
-    // Merged in frontier order, so the numbering is the same whatever the number of threads.
-    std::vector<int> nextFrontier;
-    for (size_t i = 0; i < frontier.size(); ++i) {
-      expansion& x = results[i];
-      const int from = frontier[i];
-      r.seen.merge(x.seen);
-      r.updates += x.updates;
-      if (x.error) {
-        r.error = x.error;
-        break;
-      }
-      for (stepResult& st : x.steps) {
-        ++r.moves;
-        if (!st.changed) continue;
-        exploreEdge e{.from = from, .move = st.move};
-        if (st.end == settleEnd::Quit) {
-          e.kind = edgeKind::Quit;
-        } else if (st.end == settleEnd::Ended) {
-          e.kind = edgeKind::Ending;
-          int k = 0;
-          while (k < static_cast<int>(r.endings.size()) && r.endings[k].text != st.endText) ++k;
-          if (k == static_cast<int>(r.endings.size())) {
-            r.endings.push_back({.text = st.endText, .from = from, .move = st.move});
-          }
-          ++r.endings[k].ways;
-          e.to = k;
-        } else {
-          // A move that never gives control back is a state of its own, one per way into it.
-          std::string key = st.end == settleEnd::Stuck
-                                ? "stuck\n" + r.states[from].key + "\n" + st.move.Script()
-                                : std::move(st.key);
-          if (key == r.states[from].key) continue;
-          auto it = index.find(key);
-          if (it != index.end()) {
-            e.to = it->second;
-          } else if (static_cast<int>(r.states.size()) >= maxStates) {
-            r.truncated = true;
-            e.kind = edgeKind::Unexplored;
-          } else {
-            exploreNode n;
-            n.key = key;
-            n.parent = from;
-            n.move = st.move;
-            n.depth = r.states[from].depth + 1;
-            n.scene = st.scene;
-            n.dialogNode = st.dialogNode;
-            n.held = std::move(st.held);
-            n.stuck = st.end == settleEnd::Stuck;
-            if (st.snapshot) {
-              n.base = std::move(st.snapshot);
-            } else {
-              n.base = r.states[from].base;
-              n.tail = r.states[from].tail;
-              n.tail.push_back(st.move);
-            }
-            e.to = static_cast<int>(r.states.size());
-            index.emplace(n.key, e.to);
-            if (!n.stuck) nextFrontier.push_back(e.to);
-            r.states.push_back(std::move(n));
-          }
-        }
-        r.edges.push_back(std::move(e));
-      }
-    }
-    // Expanded states are never entered again; their snapshots may go (a child may share one).
-    for (int s : frontier) {
-      r.states[s].base.reset();
-      r.states[s].tail.clear();
-    }
-    frontier = std::move(nextFrontier);
+    if (known.error && !r.error) r.error = known.error;
+    frontier = merge.Finish();
   }
+  while (r.edgeStart.size() <= r.states.size()) r.edgeStart.push_back(r.edges.size());
+  for (const auto& w : workers) r.seen.merge(w->seen);
+  r.spills = known.Runs();
+  r.keptBytes = r.states.capacity() * sizeof(exploreNode) +
+                r.edges.capacity() * sizeof(exploreEdge) + r.edgeStart.capacity() * sizeof(size_t) +
+                known.MemoryBytes();
 
   markDead(r);
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   return r;
+}
+
+Result<std::vector<exploreDetail>> DescribeStates(const GameBuilder& build,
+                                                  const exploreResult& r) {
+  FixedClock clock(DefaultPlayClock());
+  std::vector<std::unique_ptr<worker>> one;
+  if (auto err = startWorkers(build, r, 1, r.settleLimit, one)) return *err;
+  worker& w = *one[0];
+  std::vector<exploreDetail> out;
+  out.reserve(r.states.size());
+  for (size_t s = 0; s < r.states.size(); ++s) {
+    if (!w.Enter(static_cast<int>(s))) {
+      return Errorf("state #%d could not be entered again", {static_cast<int>(s) + 1});
+    }
+    const Game& g = w.s.game();
+    out.push_back({.key = stateKey(g),
+                   .scene = View(g).Scene(),
+                   .dialogNode = dialogNodeOf(g),
+                   .held = heldOf(g)});
+  }
+  return out;
 }
 
 }  // namespace tolvane

@@ -21,6 +21,84 @@ uint64_t fnv1a64(std::string_view bytes) {
   return h;
 }
 
+namespace {
+
+uint64_t rotl(uint64_t x, int r) {
+  return (x << r) | (x >> (64 - r));
+}
+
+uint64_t avalanche(uint64_t x) {
+  x ^= x >> 33;
+  x *= 0xff51afd7ed558ccdull;
+  x ^= x >> 33;
+  x *= 0xc4ceb9fe1a85ec53ull;
+  x ^= x >> 33;
+  return x;
+}
+
+}  // namespace
+
+// Two lanes over 8-byte words, each mixed into the other at the end: the explorer tells states
+// apart by this alone, so 64 bits would collide too soon in a large game.
+fingerprint fingerprintOf(std::string_view bytes) {
+  const uint64_t c1 = 0x87c37b91114253d5ull, c2 = 0x4cf5ad432745937full;
+  uint64_t h1 = 0x9e3779b97f4a7c15ull ^ bytes.size(), h2 = 0x6a09e667f3bcc909ull;
+  size_t i = 0;
+  auto mix = [&](uint64_t k1, uint64_t k2) {
+    k1 *= c1, k1 = rotl(k1, 31), k1 *= c2, h1 ^= k1;
+    h1 = rotl(h1, 27) + h2, h1 = h1 * 5 + 0x52dce729;
+    k2 *= c2, k2 = rotl(k2, 33), k2 *= c1, h2 ^= k2;
+    h2 = rotl(h2, 31) + h1, h2 = h2 * 5 + 0x38495ab5;
+  };
+  for (; i + 16 <= bytes.size(); i += 16) {
+    uint64_t k1, k2;
+    std::memcpy(&k1, bytes.data() + i, 8);
+    std::memcpy(&k2, bytes.data() + i + 8, 8);
+    mix(k1, k2);
+  }
+  unsigned char tail[16] = {};
+  std::memcpy(tail, bytes.data() + i, bytes.size() - i);
+  uint64_t k1, k2;
+  std::memcpy(&k1, tail, 8);
+  std::memcpy(&k2, tail + 8, 8);
+  mix(k1, k2 ^ (bytes.size() - i));
+  h1 += h2, h2 += h1;
+  h1 = avalanche(h1), h2 = avalanche(h2);
+  h1 += h2, h2 += h1;
+  return {h1, h2};
+}
+
+void takeResting(const Game& g, restingState& out) {
+  const Runtime& rt = g.rt();
+  out.state = g.State;
+  out.inventory = g.Inventory;
+  out.stage = rt.stage;
+  out.scene = rt.scene.current;
+  out.previousScene = rt.scene.previous;
+  out.triggers = rt.scene.triggerStates;
+  out.props = rt.scene.props;
+  out.cast = rt.cast;
+  out.dialogs = rt.dialogs;
+  out.hud = rt.hud;
+  out.theme = rt.activeTheme;
+}
+
+void restoreResting(Game& g, const restingState& s) {
+  Runtime& rt = g.rt();
+  g.State = s.state;
+  g.Inventory = s.inventory;
+  rt.stage = s.stage;
+  rt.scene.current = s.scene;
+  rt.scene.previous = s.previousScene;
+  rt.scene.triggerStates = s.triggers;
+  rt.scene.props = s.props;
+  rt.cast = s.cast;
+  rt.dialogs = s.dialogs;
+  rt.hud = s.hud;
+  rt.activeTheme = s.theme;
+  ResetSession(g);
+}
+
 worldSnapshot takeSnapshot(const Game& g) {
   const GameView v = View(g);
   return worldSnapshot{.doc = buildSave(g), .triggers = v.Triggers(), .stage = v.Stage()};

@@ -80,7 +80,7 @@ TEST(ExploreReport, EndingScriptClicksDialogLinesAwayAndReachesTheEndCard) {
   exploreResult r = Explore(ChatGame, {});
   ASSERT_EQ(r.endings.size(), 1u);
   std::vector<exploreMove> path = PathTo(r, r.endings[0].from);
-  path.push_back(r.endings[0].move);
+  path.push_back(r.moveList[r.endings[0].move]);
   bool ended = false;
   std::string last;
   std::vector<std::string> lines = ScriptLines(ChatGame, path, ended, last);

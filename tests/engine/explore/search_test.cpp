@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,23 @@ std::vector<std::string> scripts(const std::vector<exploreMove>& moves) {
   return out;
 }
 
+std::vector<exploreDetail> details(const GameBuilder& build, const exploreResult& r) {
+  auto d = DescribeStates(build, r);
+  EXPECT_TRUE(d) << d.error().Text();
+  return d ? *d : std::vector<exploreDetail>(r.states.size());
+}
+
+// Every edge as "from to move", in discovery order.
+std::vector<std::string> edgeLines(const exploreResult& r) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < r.edges.size(); ++i) {
+    const exploreEdge& e = r.edges[i];
+    out.push_back(std::to_string(r.edgeFrom(i)) + " " + std::to_string(e.to) + " " +
+                  std::to_string(static_cast<int>(e.kind)) + " " + r.moveList[e.move].Script());
+  }
+  return out;
+}
+
 TEST(ExploreSearch, CoinUsedUpOnTheWrongHotspotIsADeadEndWithItsShortestWayIn) {
   exploreResult r = Explore(CoinGame, {});
   ASSERT_FALSE(r.error) << r.error->Text();
@@ -27,7 +45,7 @@ TEST(ExploreSearch, CoinUsedUpOnTheWrongHotspotIsADeadEndWithItsShortestWayIn) {
   ASSERT_EQ(r.endings.size(), 1u);
   EXPECT_EQ(r.endings[0].text, "You win");
   std::vector<exploreMove> win = PathTo(r, r.endings[0].from);
-  win.push_back(r.endings[0].move);
+  win.push_back(r.moveList[r.endings[0].move]);
   EXPECT_EQ(scripts(win), (std::vector<std::string>{"use take table", "use coin machine"}));
 
   ASSERT_EQ(r.deadEnds.size(), 1u);
@@ -45,23 +63,24 @@ TEST(ExploreSearch, ChoicesAndLinesArePlayedAndOnceChoicesMakeNewStatesOnlyOnce)
   ASSERT_FALSE(r.error) << r.error->Text();
   ASSERT_EQ(r.endings.size(), 1u);
   std::vector<exploreMove> out = PathTo(r, r.endings[0].from);
-  out.push_back(r.endings[0].move);
+  out.push_back(r.moveList[r.endings[0].move]);
   EXPECT_EQ(scripts(out),
             (std::vector<std::string>{"use talk friend", "choose 1", "choose 1", "use use door"}));
   EXPECT_TRUE(r.deadEnds.empty());
   EXPECT_TRUE(r.seen.nodes.count({"chat", "more"}));
   EXPECT_FALSE(r.seen.nodes.count({"chat", "secret"}));
   // The Once choice is offered until it was taken; then "Bye" alone is left.
+  const std::vector<exploreDetail> d = details(ChatGame, r);
   int starts = 0;
   for (size_t s = 0; s < r.states.size(); ++s) {
-    if (r.states[s].dialogNode != "chat/start") continue;
+    if (d[s].dialogNode != "chat/start") continue;
     ++starts;
-    const bool asked = r.states[s].held.find("asked") != std::string::npos;
+    const bool asked = d[s].held.find("asked") != std::string::npos;
     bool second = false;
-    for (const exploreEdge& e : r.edges) {
-      second = second || (e.from == static_cast<int>(s) && e.move.Script() == "choose 2");
+    for (size_t i = r.edgeStart[s]; i < r.edgeStart[s + 1]; ++i) {
+      second = second || r.moveList[r.edges[i].move].Script() == "choose 2";
     }
-    EXPECT_EQ(second, !asked) << r.states[s].held;
+    EXPECT_EQ(second, !asked) << d[s].held;
   }
   EXPECT_EQ(starts, 4);  // asked or not, gossip or not
 }
@@ -70,15 +89,22 @@ TEST(ExploreSearch, EveryCombinationOfSwitchesIsAStateFoundByItsShortestWay) {
   exploreResult r = Explore(LampsGame, {.jobs = 3});
   ASSERT_FALSE(r.error);
   ASSERT_EQ(r.states.size(), 32u);
-  for (const exploreNode& n : r.states) {
+  const std::vector<exploreDetail> d = details(LampsGame, r);
+  std::set<std::string> keys;
+  for (size_t s = 0; s < r.states.size(); ++s) {
     // Breadth first: as many moves as lamps that are on.
     int on = 0;
-    for (size_t at = n.held.find("lamp"); at != std::string::npos;
-         at = n.held.find("lamp", at + 1)) {
+    for (size_t at = d[s].held.find("lamp"); at != std::string::npos;
+         at = d[s].held.find("lamp", at + 1)) {
       ++on;
     }
-    EXPECT_EQ(n.depth, on) << n.held;
+    EXPECT_EQ(r.states[s].depth, on) << d[s].held;
+    EXPECT_EQ(static_cast<int>(PathTo(r, static_cast<int>(s)).size()), on);
+    // Entered again, each state is the one its fingerprint names.
+    EXPECT_EQ(fingerprintOf(d[s].key), r.states[s].fp) << d[s].held;
+    keys.insert(d[s].key);
   }
+  EXPECT_EQ(keys.size(), 32u);
   ASSERT_EQ(r.endings.size(), 1u);
   EXPECT_EQ(PathTo(r, r.endings[0].from).size(), 5u);
   EXPECT_TRUE(r.deadEnds.empty());
@@ -90,15 +116,10 @@ TEST(ExploreSearch, SameResultsWhateverTheNumberOfJobs) {
     exploreResult many = Explore(build, {.jobs = 8});
     ASSERT_EQ(one.states.size(), many.states.size());
     for (size_t i = 0; i < one.states.size(); ++i) {
-      EXPECT_EQ(one.states[i].key, many.states[i].key);
+      EXPECT_EQ(one.states[i].fp, many.states[i].fp);
       EXPECT_EQ(one.states[i].parent, many.states[i].parent);
     }
-    ASSERT_EQ(one.edges.size(), many.edges.size());
-    for (size_t i = 0; i < one.edges.size(); ++i) {
-      EXPECT_EQ(one.edges[i].from, many.edges[i].from);
-      EXPECT_EQ(one.edges[i].to, many.edges[i].to);
-      EXPECT_EQ(one.edges[i].move, many.edges[i].move);
-    }
+    EXPECT_EQ(edgeLines(one), edgeLines(many));
     EXPECT_EQ(one.moves, many.moves);
     EXPECT_EQ(one.deadEnds, many.deadEnds);
     EXPECT_EQ(one.seen.tried, many.seen.tried);
