@@ -346,8 +346,8 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r) {
   for (size_t from = 0; from < r.states.size(); ++from) {
     for (size_t i = r.edgeStart[from]; i < r.edgeStart[from + 1]; ++i) {
       const exploreEdge& e = r.edges[i];
-      if (e.kind != edgeKind::State && e.kind != edgeKind::Ending) continue;
-      std::string to(1, e.kind == edgeKind::State ? 's' : 'e');
+      if (e.kind() != edgeKind::State && e.kind() != edgeKind::Ending) continue;
+      std::string to(1, e.kind() == edgeKind::State ? 's' : 'e');
       to += std::to_string(e.to);
       std::string name(1, 's');
       name += std::to_string(from);

@@ -195,39 +195,52 @@ class worker {
   std::unordered_map<std::string, int> ownIndex;
 };
 
-// Every state from which an ending (or a state left unexplored) can be reached is alive.
+// Every state from which an ending (or a state left unexplored) can be reached is alive. Sweeps
+// from the last state to the first settle in a pass or two for a breadth-first numbering (a way
+// forward mostly leads to later states) and need no list of the edges into each state; a graph
+// that keeps changing after a few gets that list.
 void markDead(exploreResult& r) {
   const size_t n = r.states.size();
-  std::vector<size_t> intoStart(n + 1, 0);
-  for (const exploreEdge& e : r.edges) {
-    if (e.kind == edgeKind::State) ++intoStart[e.to + 1];
-  }
-  for (size_t i = 0; i < n; ++i) intoStart[i + 1] += intoStart[i];
-  std::vector<int> into(intoStart[n]);
-  std::vector<size_t> fill(intoStart.begin(), intoStart.end() - 1);
   std::vector<bool> alive(n, false);
-  std::vector<int> todo;
-  for (size_t s = 0; s < n; ++s) {
+  auto leadsOn = [&](size_t s) {
     for (size_t i = r.edgeStart[s]; i < r.edgeStart[s + 1]; ++i) {
       const exploreEdge& e = r.edges[i];
-      if (e.kind == edgeKind::State) {
-        into[fill[e.to]++] = static_cast<int>(s);
-      } else if (e.kind == edgeKind::Ending || e.kind == edgeKind::Unexplored) {
-        if (!alive[s]) {
-          alive[s] = true;
-          todo.push_back(static_cast<int>(s));
-        }
-      }
+      if (e.kind() == edgeKind::Ending || e.kind() == edgeKind::Unexplored) return true;
+      if (e.kind() == edgeKind::State && alive[e.to]) return true;
+    }
+    return false;
+  };
+  bool changed = true;
+  for (int pass = 0; changed && pass < 4; ++pass) {
+    changed = false;
+    for (size_t s = n; s-- > 0;) {
+      if (!alive[s] && leadsOn(s)) alive[s] = changed = true;
     }
   }
-  while (!todo.empty()) {
-    int s = todo.back();
-    todo.pop_back();
-    for (size_t i = intoStart[s]; i < intoStart[s + 1]; ++i) {
-      const int p = into[i];
-      if (!alive[p]) {
-        alive[p] = true;
-        todo.push_back(p);
+  if (changed) {
+    std::vector<size_t> intoStart(n + 1, 0);
+    for (size_t i = 0; i < r.edges.size(); ++i) {
+      if (r.edges[i].kind() == edgeKind::State) ++intoStart[r.edges[i].to + 1];
+    }
+    for (size_t i = 0; i < n; ++i) intoStart[i + 1] += intoStart[i];
+    std::vector<int> into(intoStart[n]);
+    std::vector<size_t> fill(intoStart.begin(), intoStart.end() - 1);
+    std::vector<int> todo;
+    for (size_t s = 0; s < n; ++s) {
+      if (alive[s]) todo.push_back(static_cast<int>(s));
+      for (size_t i = r.edgeStart[s]; i < r.edgeStart[s + 1]; ++i) {
+        if (r.edges[i].kind() == edgeKind::State) into[fill[r.edges[i].to]++] = static_cast<int>(s);
+      }
+    }
+    while (!todo.empty()) {
+      int s = todo.back();
+      todo.pop_back();
+      for (size_t i = intoStart[s]; i < intoStart[s + 1]; ++i) {
+        const int p = into[i];
+        if (!alive[p]) {
+          alive[p] = true;
+          todo.push_back(p);
+        }
       }
     }
   }
@@ -275,17 +288,17 @@ class merger {
     while (r.edgeStart.size() <= static_cast<size_t>(from)) r.edgeStart.push_back(r.edges.size());
     r.moves += x.moves;
     r.updates += x.updates;
-    const int depth = r.states[from].depth + 1;
     for (const stepOut& st : x.steps) {
-      exploreEdge e{.move = number(w, st)};
+      const int move = number(w, st);
+      exploreEdge e{.move = static_cast<uint32_t>(move)};
       if (st.end == settleEnd::Quit) {
-        e.kind = edgeKind::Quit;
+        e.kindBits = static_cast<uint32_t>(edgeKind::Quit);
       } else if (st.end == settleEnd::Ended) {
-        e.kind = edgeKind::Ending;
+        e.kindBits = static_cast<uint32_t>(edgeKind::Ending);
         int k = 0;
         while (k < static_cast<int>(r.endings.size()) && r.endings[k].text != st.endText) ++k;
         if (k == static_cast<int>(r.endings.size())) {
-          r.endings.push_back({.text = st.endText, .from = from, .move = e.move});
+          r.endings.push_back({.text = st.endText, .from = from, .move = move});
         }
         ++r.endings[k].ways;
         e.to = k;
@@ -295,12 +308,11 @@ class merger {
           e.to = id;
         } else if (static_cast<int>(levelStart + fresh.size()) >= maxStates) {
           r.truncated = true;
-          e.kind = edgeKind::Unexplored;
+          e.kindBits = static_cast<uint32_t>(edgeKind::Unexplored);
         } else {
           e.to = static_cast<int>(levelStart + fresh.size());
           const bool stuck = st.end == settleEnd::Stuck;
-          fresh.push_back(
-              {.fp = st.fp, .parent = from, .move = e.move, .depth = depth, .stuck = stuck});
+          fresh.push_back({.fp = st.fp, .parent = from, .move = e.move, .stuck = stuck});
           known.Add(st.fp, e.to);
         }
       }
@@ -314,7 +326,7 @@ class merger {
     for (size_t i = 0; i < fresh.size(); ++i) {
       if (!fresh[i].stuck) next.push_back(static_cast<int>(levelStart + i));
     }
-    r.states.insert(r.states.end(), fresh.begin(), fresh.end());
+    for (const exploreNode& n : fresh) r.states.push_back(n);
     r.moveList.insert(r.moveList.end(), freshMoves.begin(), freshMoves.end());
     return next;
   }
@@ -343,8 +355,18 @@ class merger {
 }  // namespace
 
 int exploreResult::edgeFrom(size_t edge) const {
-  auto it = std::upper_bound(edgeStart.begin(), edgeStart.end(), edge);
-  return static_cast<int>(it - edgeStart.begin()) - 1;
+  size_t lo = 0, hi = states.size();  // the last state whose range starts at or before it
+  while (hi - lo > 1) {
+    const size_t mid = (lo + hi) / 2;
+    (edgeStart[mid] <= edge ? lo : hi) = mid;
+  }
+  return static_cast<int>(lo);
+}
+
+int exploreResult::depth(int state) const {
+  int d = 0;
+  for (int s = state; states[s].parent >= 0; s = states[s].parent) ++d;
+  return d;
 }
 
 std::vector<exploreMove> PathTo(const exploreResult& r, int state) {
@@ -477,9 +499,7 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt) {
   while (r.edgeStart.size() <= r.states.size()) r.edgeStart.push_back(r.edges.size());
   for (const auto& w : workers) r.seen.merge(w->seen);
   r.spills = known.Runs();
-  r.keptBytes = r.states.capacity() * sizeof(exploreNode) +
-                r.edges.capacity() * sizeof(exploreEdge) + r.edgeStart.capacity() * sizeof(size_t) +
-                known.MemoryBytes();
+  r.keptBytes = r.states.bytes() + r.edges.bytes() + r.edgeStart.bytes() + known.MemoryBytes();
 
   markDead(r);
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,22 +26,46 @@ struct exploreOptions {
   bool reduce = false;
 };
 
+// A list in blocks of one size: growing it never copies it nor holds it twice.
+template <class T>
+class blockList {
+ public:
+  size_t size() const { return n; }
+  bool empty() const { return n == 0; }
+  T& operator[](size_t i) { return blocks[i >> shift][i & mask]; }
+  const T& operator[](size_t i) const { return blocks[i >> shift][i & mask]; }
+  T& back() { return (*this)[n - 1]; }
+  void push_back(const T& v) {
+    if ((n >> shift) == blocks.size()) blocks.push_back(std::make_unique<T[]>(mask + 1));
+    (*this)[n++] = v;
+  }
+  size_t bytes() const {
+    return blocks.size() * (mask + 1) * sizeof(T) + blocks.capacity() * sizeof(blocks[0]);
+  }
+
+ private:
+  static constexpr size_t shift = 14, mask = (size_t(1) << shift) - 1;
+  std::vector<std::unique_ptr<T[]>> blocks;
+  size_t n = 0;
+};
+
 // What the search keeps of a state: a game is put back into it by replaying its moves.
 struct exploreNode {
-  fingerprint fp;      // of its state key (for a stuck state: of its way in)
-  int parent = -1;     // -1 for the first state
-  int move = -1;       // the move from the parent, in exploreResult::moveList
-  int depth = 0;       // moves from the first state
-  bool stuck = false;  // the move into it never let the game wait for the player again
+  fingerprint fp;          // of its state key (for a stuck state: of its way in)
+  int parent = -1;         // -1 for the first state
+  uint32_t move : 31 = 0;  // the move from the parent, in exploreResult::moveList
+  // The move into it never let the game wait for the player again.
+  uint32_t stuck : 1 = 0;
 };
 
 enum class edgeKind : uint8_t { State, Ending, Unexplored, Quit };
 
 // A move that changes the state. The state it leaves is the one whose range holds it.
 struct exploreEdge {
-  int to = 0;    // a state, or an ending for edgeKind::Ending
-  int move = 0;  // in exploreResult::moveList
-  edgeKind kind = edgeKind::State;
+  int to = 0;              // a state, or an ending for edgeKind::Ending
+  uint32_t move : 30 = 0;  // in exploreResult::moveList
+  uint32_t kindBits : 2 = 0;
+  edgeKind kind() const { return static_cast<edgeKind>(kindBits); }
 };
 
 struct exploreEnding {
@@ -51,12 +76,12 @@ struct exploreEnding {
 };
 
 struct exploreResult {
-  std::vector<exploreNode> states;
+  blockList<exploreNode> states;
   std::vector<exploreMove> moveList;  // every move an edge or a state names, each once
   // Every move that changes the state, in discovery order: state s's leave it from
   // edges[edgeStart[s]] up to edges[edgeStart[s + 1]].
-  std::vector<exploreEdge> edges;
-  std::vector<size_t> edgeStart;
+  blockList<exploreEdge> edges;
+  blockList<size_t> edgeStart;
   std::vector<exploreEnding> endings;
   std::vector<bool> dead;     // per state: no ending can be reached from it
   std::vector<int> deadEnds;  // dead states entered from a live one (or the first state)
@@ -73,6 +98,7 @@ struct exploreResult {
   std::optional<Error> error;  // the game did not start, or a state could not be entered again
 
   int edgeFrom(size_t edge) const;
+  int depth(int state) const;  // moves from the first state
 };
 
 exploreResult Explore(const GameBuilder& build, const exploreOptions& opt);

@@ -33,7 +33,7 @@ std::vector<std::string> edgeLines(const exploreResult& r) {
   for (size_t i = 0; i < r.edges.size(); ++i) {
     const exploreEdge& e = r.edges[i];
     out.push_back(std::to_string(r.edgeFrom(i)) + " " + std::to_string(e.to) + " " +
-                  std::to_string(static_cast<int>(e.kind)) + " " + r.moveList[e.move].Script());
+                  std::to_string(static_cast<int>(e.kind())) + " " + r.moveList[e.move].Script());
   }
   return out;
 }
@@ -98,7 +98,7 @@ TEST(ExploreSearch, EveryCombinationOfSwitchesIsAStateFoundByItsShortestWay) {
          at = d[s].held.find("lamp", at + 1)) {
       ++on;
     }
-    EXPECT_EQ(r.states[s].depth, on) << d[s].held;
+    EXPECT_EQ(r.depth(static_cast<int>(s)), on) << d[s].held;
     EXPECT_EQ(static_cast<int>(PathTo(r, static_cast<int>(s)).size()), on);
     // Entered again, each state is the one its fingerprint names.
     EXPECT_EQ(fingerprintOf(d[s].key), r.states[s].fp) << d[s].held;
