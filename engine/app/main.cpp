@@ -21,7 +21,7 @@ const char* const kUsage =
     "                        play in the window, writing every input event to FILE as a\n"
     "                        script for --play (and the final log and state to DIR)\n"
     "  %s --check            check the content's cross-references (exit 1 on a finding)\n"
-    "  %s --explore [--out DIR] [--max-states N] [--jobs N]\n"
+    "  %s --explore [--out DIR] [--max-states N] [--jobs N] [--memory MB] [--reduce]\n"
     "                        explore every reachable state; report endings and dead ends\n"
     "  %s --help             this list\n";
 

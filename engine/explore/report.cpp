@@ -159,6 +159,14 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r) {
   sum << "explored " << title << ": " << r.states.size() << " states, " << r.moves << " moves ("
       << r.edges.size() << " that change the state) in " << fixed1(r.seconds) << " s with "
       << r.jobs << (r.jobs == 1 ? " job" : " jobs") << ", " << r.updates << " updates\n";
+  if (r.spills > 0) {
+    sum << "the set of states went to disk " << r.spills << (r.spills == 1 ? " time" : " times")
+        << " (past its memory budget)\n";
+  }
+  if (r.reduced) {
+    sum << "reduced: moves that commute were tried in one order only (--reduce); endings and "
+           "dead ends are those of the full search, the state and move counts are not\n";
+  }
   if (r.truncated) {
     sum << "INCOMPLETE: stopped at the state bound; states beyond it were not explored, so "
            "endings and dead ends past it are unknown\n";

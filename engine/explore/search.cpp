@@ -498,7 +498,7 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt) {
   }
   while (r.edgeStart.size() <= r.states.size()) r.edgeStart.push_back(r.edges.size());
   for (const auto& w : workers) r.seen.merge(w->seen);
-  r.spills = known.Runs();
+  r.spills = known.Spills();
   r.keptBytes = r.states.bytes() + r.edges.bytes() + r.edgeStart.bytes() + known.MemoryBytes();
 
   markDead(r);

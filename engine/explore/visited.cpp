@@ -39,8 +39,10 @@ uint32_t recordId(const uint8_t* in) {
 
 visitedSet::visitedSet(size_t memoryBytes, std::string dir)
     : budget(memoryBytes), parent(std::move(dir)) {
-  keys.resize(1024);
-  ids.assign(1024, 0);
+  size_t slots = 16;
+  while (slots < 1024 && slots * 2 * (sizeof(fingerprint) + sizeof(uint32_t)) <= budget) slots *= 2;
+  keys.resize(slots);
+  ids.assign(slots, 0);
 }
 
 visitedSet::~visitedSet() {
@@ -144,6 +146,7 @@ void visitedSet::spill() {
   }
   r.count = all.size();
   runs.push_back(std::move(r));
+  ++spills;
   std::fill(ids.begin(), ids.end(), 0);
   used = 0;
   // Every lookup that misses reads each run once: few long runs, not many short ones.

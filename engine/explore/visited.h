@@ -27,7 +27,7 @@ class visitedSet {
   // fp must not be in the set yet.
   void Add(const fingerprint& fp, int id);
 
-  int Runs() const { return static_cast<int>(runs.size()); }
+  int Spills() const { return spills; }  // runs written, merged ones not counted
   size_t MemoryBytes() const;
   // Set when a run could not be written or read back: the set is no longer complete.
   std::optional<Error> error;
@@ -51,6 +51,7 @@ class visitedSet {
   std::vector<fingerprint> keys;
   std::vector<uint32_t> ids;  // id + 1; 0: an empty slot
   size_t used = 0;
+  int spills = 0;
   std::vector<run> runs;
   std::vector<uint8_t> block;
 };

@@ -68,14 +68,14 @@ inline std::unique_ptr<Game> ChatGame() {
   return g;
 }
 
-// Five lamps, each switched on and off by using it; the door opens when all are on. 32 states
+// Lamps, each switched on and off by using it; the door opens when all are on. 2^lamps states
 // whose frontier is wide enough to keep several threads busy.
-inline std::unique_ptr<Game> LampsGame() {
+inline std::unique_ptr<Game> LampsGameOf(int lamps) {
   auto g = testsupport::MinimalGame();
   Scene room = g->SceneManager->MustGet(testsupport::kStartRoom);
   room.Hotspots.clear();
   std::vector<ConditionPtr> allOn;
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < lamps; ++i) {
     const std::string name = "lamp" + std::to_string(i);
     Hotspot h{.Name = name, .Area = Rectangle{10.0 + 40 * i, 20, 30, 30}};
     h.OnUse = If(Flag(name), Seq(ClearFlag(name), Say("player", en("Off."))),
@@ -88,6 +88,10 @@ inline std::unique_ptr<Game> LampsGame() {
   room.Hotspots.push_back(door);
   g->SceneManager->Set(room);
   return g;
+}
+
+inline std::unique_ptr<Game> LampsGame() {
+  return LampsGameOf(5);
 }
 
 }  // namespace tolvane::exploretest

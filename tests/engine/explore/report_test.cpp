@@ -187,6 +187,9 @@ TEST(ExploreReport, CommandExitsOneOnADeadEndAndTwoOnBadArguments) {
       {ChatGame, {"--jobs", "0"}, 2},
       {ChatGame, {"--jobs"}, 2},
       {ChatGame, {"--max-states", "12x"}, 2},
+      {ChatGame, {"--memory", "1", "--reduce"}, 0},
+      {ChatGame, {"--memory", "0"}, 2},
+      {ChatGame, {"--reduce", "1"}, 2},
       {ChatGame, {"--frames", "1"}, 2},
   };
   for (const Case& c : cases) {

@@ -127,6 +127,26 @@ TEST(ExploreSearch, SameResultsWhateverTheNumberOfJobs) {
   }
 }
 
+TEST(ExploreSearch, StateSetSpilledToDiskGivesTheSameResults) {
+  auto build = [] { return exploretest::LampsGameOf(7); };
+  exploreResult plain = Explore(build, {.jobs = 2});
+  ASSERT_FALSE(plain.error);
+  EXPECT_EQ(plain.spills, 0);
+  // A budget of one byte sends the set to disk every dozen states; the runs are merged on the way.
+  exploreResult spilled = Explore(build, {.jobs = 3, .memoryBytes = 1});
+  ASSERT_FALSE(spilled.error) << spilled.error->Text();
+  EXPECT_GT(spilled.spills, 0);
+  ASSERT_EQ(spilled.states.size(), 128u);
+  ASSERT_EQ(plain.states.size(), spilled.states.size());
+  for (size_t i = 0; i < plain.states.size(); ++i) {
+    EXPECT_EQ(plain.states[i].fp, spilled.states[i].fp);
+    EXPECT_EQ(plain.states[i].parent, spilled.states[i].parent);
+  }
+  EXPECT_EQ(edgeLines(plain), edgeLines(spilled));
+  EXPECT_EQ(plain.deadEnds, spilled.deadEnds);
+  ASSERT_EQ(spilled.endings.size(), 1u);
+}
+
 TEST(ExploreSearch, StateBoundIsReportedAndUnexploredStatesAreNotCalledDeadEnds) {
   exploreResult r = Explore(CoinGame, {.maxStates = 2});
   ASSERT_FALSE(r.error);
