@@ -164,8 +164,9 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r) {
         << " (past its memory budget)\n";
   }
   if (r.reduced) {
-    sum << "reduced: moves that commute were tried in one order only (--reduce); endings and "
-           "dead ends are those of the full search, the state and move counts are not\n";
+    sum << "reduced (--reduce): a move that left a state as it was is not tried again after "
+           "moves it commutes with; states, endings and dead ends are those of the full search, "
+           "the moves tried are fewer\n";
   }
   if (r.truncated) {
     sum << "INCOMPLETE: stopped at the state bound; states beyond it were not explored, so "

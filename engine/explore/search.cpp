@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -13,7 +14,9 @@
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
 #include "engine/core/view.h"
+#include "engine/explore/facts.h"
 #include "engine/explore/visited.h"
+#include "engine/model/visit.h"
 #include "engine/play/player.h"
 #include "engine/util/format.h"
 #include "platform/sys/system.h"
@@ -57,6 +60,58 @@ fingerprint stuckPrint(const fingerprint& from, const std::string& script) {
   return fingerprintOf(k);
 }
 
+// What a move's actions read and write of the story, as hashed flag names: known only for the
+// plain kinds below (flags, items looked at, lines, waits, sounds), which change nothing but
+// flags. Anything else makes the move one that commutes with nothing.
+struct footprint {
+  std::vector<uint64_t> reads, writes;  // sorted
+};
+
+bool disjoint(const std::vector<uint64_t>& a, const std::vector<uint64_t>& b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (a[i] == b[j]) return false;
+    (a[i] < b[j] ? i : j)++;
+  }
+  return true;
+}
+
+// Two plain moves commute when neither writes what the other reads or writes.
+bool independent(const footprint& a, const footprint& b) {
+  return disjoint(a.writes, b.reads) && disjoint(a.writes, b.writes) && disjoint(b.writes, a.reads);
+}
+
+class footprintVisitor : public ActionVisitor {
+ public:
+  void Kind(std::string_view k) override {
+    static const std::string_view plain[] = {"Seq",  "If",    "SetFlag", "ClearFlag",
+                                             "Flag", "Not",   "And",     "HasItem",
+                                             "Say",  "Flash", "Wait",    "PlaySound"};
+    known = known && std::find(std::begin(plain), std::end(plain), k) != std::end(plain);
+  }
+  void Name(RefKind kind, const std::string& name) override {
+    if (kind == RefFlagSet || kind == RefFlagCleared) {
+      f.writes.push_back(fnv1a64(name));
+    } else if (kind == RefFlagRead) {
+      f.reads.push_back(fnv1a64(name));
+    } else if (kind != RefItemRead && kind != RefSpeaker && kind != RefSound) {
+      known = false;
+    }
+  }
+  void Opaque() override { known = false; }
+  bool known = true;
+  footprint f;
+};
+
+// A move that left its state as it was, and what it touches: it leaves every state reached from
+// there by moves it commutes with as it was too, so it need not be tried in them.
+struct sleepEntry {
+  uint64_t move;  // hash of its script line
+  const footprint* touches;
+  friend bool operator==(const sleepEntry&, const sleepEntry&) = default;
+};
+using sleepList = std::vector<sleepEntry>;  // sorted by move
+
 // One changing move's outcome, as a worker found it.
 struct stepOut {
   int move = 0;        // the worker's own number of it
@@ -65,6 +120,7 @@ struct stepOut {
   settleEnd end = settleEnd::Idle;
   fingerprint fp;
   std::string endText;
+  std::shared_ptr<const sleepList> sleep;  // for the state it leads to, under --reduce
 };
 
 struct stateOut {
@@ -74,7 +130,8 @@ struct stateOut {
 
 class worker {
  public:
-  worker(std::unique_ptr<Game> g, const exploreResult& r) : s(std::move(g)), r(r) {}
+  worker(std::unique_ptr<Game> g, const exploreResult& r, const std::vector<uint64_t>* ambient)
+      : s(std::move(g)), r(r), ambient(ambient) {}
 
   std::optional<Error> Start() {
     if (auto err = s.Start()) return err;
@@ -113,7 +170,8 @@ class worker {
     return fingerprintOf(stateKey(g)) == r.states[id].fp;
   }
 
-  stateOut Expand(int id, std::optional<Error>& error) {
+  // sleep: moves known to leave this state as it is (under --reduce), not tried.
+  stateOut Expand(int id, const sleepList* sleep, std::optional<Error>& error) {
     stateOut out;
     if (!Enter(id)) {
       error = Errorf("state #%d could not be entered again", {id + 1});
@@ -122,8 +180,18 @@ class worker {
     Game& g = s.game();
     const fingerprint self = r.states[id].fp;
     const std::vector<exploreMove> moves = s.Moves();
+    sleepList idle;  // moves that left this state as it was
+    std::vector<std::pair<size_t, const footprint*>> plainSteps;  // steps that commute with some
     bool dirty = false;
     for (const exploreMove& m : moves) {
+      uint64_t moveHash = 0;
+      if (ambient) {
+        moveHash = fnv1a64(m.Script());
+        if (sleep && std::binary_search(sleep->begin(), sleep->end(), sleepEntry{moveHash, nullptr},
+                                        byMove)) {
+          continue;
+        }
+      }
       if (dirty) {
         if (path[kept - 1].copied) {
           restoreResting(g, path[kept - 1].copy);
@@ -134,8 +202,13 @@ class worker {
       }
       ++out.moves;
       const long long before = s.updates;
+      const size_t queued = g.rt().script.queue.size();
       dirty = s.Apply(m, seen);
-      if (!dirty) continue;
+      if (!dirty) {
+        if (ambient) idle.push_back({moveHash, &nothing});
+        continue;
+      }
+      const footprint* touches = ambient ? footprintOfQueued(queued) : nullptr;
       stepOut st;
       st.end = s.Settle(seen);
       out.updates += s.updates - before;
@@ -143,7 +216,13 @@ class worker {
         s.NoteState(seen);
         if (st.end == settleEnd::Idle) {
           st.fp = fingerprintOf(stateKey(g));
-          if (st.fp == self) continue;
+          if (st.fp == self) {
+            if (touches) idle.push_back({moveHash, touches});
+            continue;
+          }
+          if (touches && disjoint(touches->writes, *ambient)) {
+            plainSteps.emplace_back(out.steps.size(), touches);
+          }
         } else {
           st.fp = stuckPrint(self, m.Script());
         }
@@ -154,6 +233,7 @@ class worker {
       if (st.named) st.made = m;
       out.steps.push_back(std::move(st));
     }
+    if (!plainSteps.empty()) passOnSleep(sleep, idle, plainSteps, out);
     return out;
   }
 
@@ -172,6 +252,60 @@ class worker {
     return it->second;
   }
 
+  static bool byMove(const sleepEntry& a, const sleepEntry& b) { return a.move < b.move; }
+
+  // What the actions the move queued touch, when they are all of the plain kinds.
+  const footprint* footprintOfQueued(size_t from) {
+    const std::vector<ActionPtr>& q = s.game().rt().script.queue;
+    const GameView view = View(s.game());
+    // Only what it queued may change the game: no request, no choice, no dialog.
+    if (q.size() == from || view.ChangePending() || view.Quitting() || view.DialogOpen() ||
+        view.PickedChoices() != 0) {
+      return nullptr;
+    }
+    footprintVisitor v;
+    for (size_t i = from; i < q.size(); ++i) q[i]->Visit(v);
+    if (!v.known) return nullptr;
+    for (auto* l : {&v.f.reads, &v.f.writes}) {
+      std::sort(l->begin(), l->end());
+      l->erase(std::unique(l->begin(), l->end()), l->end());
+    }
+    std::string key;
+    for (auto* l : {&v.f.reads, &v.f.writes}) {
+      key.append(reinterpret_cast<const char*>(l->data()), l->size() * sizeof(uint64_t));
+      key += '|';
+    }
+    auto [it, fresh] = footprints.try_emplace(std::move(key), nullptr);
+    if (fresh) {
+      // Kept for the whole search: other workers read them through the states' sleep lists.
+      touched.push_back(std::move(v.f));
+      it->second = &touched.back();
+    }
+    return it->second;
+  }
+
+  // The state a plain move leads to inherits the moves that left this state as it was (or were
+  // not tried here for that reason) and commute with it.
+  void passOnSleep(const sleepList* sleep, const sleepList& idle,
+                   const std::vector<std::pair<size_t, const footprint*>>& plainSteps,
+                   stateOut& out) {
+    std::shared_ptr<const sleepList> last;
+    for (const auto& [step, touches] : plainSteps) {
+      sleepList z;
+      for (const sleepList* from : {sleep, &idle}) {
+        if (!from) continue;
+        for (const sleepEntry& e : *from) {
+          if (independent(*e.touches, *touches)) z.push_back(e);
+        }
+      }
+      std::sort(z.begin(), z.end(), byMove);
+      z.erase(std::unique(z.begin(), z.end(), [](auto& a, auto& b) { return a.move == b.move; }),
+              z.end());
+      if (!last || *last != z) last = std::make_shared<const sleepList>(std::move(z));
+      out.steps[step].sleep = last;
+    }
+  }
+
   void keep(int id) {
     if (path.size() <= kept) path.resize(kept + 1);
     stop& at = path[kept++];
@@ -187,6 +321,10 @@ class worker {
   };
 
   const exploreResult& r;
+  const std::vector<uint64_t>* ambient;  // flags read outside handlers, hashed; null: no --reduce
+  footprint nothing;
+  std::deque<footprint> touched;
+  std::unordered_map<std::string, const footprint*> footprints;
   restingState opening;
   std::vector<ActionPtr> openingQueue;
   std::vector<stop> path;  // the way into the state last entered; only the first kept are valid
@@ -262,9 +400,10 @@ size_t halfTheMachine() {
 // Builds the workers' games one after the other: a game's builder need not be safe to run on
 // several threads at once.
 std::optional<Error> startWorkers(const GameBuilder& build, const exploreResult& r, int n,
-                                  int settleLimit, std::vector<std::unique_ptr<worker>>& out) {
+                                  int settleLimit, const std::vector<uint64_t>* ambient,
+                                  std::vector<std::unique_ptr<worker>>& out) {
   for (int i = 0; i < n; ++i) {
-    out.push_back(std::make_unique<worker>(build(), r));
+    out.push_back(std::make_unique<worker>(build(), r, ambient));
     out.back()->s.maxUpdates = std::max(1, settleLimit);
     if (auto err = out.back()->Start()) return err;
   }
@@ -282,6 +421,7 @@ class merger {
     levelStart = firstNew;
     fresh.clear();
     freshMoves.clear();
+    freshSleep.clear();
   }
 
   void State(int from, const stateOut& x, size_t w) {
@@ -313,6 +453,7 @@ class merger {
           e.to = static_cast<int>(levelStart + fresh.size());
           const bool stuck = st.end == settleEnd::Stuck;
           fresh.push_back({.fp = st.fp, .parent = from, .move = e.move, .stuck = stuck});
+          freshSleep.push_back(st.sleep);
           known.Add(st.fp, e.to);
         }
       }
@@ -321,10 +462,13 @@ class merger {
   }
 
   // The level's new states and moves join the result, which the workers only read meanwhile.
-  std::vector<int> Finish() {
+  std::vector<int> Finish(std::vector<std::shared_ptr<const sleepList>>& sleeps) {
     std::vector<int> next;
+    sleeps.clear();
     for (size_t i = 0; i < fresh.size(); ++i) {
-      if (!fresh[i].stuck) next.push_back(static_cast<int>(levelStart + i));
+      if (fresh[i].stuck) continue;
+      next.push_back(static_cast<int>(levelStart + i));
+      sleeps.push_back(std::move(freshSleep[i]));
     }
     for (const exploreNode& n : fresh) r.states.push_back(n);
     r.moveList.insert(r.moveList.end(), freshMoves.begin(), freshMoves.end());
@@ -348,6 +492,7 @@ class merger {
   size_t levelStart = 0;
   std::vector<exploreNode> fresh;
   std::vector<exploreMove> freshMoves;
+  std::vector<std::shared_ptr<const sleepList>> freshSleep;
   std::unordered_map<std::string, int> byScript;
   std::vector<std::vector<int>> numbers;  // per worker: its own move numbers to the result's
 };
@@ -387,10 +532,21 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt) {
   r.settleLimit = std::max(1, opt.settleLimit);
   const int maxStates = std::max(1, opt.maxStates);
 
+  // What a move may not write for the moves after it to be skipped: what the world reads on
+  // its own, outside the handlers the moves run.
+  std::vector<uint64_t> ambient;
+  r.reduced = opt.reduce;
   std::vector<std::unique_ptr<worker>> workers;
-  if (auto err = startWorkers(build, r, r.jobs, r.settleLimit, workers)) {
+  if (auto err =
+          startWorkers(build, r, r.jobs, r.settleLimit, opt.reduce ? &ambient : nullptr, workers)) {
     r.error = err;
     return r;
+  }
+  if (opt.reduce) {
+    for (const std::string& f : CollectFacts(workers[0]->s.game()).flagsReadElsewhere) {
+      ambient.push_back(fnv1a64(f));
+    }
+    std::sort(ambient.begin(), ambient.end());
   }
   visitedSet known(opt.memoryBytes > 0 ? static_cast<size_t>(opt.memoryBytes) : halfTheMachine(),
                    opt.spillDir);
@@ -410,6 +566,7 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt) {
 
   merger merge(r, known, maxStates, workers.size());
   std::vector<int> frontier{0};
+  std::vector<std::shared_ptr<const sleepList>> sleeps(1);
   while (!frontier.empty() && !r.error) {
     merge.Level(r.states.size());
     // Chunks small enough to keep every worker busy, large enough to be worth the hand-over.
@@ -427,7 +584,7 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt) {
       co.worker = w;
       const size_t end = std::min(frontier.size(), (c + 1) * chunk);
       for (size_t i = c * chunk; i < end && !co.error; ++i) {
-        co.states.push_back(workers[w]->Expand(frontier[i], co.error));
+        co.states.push_back(workers[w]->Expand(frontier[i], sleeps[i].get(), co.error));
       }
     };
     auto mergeChunk = [&](size_t c) {
@@ -494,7 +651,7 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt) {
       for (auto& t : threads) t.join();
     }
     if (known.error && !r.error) r.error = known.error;
-    frontier = merge.Finish();
+    frontier = merge.Finish(sleeps);
   }
   while (r.edgeStart.size() <= r.states.size()) r.edgeStart.push_back(r.edges.size());
   for (const auto& w : workers) r.seen.merge(w->seen);
@@ -510,7 +667,7 @@ Result<std::vector<exploreDetail>> DescribeStates(const GameBuilder& build,
                                                   const exploreResult& r) {
   FixedClock clock(DefaultPlayClock());
   std::vector<std::unique_ptr<worker>> one;
-  if (auto err = startWorkers(build, r, 1, r.settleLimit, one)) return *err;
+  if (auto err = startWorkers(build, r, 1, r.settleLimit, nullptr, one)) return *err;
   worker& w = *one[0];
   std::vector<exploreDetail> out;
   out.reserve(r.states.size());

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/explore/games.h"
+#include "engine/script/actions.h"
+#include "engine/script/conditions.h"
 
 namespace tolvane {
 namespace {
@@ -145,6 +147,84 @@ TEST(ExploreSearch, StateSetSpilledToDiskGivesTheSameResults) {
   EXPECT_EQ(edgeLines(plain), edgeLines(spilled));
   EXPECT_EQ(plain.deadEnds, spilled.deadEnds);
   ASSERT_EQ(spilled.endings.size(), 1u);
+}
+
+// A switch powers an alarm by a trigger; the lamp only shows the way out once the alarm rings.
+// The lamp reads nothing the switch writes, yet the switch changes what it does: through the
+// trigger, which reads the switch's flag.
+std::unique_ptr<Game> alarmGame() {
+  auto g = testsupport::MinimalGame();
+  Scene room = g->SceneManager->MustGet(testsupport::kStartRoom);
+  Hotspot sw = exploretest::spot("switch", 10);
+  sw.OnUse = If(Not(Flag("power")), Seq(SetFlag("power"), Say("player", exploretest::en("Hm."))));
+  Hotspot lamp = exploretest::spot("lamp", 60);
+  lamp.OnUse = If(Flag("alarm"), ShowEnd(exploretest::en("Caught")));
+  room.Hotspots = {sw, lamp};
+  room.Triggers = {Trigger{.Name = "alarm", .When = Flag("power"), .Do = SetFlag("alarm")}};
+  g->SceneManager->Set(room);
+  return g;
+}
+
+// The door needs the key from under the mat and a vase not broken: the door's answer depends on
+// both moves, and breaking the vase is a dead end.
+std::unique_ptr<Game> vaseGame() {
+  auto g = testsupport::MinimalGame();
+  Scene room = g->SceneManager->MustGet(testsupport::kStartRoom);
+  Hotspot mat = exploretest::spot("mat", 10);
+  mat.OnTake = SetFlag("key");
+  Hotspot vase = exploretest::spot("vase", 60);
+  vase.OnTake = Seq(SetFlag("broken"), Say("player", exploretest::en("Oops.")));
+  Hotspot door = exploretest::spot("door", 110);
+  door.OnUse = If(And(Flag("key"), Not(Flag("broken"))), ShowEnd(exploretest::en("Out")));
+  room.Hotspots = {mat, vase, door};
+  g->SceneManager->Set(room);
+  return g;
+}
+
+TEST(ExploreSearch, ReductionKeepsEveryStateEdgeEndingAndDeadEnd) {
+  struct Case {
+    const char* name;
+    GameBuilder build;
+    bool fewer;  // moves that change nothing get skipped
+  };
+  const Case cases[] = {
+      {"lamps", [] { return exploretest::LampsGameOf(6); }, true},
+      {"alarm through a trigger", alarmGame, false},
+      {"vase and key", vaseGame, true},
+      {"coin", CoinGame, false},
+      {"dialog", ChatGame, false},
+  };
+  for (const Case& c : cases) {
+    for (int jobs : {1, 3}) {
+      exploreResult full = Explore(c.build, {.jobs = jobs});
+      exploreResult reduced = Explore(c.build, {.jobs = jobs, .reduce = true});
+      ASSERT_FALSE(full.error || reduced.error) << c.name;
+      EXPECT_TRUE(reduced.reduced);
+      ASSERT_EQ(full.states.size(), reduced.states.size()) << c.name;
+      for (size_t i = 0; i < full.states.size(); ++i) {
+        EXPECT_EQ(full.states[i].fp, reduced.states[i].fp) << c.name;
+        EXPECT_EQ(full.states[i].parent, reduced.states[i].parent) << c.name;
+      }
+      EXPECT_EQ(edgeLines(full), edgeLines(reduced)) << c.name;
+      EXPECT_EQ(full.deadEnds, reduced.deadEnds) << c.name;
+      ASSERT_EQ(full.endings.size(), reduced.endings.size()) << c.name;
+      for (size_t k = 0; k < full.endings.size(); ++k) {
+        EXPECT_EQ(full.endings[k].text, reduced.endings[k].text) << c.name;
+        EXPECT_EQ(full.endings[k].ways, reduced.endings[k].ways) << c.name;
+      }
+      EXPECT_EQ(full.seen.tried, reduced.seen.tried) << c.name;
+      EXPECT_EQ(full.seen.answered, reduced.seen.answered) << c.name;
+      if (c.fewer) {
+        EXPECT_LT(reduced.moves, full.moves) << c.name;
+      } else {
+        EXPECT_LE(reduced.moves, full.moves) << c.name;
+      }
+    }
+  }
+  // The way out past the alarm is found at all.
+  exploreResult alarm = Explore(alarmGame, {.reduce = true});
+  ASSERT_EQ(alarm.endings.size(), 1u);
+  EXPECT_EQ(alarm.endings[0].text, "Caught");
 }
 
 TEST(ExploreSearch, StateBoundIsReportedAndUnexploredStatesAreNotCalledDeadEnds) {
