@@ -18,6 +18,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -105,6 +106,8 @@ long residentKb() {
 
 struct row {
   int n = 0, jobs = 0;
+  bool reduce = false;
+  long long moves = 0, updates = 0;
   size_t states = 0;
   double seconds = 0, plainSeconds = 0;
   double residentBytes = 0;  // resident memory added during the search, at its highest
@@ -112,8 +115,8 @@ struct row {
   bool complete = true;
 };
 
-std::map<std::pair<int, int>, row>& rows() {
-  static std::map<std::pair<int, int>, row> r;
+std::map<std::tuple<int, bool, int>, row>& rows() {
+  static std::map<std::tuple<int, bool, int>, row> r;
   return r;
 }
 
@@ -136,23 +139,27 @@ struct Summary {
     const int nl = getloadavg(load, 3);
     std::printf("\nStory explorer on N levers against a plain breadth-first search:\n");
     std::printf(
-        "   N jobs    states   seconds  states/s  plain states/s  ratio  bytes/state "
-        "(resident, kept)\n");
+        "   N reduce jobs   states  seconds  states/s  plain states/s  ratio   "
+        "bytes/state (resident, kept)  moves/state  updates/move\n");
     bool ok = true;
+    int top = 0;
     for (const auto& [key, w] : r) {
-      const double perState = w.seconds / w.states, plainPer = w.plainSeconds / w.states;
-      const double ratio = perState / plainPer;
-      const bool ratioOk = w.jobs != 1 || ratio <= kBudgetRatio;
+      const double ratio = (w.seconds / w.states) / (w.plainSeconds / w.states);
+      // The budgets hold for the full search; the reduced one is shown beside it.
+      const bool ratioOk = w.jobs != 1 || w.reduce || ratio <= kBudgetRatio;
       ok = ok && ratioOk && w.complete;
-      std::printf("  %2d %4d %9zu %9.2f %9.0f %15.0f %6.0f%s  %6.0f %6.0f%s\n", w.n, w.jobs,
-                  w.states, w.seconds, w.states / w.seconds, w.states / w.plainSeconds, ratio,
-                  w.jobs == 1 ? (ratioOk ? " " : "!") : " ", w.residentBytes / w.states,
-                  static_cast<double>(w.keptBytes) / w.states, w.complete ? "" : " INCOMPLETE");
+      if (!w.reduce) top = std::max(top, w.n);
+      std::printf("  %2d %6s %4d %8zu %8.2f %9.0f %15.0f %6.0f%s %9.0f %6.0f %19.1f %13.1f%s\n",
+                  w.n, w.reduce ? "yes" : "no", w.jobs, w.states, w.seconds, w.states / w.seconds,
+                  w.states / w.plainSeconds, ratio, ratioOk ? " " : "!", w.residentBytes / w.states,
+                  static_cast<double>(w.keptBytes) / w.states,
+                  static_cast<double>(w.moves) / w.states,
+                  w.moves ? static_cast<double>(w.updates) / w.moves : 0.0,
+                  w.complete ? "" : " INCOMPLETE");
     }
     std::printf("  (! over the one-job budget of %.0f times the plain search's time a state)\n",
                 kBudgetRatio);
-    const int top = r.rbegin()->first.first;
-    auto one = r.find({top, 1}), many = r.find({top, cores()});
+    auto one = r.find({top, false, 1}), many = r.find({top, false, cores()});
     if (one != r.end()) {
       const double b = one->second.residentBytes / one->second.states;
       const bool m = top < 20 || b <= kBudgetBytes;
@@ -183,6 +190,7 @@ struct Summary {
 void BM_Levers(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const int jobs = state.range(1) == 0 ? cores() : static_cast<int>(state.range(1));
+  const bool reduce = state.range(2) != 0;
   int lo = 8, hi = 20;
   if (const char* e = std::getenv("TOLVANE_LEVERS")) std::sscanf(e, "%d-%d", &lo, &hi);
   if (n < lo || n > hi) {
@@ -191,7 +199,12 @@ void BM_Levers(benchmark::State& state) {
   }
   const std::vector<std::string> verbs = leverGame(1)->VerbManager->Names();
   for (auto _ : state) {
-    const plainResult plain = plainSearch(n, verbs);
+    // The plain search is short: the fastest of three runs.
+    plainResult plain = plainSearch(n, verbs);
+    for (int k = 0; k < 2; ++k) {
+      const plainResult again = plainSearch(n, verbs);
+      plain.seconds = std::min(plain.seconds, again.seconds);
+    }
     const long before = residentKb();
     std::atomic<bool> done{false};
     long peak = before;
@@ -201,8 +214,8 @@ void BM_Levers(benchmark::State& state) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
     });
-    exploreResult r =
-        Explore([n] { return leverGame(n); }, {.maxStates = (1 << n) + 1, .jobs = jobs});
+    exploreResult r = Explore([n] { return leverGame(n); },
+                              {.maxStates = (1 << n) + 1, .jobs = jobs, .reduce = reduce});
     done = true;
     sampler.join();
     peak = std::max(peak, residentKb());
@@ -210,9 +223,12 @@ void BM_Levers(benchmark::State& state) {
       state.SkipWithError(r.error->Text().c_str());
       return;
     }
-    row& w = rows()[{n, jobs}];
+    row& w = rows()[{n, reduce, jobs}];
     w = {.n = n,
          .jobs = jobs,
+         .reduce = reduce,
+         .moves = r.moves,
+         .updates = r.updates,
          .states = r.states.size(),
          .seconds = r.seconds,
          .plainSeconds = plain.seconds,
@@ -225,7 +241,7 @@ void BM_Levers(benchmark::State& state) {
 }
 BENCHMARK(BM_Levers)
     ->Name("explore_levers")
-    ->ArgsProduct({benchmark::CreateDenseRange(8, 20, 2), {1, 0}})
+    ->ArgsProduct({benchmark::CreateDenseRange(8, 20, 2), {1, 0}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

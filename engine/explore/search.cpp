@@ -608,23 +608,30 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt) {
       std::mutex mu;
       std::condition_variable ready, merged;
       std::atomic<size_t> next{0};
-      size_t mergedUpTo = 0;
+      size_t mergedUpTo = 0, awaited = chunks;  // the chunk this thread waits for, if any
+      int blocked = 0;                          // workers waiting for the window to move
       std::atomic<bool> stop{false};
-      const size_t window = workers.size() * 4;
+      const size_t window = workers.size() * 16;
       auto run = [&](size_t w) {
         FixedClock threadClock(DefaultPlayClock());
         for (size_t c = next++; c < chunks; c = next++) {
           {
             std::unique_lock<std::mutex> lock(mu);
-            merged.wait(lock, [&] { return stop || c < mergedUpTo + window; });
+            if (!stop && c >= mergedUpTo + window) {
+              ++blocked;
+              merged.wait(lock, [&] { return stop || c < mergedUpTo + window; });
+              --blocked;
+            }
           }
           if (stop) return;
           expand(c, w);
+          bool wake = false;
           {
             std::lock_guard<std::mutex> lock(mu);
             out[c].done = true;
+            wake = awaited == c;
           }
-          ready.notify_all();
+          if (wake) ready.notify_one();
         }
       };
       std::vector<std::thread> threads;
@@ -632,15 +639,19 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt) {
       for (size_t c = 0; c < chunks; ++c) {
         {
           std::unique_lock<std::mutex> lock(mu);
+          awaited = c;
           ready.wait(lock, [&] { return out[c].done; });
+          awaited = chunks;
         }
         mergeChunk(c);
+        bool wake = false;
         {
           std::lock_guard<std::mutex> lock(mu);
           mergedUpTo = c + 1;
           if (r.error) stop = true;
+          wake = blocked > 0 || stop;
         }
-        merged.notify_all();
+        if (wake) merged.notify_all();
         if (r.error) break;
       }
       {

@@ -185,21 +185,24 @@ void putValue(std::string& out, const Value& v) {
   }
 }
 
+// Pointers into the map, sorted by name: the key is built for every move, copies would cost.
 template <class Map, class Keep>
-std::vector<std::string> sortedKeys(const Map& m, Keep keep) {
-  std::vector<std::string> keys;
+std::vector<const std::string*> sortedKeys(const Map& m, Keep keep) {
+  std::vector<const std::string*> keys;
+  keys.reserve(m.size());
   for (const auto& [k, v] : m) {
-    if (keep(v)) keys.push_back(k);
+    if (keep(v)) keys.push_back(&k);
   }
-  std::sort(keys.begin(), keys.end());
+  std::sort(keys.begin(), keys.end(),
+            [](const std::string* a, const std::string* b) { return *a < *b; });
   return keys;
 }
 
-void putList(std::string& out, char tag, const std::vector<std::string>& names) {
+void putList(std::string& out, char tag, const std::vector<const std::string*>& names) {
   out += tag;
   out += std::to_string(names.size());
   out += ':';
-  for (const std::string& n : names) put(out, n);
+  for (const std::string* n : names) put(out, *n);
 }
 
 }  // namespace
@@ -216,21 +219,25 @@ std::string stateKey(const Game& g) {
   put(out, v.Theme());
   putList(out, 'F', sortedKeys(st.flags, [](bool on) { return on; }));
 
-  std::vector<std::string> vars = sortedKeys(st.vars, [](const Value&) { return true; });
+  std::vector<const std::string*> vars = sortedKeys(st.vars, [](const Value&) { return true; });
   out += 'V';
   out += std::to_string(vars.size());
   out += ':';
-  for (const std::string& n : vars) {
-    put(out, n);
-    putValue(out, st.vars.at(n));
+  for (const std::string* n : vars) {
+    put(out, *n);
+    putValue(out, st.vars.at(*n));
   }
 
   // Zero or not is all the game can tell apart (a Once choice, a first visit).
   putList(out, 'S', sortedKeys(st.visited, [](int n) { return n != 0; }));
   putList(out, 'K', sortedKeys(st.talked, [](int n) { return n != 0; }));
 
-  std::vector<std::string> items = v.Items();
-  std::sort(items.begin(), items.end());
+  const std::vector<std::string>& held = v.Items();
+  std::vector<const std::string*> items;
+  items.reserve(held.size());
+  for (const std::string& it : held) items.push_back(&it);
+  std::sort(items.begin(), items.end(),
+            [](const std::string* a, const std::string* b) { return *a < *b; });
   putList(out, 'I', items);
   put(out, v.SelectedItem());
 
@@ -242,12 +249,11 @@ std::string stateKey(const Game& g) {
     out += ';';
   }
 
-  std::vector<std::pair<std::string, triggerState>> trig(v.Triggers().begin(), v.Triggers().end());
-  std::sort(trig.begin(), trig.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
   out += 'R';
-  for (const auto& [name, ts] : trig) {
-    put(out, name);
+  for (const std::string* name :
+       sortedKeys(v.Triggers(), [](const triggerState&) { return true; })) {
+    const triggerState& ts = v.Triggers().at(*name);
+    put(out, *name);
     out += ts.fired ? '1' : '0';
     out += ts.lastTrue ? '1' : '0';
   }
