@@ -99,20 +99,6 @@ void restoreResting(Game& g, const restingState& s) {
   ResetSession(g);
 }
 
-worldSnapshot takeSnapshot(const Game& g) {
-  const GameView v = View(g);
-  return worldSnapshot{.doc = buildSave(g), .triggers = v.Triggers(), .stage = v.Stage()};
-}
-
-void restoreSnapshot(Game& g, const worldSnapshot& s) {
-  ResetSession(g);
-  g.rt().stage.current = s.stage;
-  // The document came from this content, so its scene and theme are registered.
-  if (auto err = applySave(g, s.doc)) Fatal("tolvane: explore: restoring a state: " + err->Text());
-  g.rt().scene.triggerStates = s.triggers;
-  g.rt().stage.started = true;
-}
-
 namespace {
 
 // Length-prefixed, so no two different contents serialise alike.

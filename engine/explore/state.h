@@ -13,31 +13,15 @@
 #include "engine/scene/prop.h"
 #include "engine/scene/trigger.h"
 #include "engine/stage/flow.h"
-#include "engine/state/save.h"
 #include "engine/state/state.h"
 
 namespace tolvane {
 
 class Game;
 
-// Everything a game with no script running needs to be put back exactly: the save document,
-// which the game's own loading applies, plus what a save leaves out but the story depends on
-// (whether each trigger of the scene has fired, the stage).
-struct worldSnapshot {
-  saveFile doc;
-  std::unordered_map<std::string, triggerState> triggers;
-  std::string stage;
-};
-
-// Only meaningful while no script runs (an open dialog's runner cannot be captured).
-worldSnapshot takeSnapshot(const Game& g);
-// Drops whatever runs or is queued, then loads the snapshot. The snapshot must come from a game
-// built from the same content.
-void restoreSnapshot(Game& g, const worldSnapshot& s);
-
-// A game at rest, copied as it stands: cheaper than a snapshot to take and to put back, and exact
-// (walks, clips and the open dialog included). Only meaningful while no script runs and nothing
-// is queued or pending.
+// A game at rest, copied as it stands: cheaper than a save document to take and to put back, and
+// exact (walks, clips and the open dialog included). Only meaningful while no script runs and
+// nothing is queued or pending. The copy must come from a game built from the same content.
 struct restingState {
   State state;
   Inventory inventory;
@@ -52,8 +36,8 @@ struct restingState {
 };
 
 void takeResting(const Game& g, restingState& out);
-// Puts the copy back; the log, the hover line and whatever runs or is queued are dropped, as a
-// restored snapshot drops them.
+// Puts the copy back; the log, the hover line, the fade and whatever runs, is queued or pending
+// are dropped.
 void restoreResting(Game& g, const restingState& s);
 
 // The identity of the game's logical state, as a canonical byte string. Left out: character
