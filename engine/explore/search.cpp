@@ -263,6 +263,20 @@ class worker {
         view.PickedChoices() != 0) {
       return nullptr;
     }
+    // The content's actions never change: one visit each. The cache holds them, so no address is
+    // reused for another while it is known; actions made afresh per move soon stop being cached.
+    const bool one = q.size() == from + 1;
+    if (one) {
+      auto hit = byAction.find(q[from].get());
+      if (hit != byAction.end()) return hit->second.second;
+    }
+    const footprint* found = visitQueued(from);
+    if (one && byAction.size() < 4096) byAction.emplace(q[from].get(), std::pair{q[from], found});
+    return found;
+  }
+
+  const footprint* visitQueued(size_t from) {
+    const std::vector<ActionPtr>& q = s.game().rt().script.queue;
     footprintVisitor v;
     for (size_t i = from; i < q.size(); ++i) q[i]->Visit(v);
     if (!v.known) return nullptr;
@@ -325,6 +339,7 @@ class worker {
   footprint nothing;
   std::deque<footprint> touched;
   std::unordered_map<std::string, const footprint*> footprints;
+  std::unordered_map<const Action*, std::pair<ActionPtr, const footprint*>> byAction;
   restingState opening;
   std::vector<ActionPtr> openingQueue;
   std::vector<stop> path;  // the way into the state last entered; only the first kept are valid
