@@ -90,6 +90,31 @@ inline std::unique_ptr<Game> LampsGameOf(int lamps) {
   return g;
 }
 
+// The player walks across the room to pull a rope, which opens the door to the hall; going
+// through it fades to the hall, whose window ends the game. Walks and fades that take hundreds
+// of updates when played.
+inline std::unique_ptr<Game> WalkGame() {
+  auto g = testsupport::MinimalGame(Game{.Player = "player"});
+  g->CharacterManager->Register(Character{.Name = "player", .Speed = 60});
+  Scene room = g->SceneManager->MustGet(testsupport::kStartRoom);
+  room.Actors = std::vector<SceneActor>{{.CharacterName = "player", .At = Point{20, 150}}};
+  Hotspot rope = spot("rope", 260);
+  rope.OnUse = Seq(Walk("player", Point{290, 150}), SetFlag("pulled"), Say("player", en("Click.")));
+  Hotspot door = spot("door", 10);
+  door.OnUse = If(Flag("pulled"), Seq(Walk("player", Point{25, 150}), GoTo("hall")),
+                  Say("player", en("Shut.")));
+  room.Hotspots = {rope, door};
+  g->SceneManager->Set(room);
+  Scene hall{.Name = "hall",
+             .Background = testsupport::kRoomAsset,
+             .Actors = std::vector<SceneActor>{{.CharacterName = "player", .At = Point{40, 150}}}};
+  Hotspot window = spot("window", 200);
+  window.OnUse = Seq(Walk("player", Point{215, 150}), ShowEnd(en("Outside")));
+  hall.Hotspots = {window};
+  g->SceneManager->Register(hall);
+  return g;
+}
+
 inline std::unique_ptr<Game> LampsGame() {
   return LampsGameOf(5);
 }

@@ -21,6 +21,7 @@ namespace {
 
 using exploretest::ChatGame;
 using exploretest::CoinGame;
+using exploretest::WalkGame;
 
 // A widget class of a game's own: what it takes from the player, and an action it holds.
 struct OwnWidget : Widget {
@@ -93,8 +94,9 @@ TEST(ExploreReport, EndingScriptClicksDialogLinesAwayAndReachesTheEndCard) {
 }
 
 TEST(ExploreReport, EveryScriptWrittenReplaysWithThePlayer) {
-  for (auto build : {GameBuilder(CoinGame), GameBuilder(ChatGame)}) {
+  for (auto build : {GameBuilder(CoinGame), GameBuilder(ChatGame), GameBuilder(WalkGame)}) {
     exploreReport rep = BuildReport(build, Explore(build, {}));
+    EXPECT_TRUE(rep.warnings.empty()) << rep.warnings[0];
     ASSERT_FALSE(rep.scripts.empty());
     for (const exploreFile& f : rep.scripts) {
       ParsedPlayScript parsed = ParsePlayScript(f.text);

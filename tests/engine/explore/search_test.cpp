@@ -227,6 +227,18 @@ TEST(ExploreSearch, ReductionKeepsEveryStateEdgeEndingAndDeadEnd) {
   EXPECT_EQ(alarm.endings[0].text, "Caught");
 }
 
+TEST(ExploreSearch, WalksAndFadesAreSkippedToTheirEnd) {
+  exploreResult r = Explore(exploretest::WalkGame, {});
+  ASSERT_FALSE(r.error) << r.error->Text();
+  ASSERT_EQ(r.endings.size(), 1u);
+  std::vector<exploreMove> out = PathTo(r, r.endings[0].from);
+  out.push_back(r.moveList[r.endings[0].move]);
+  EXPECT_EQ(scripts(out),
+            (std::vector<std::string>{"use use rope", "use use door", "use use window"}));
+  // Played, the walk to the rope alone takes 270 updates.
+  EXPECT_LT(r.updates, 200) << r.updates;
+}
+
 TEST(ExploreSearch, StateBoundIsReportedAndUnexploredStatesAreNotCalledDeadEnds) {
   exploreResult r = Explore(CoinGame, {.maxStates = 2});
   ASSERT_FALSE(r.error);
