@@ -9,6 +9,7 @@
 // N = 20; N = 20 on all cores within 2 GB and 60 s. TOLVANE_LEVERS=a-b limits the sizes run.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -95,6 +96,12 @@ plainResult plainSearch(int n, const std::vector<std::string>& verbs) {
           std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count()};
 }
 
+double processCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 long residentKb() {
   std::ifstream f("/proc/self/status");
   std::string line;
@@ -110,6 +117,7 @@ struct row {
   long long moves = 0, updates = 0;
   size_t states = 0;
   double seconds = 0, plainSeconds = 0;
+  double cpuSeconds = 0;     // of the whole process: what the search cost on every thread
   double residentBytes = 0;  // resident memory added during the search, at its highest
   size_t keptBytes = 0;
   bool complete = true;
@@ -149,13 +157,13 @@ struct Summary {
       const bool ratioOk = w.jobs != 1 || w.reduce || ratio <= kBudgetRatio;
       ok = ok && ratioOk && w.complete;
       if (!w.reduce) top = std::max(top, w.n);
-      std::printf("  %2d %6s %4d %8zu %8.2f %9.0f %15.0f %6.0f%s %9.0f %6.0f %19.1f %13.1f%s\n",
-                  w.n, w.reduce ? "yes" : "no", w.jobs, w.states, w.seconds, w.states / w.seconds,
-                  w.states / w.plainSeconds, ratio, ratioOk ? " " : "!", w.residentBytes / w.states,
-                  static_cast<double>(w.keptBytes) / w.states,
-                  static_cast<double>(w.moves) / w.states,
-                  w.moves ? static_cast<double>(w.updates) / w.moves : 0.0,
-                  w.complete ? "" : " INCOMPLETE");
+      std::printf(
+          "  %2d %6s %4d %8zu %8.2f %6.1f %9.0f %15.0f %6.0f%s %9.0f %6.0f %19.1f %13.1f%s\n", w.n,
+          w.reduce ? "yes" : "no", w.jobs, w.states, w.seconds, w.cpuSeconds, w.states / w.seconds,
+          w.states / w.plainSeconds, ratio, ratioOk ? " " : "!", w.residentBytes / w.states,
+          static_cast<double>(w.keptBytes) / w.states, static_cast<double>(w.moves) / w.states,
+          w.moves ? static_cast<double>(w.updates) / w.moves : 0.0,
+          w.complete ? "" : " INCOMPLETE");
     }
     std::printf("  (! over the one-job budget of %.0f times the plain search's time a state)\n",
                 kBudgetRatio);
@@ -171,8 +179,11 @@ struct Summary {
       const double s = one->second.seconds / many->second.seconds;
       const bool m = top < 20 || s >= kBudgetSpeedup;
       ok = ok && m;
-      std::printf("  %d jobs / one job at N=%d: %.2f times as fast (budget %.0f at N=20) %s\n",
-                  cores(), top, s, kBudgetSpeedup, m ? "ok" : "UNDER BUDGET");
+      std::printf(
+          "  %d jobs / one job at N=%d: %.2f times as fast (budget %.0f at N=20) %s; "
+          "processor time %.2f times one job's\n",
+          cores(), top, s, kBudgetSpeedup, m ? "ok" : "UNDER BUDGET",
+          many->second.cpuSeconds / one->second.cpuSeconds);
     }
     if (many != r.end()) {
       const bool m = top < 20 || (many->second.residentBytes <= kBudgetResident &&
@@ -206,6 +217,7 @@ void BM_Levers(benchmark::State& state) {
       plain.seconds = std::min(plain.seconds, again.seconds);
     }
     const long before = residentKb();
+    const double cpuBefore = processCpuSeconds();
     std::atomic<bool> done{false};
     long peak = before;
     std::thread sampler([&] {
@@ -219,6 +231,7 @@ void BM_Levers(benchmark::State& state) {
     done = true;
     sampler.join();
     peak = std::max(peak, residentKb());
+    const double cpu = processCpuSeconds() - cpuBefore;
     if (r.error) {
       state.SkipWithError(r.error->Text().c_str());
       return;
@@ -232,6 +245,7 @@ void BM_Levers(benchmark::State& state) {
          .states = r.states.size(),
          .seconds = r.seconds,
          .plainSeconds = plain.seconds,
+         .cpuSeconds = cpu,
          .residentBytes = (peak - before) * 1024.0,
          .keptBytes = r.keptBytes,
          .complete = !r.truncated && r.states.size() == plain.states && r.endings.size() == 1};
