@@ -119,6 +119,7 @@ struct row {
   double seconds = 0, plainSeconds = 0;
   double cpuSeconds = 0;     // of the whole process: what the search cost on every thread
   double residentBytes = 0;  // resident memory added during the search, at its highest
+  double peakResident = 0;   // the whole process's resident memory at its highest
   size_t keptBytes = 0;
   bool complete = true;
 };
@@ -147,7 +148,7 @@ struct Summary {
     const int nl = getloadavg(load, 3);
     std::printf("\nStory explorer on N levers against a plain breadth-first search:\n");
     std::printf(
-        "   N reduce jobs   states  seconds  states/s  plain states/s  ratio   "
+        "   N reduce jobs   states  seconds  cpu s  states/s  plain states/s  ratio   "
         "bytes/state (resident, kept)  moves/state  updates/move\n");
     bool ok = true;
     int top = 0;
@@ -169,7 +170,11 @@ struct Summary {
                 kBudgetRatio);
     auto one = r.find({top, false, 1}), many = r.find({top, false, cores()});
     if (one != r.end()) {
-      const double b = one->second.residentBytes / one->second.states;
+      // Resident growth undercounts where earlier runs left freed memory to reuse: the larger of
+      // it and what the result holds.
+      const double b =
+          std::max(one->second.residentBytes, static_cast<double>(one->second.keptBytes)) /
+          one->second.states;
       const bool m = top < 20 || b <= kBudgetBytes;
       ok = ok && m;
       std::printf("  bytes a state at N=%d, one job: %.0f (budget %.0f at N=20) %s\n", top, b,
@@ -186,12 +191,14 @@ struct Summary {
           many->second.cpuSeconds / one->second.cpuSeconds);
     }
     if (many != r.end()) {
-      const bool m = top < 20 || (many->second.residentBytes <= kBudgetResident &&
+      const bool m = top < 20 || (many->second.peakResident <= kBudgetResident &&
                                   many->second.seconds <= kBudgetSeconds);
       ok = ok && m;
-      std::printf("  N=%d on %d jobs: %.1f s, %.0f MB added (budget 60 s, 2048 MB at N=20) %s\n",
-                  top, cores(), many->second.seconds, many->second.residentBytes / 1048576,
-                  m ? "ok" : "OVER BUDGET");
+      std::printf(
+          "  N=%d on %d jobs: %.1f s, %.0f MB resident at most (%.0f MB added) (budget 60 s, "
+          "2048 MB at N=20) %s\n",
+          top, cores(), many->second.seconds, many->second.peakResident / 1048576,
+          many->second.residentBytes / 1048576, m ? "ok" : "OVER BUDGET");
     }
     if (nl == 3) std::printf("  load average: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     std::printf("%s\n", ok ? "lever explorer within budget" : "LEVER EXPLORER OVER BUDGET");
@@ -247,6 +254,7 @@ void BM_Levers(benchmark::State& state) {
          .plainSeconds = plain.seconds,
          .cpuSeconds = cpu,
          .residentBytes = (peak - before) * 1024.0,
+         .peakResident = peak * 1024.0,
          .keptBytes = r.keptBytes,
          .complete = !r.truncated && r.states.size() == plain.states && r.endings.size() == 1};
     state.counters["states_per_s"] = r.states.size() / r.seconds;
