@@ -552,8 +552,8 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt) {
   std::vector<uint64_t> ambient;
   r.reduced = opt.reduce;
   std::vector<std::unique_ptr<worker>> workers;
-  if (auto err =
-          startWorkers(build, r, r.jobs, r.settleLimit, opt.reduce ? &ambient : nullptr, workers)) {
+  const std::vector<uint64_t>* reduce = opt.reduce ? &ambient : nullptr;
+  if (auto err = startWorkers(build, r, 1, r.settleLimit, reduce, workers)) {
     r.error = err;
     return r;
   }
@@ -579,11 +579,20 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt) {
     known.Add(r.states[0].fp, 0);
   }
 
-  merger merge(r, known, maxStates, workers.size());
+  merger merge(r, known, maxStates, r.jobs);
   std::vector<int> frontier{0};
   std::vector<std::shared_ptr<const sleepList>> sleeps(1);
   while (!frontier.empty() && !r.error) {
     merge.Level(r.states.size());
+    // More games only once a level is wide enough to keep them busy: each costs a start.
+    const size_t want = std::min<size_t>(r.jobs, std::max<size_t>(1, frontier.size() / 8));
+    if (workers.size() < want) {
+      if (auto err = startWorkers(build, r, static_cast<int>(want - workers.size()), r.settleLimit,
+                                  reduce, workers)) {
+        r.error = err;
+        break;
+      }
+    }
     // Chunks small enough to keep every worker busy, large enough to be worth the hand-over.
     const size_t chunk = std::clamp<size_t>(frontier.size() / (workers.size() * 8), 1, 64);
     const size_t chunks = (frontier.size() + chunk - 1) / chunk;

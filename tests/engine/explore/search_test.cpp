@@ -113,7 +113,10 @@ TEST(ExploreSearch, EveryCombinationOfSwitchesIsAStateFoundByItsShortestWay) {
 }
 
 TEST(ExploreSearch, SameResultsWhateverTheNumberOfJobs) {
-  for (auto build : {GameBuilder(CoinGame), GameBuilder(ChatGame), GameBuilder(LampsGame)}) {
+  // Eight lamps: levels wide enough that all eight workers take part.
+  const GameBuilder lamps8 = [] { return exploretest::LampsGameOf(8); };
+  for (auto build :
+       {GameBuilder(CoinGame), GameBuilder(ChatGame), GameBuilder(LampsGame), lamps8}) {
     exploreResult one = Explore(build, {.jobs = 1});
     exploreResult many = Explore(build, {.jobs = 8});
     ASSERT_EQ(one.states.size(), many.states.size());
