@@ -107,6 +107,13 @@ TEST(ExploreSearch, EveryCombinationOfSwitchesIsAStateFoundByItsShortestWay) {
     keys.insert(d[s].key);
   }
   EXPECT_EQ(keys.size(), 32u);
+  // Each lamp switched from each state, and each edge found back from its number.
+  ASSERT_EQ(r.edges.size(), 32u * 5 + 1);
+  for (size_t st = 0; st < r.states.size(); ++st) {
+    for (size_t i = r.edgeStart[st]; i < r.edgeStart[st + 1]; ++i) {
+      EXPECT_EQ(r.edgeFrom(i), static_cast<int>(st));
+    }
+  }
   ASSERT_EQ(r.endings.size(), 1u);
   EXPECT_EQ(PathTo(r, r.endings[0].from).size(), 5u);
   EXPECT_TRUE(r.deadEnds.empty());
