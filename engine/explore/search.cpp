@@ -204,8 +204,11 @@ class worker {
       const long long before = s.updates;
       const size_t queued = g.rt().script.queue.size();
       dirty = s.Apply(m, seen);
+      // An item on a hotspot without a handler asks the game's UseWithFail, which may look at
+      // anything: what such a move does is known only where it was tried.
+      const bool fixed = ambient && !(g.UseWithFail && !g.VerbManager->Has(m.what));
       if (!dirty) {
-        if (ambient) idle.push_back({moveHash, &nothing});
+        if (fixed) idle.push_back({moveHash, &nothing});
         continue;
       }
       const footprint* touches = ambient ? footprintOfQueued(queued) : nullptr;
@@ -217,7 +220,7 @@ class worker {
         if (st.end == settleEnd::Idle) {
           st.fp = fingerprintOf(stateKey(g));
           if (st.fp == self) {
-            if (touches) idle.push_back({moveHash, touches});
+            if (touches && fixed) idle.push_back({moveHash, touches});
             continue;
           }
           if (touches && disjoint(touches->writes, *ambient)) {

@@ -191,6 +191,27 @@ std::unique_ptr<Game> vaseGame() {
   return g;
 }
 
+// The coin opens the door only once the lamp is lit, through the game's UseWithFail, which
+// looks at the flag itself: nothing the coin's move queues while it is dark tells of it.
+std::unique_ptr<Game> darkDoorGame() {
+  auto g = testsupport::MinimalGame();
+  Scene room = g->SceneManager->MustGet(testsupport::kStartRoom);
+  Hotspot table = exploretest::spot("table", 10);
+  table.OnTake = If(Not(Flag("coin_taken")), Seq(Give("coin"), SetFlag("coin_taken")));
+  Hotspot lamp = exploretest::spot("lamp", 60);
+  lamp.OnUse = Seq(SetFlag("lit"), Say("player", exploretest::en("Light.")));
+  Hotspot door = exploretest::spot("door", 110);
+  room.Hotspots = {table, lamp, door};
+  g->SceneManager->Set(room);
+  g->ItemManager->Register(Item{.Name = "coin", .Description = exploretest::en("coin")});
+  Game* game = g.get();
+  g->UseWithFail = [game](const std::string&, const Hotspot& h) -> ActionPtr {
+    if (h.Name == "door" && game->State.Flag("lit")) return ShowEnd(exploretest::en("Open"));
+    return Say("player", exploretest::en("No."));
+  };
+  return g;
+}
+
 TEST(ExploreSearch, ReductionKeepsEveryStateEdgeEndingAndDeadEnd) {
   struct Case {
     const char* name;
@@ -200,6 +221,7 @@ TEST(ExploreSearch, ReductionKeepsEveryStateEdgeEndingAndDeadEnd) {
   const Case cases[] = {
       {"lamps", [] { return exploretest::LampsGameOf(6); }, true},
       {"alarm through a trigger", alarmGame, false},
+      {"the game's own answer to an item", darkDoorGame, true},
       {"vase and key", vaseGame, true},
       {"coin", CoinGame, false},
       {"dialog", ChatGame, false},
