@@ -159,24 +159,27 @@ TEST(ExploreSearch, StateSetSpilledToDiskGivesTheSameResults) {
   ASSERT_EQ(spilled.endings.size(), 1u);
 }
 
-// A switch powers an alarm by a trigger; the lamp only shows the way out once the alarm rings.
-// The lamp reads nothing the switch writes, yet the switch changes what it does: through the
-// trigger, which reads the switch's flag.
+// A switch powers an alarm by a trigger; the lamp opens the hatch only once the alarm rings, and
+// the hatch is the way out. The lamp reads nothing the switch writes, yet the switch changes what
+// it does: through the trigger, which reads the switch's flag.
 std::unique_ptr<Game> alarmGame() {
   auto g = testsupport::MinimalGame();
   Scene room = g->SceneManager->MustGet(testsupport::kStartRoom);
   Hotspot sw = exploretest::spot("switch", 10);
   sw.OnUse = If(Not(Flag("power")), Seq(SetFlag("power"), Say("player", exploretest::en("Hm."))));
   Hotspot lamp = exploretest::spot("lamp", 60);
-  lamp.OnUse = If(Flag("alarm"), ShowEnd(exploretest::en("Caught")));
-  room.Hotspots = {sw, lamp};
+  lamp.OnUse = If(Flag("alarm"), SetFlag("hatch"));
+  Hotspot hatch = exploretest::spot("hatch", 110);
+  hatch.OnUse = If(Flag("hatch"), ShowEnd(exploretest::en("Caught")));
+  room.Hotspots = {sw, lamp, hatch};
   room.Triggers = {Trigger{.Name = "alarm", .When = Flag("power"), .Do = SetFlag("alarm")}};
   g->SceneManager->Set(room);
   return g;
 }
 
-// The door needs the key from under the mat and a vase not broken: the door's answer depends on
-// both moves, and breaking the vase is a dead end.
+// The lock opens to the key from under the mat while the vase is whole, and the door is the way
+// out once it is open: the lock's answer depends on both other moves, and breaking the vase is a
+// dead end.
 std::unique_ptr<Game> vaseGame() {
   auto g = testsupport::MinimalGame();
   Scene room = g->SceneManager->MustGet(testsupport::kStartRoom);
@@ -184,9 +187,11 @@ std::unique_ptr<Game> vaseGame() {
   mat.OnTake = SetFlag("key");
   Hotspot vase = exploretest::spot("vase", 60);
   vase.OnTake = Seq(SetFlag("broken"), Say("player", exploretest::en("Oops.")));
-  Hotspot door = exploretest::spot("door", 110);
-  door.OnUse = If(And(Flag("key"), Not(Flag("broken"))), ShowEnd(exploretest::en("Out")));
-  room.Hotspots = {mat, vase, door};
+  Hotspot lock = exploretest::spot("lock", 110);
+  lock.OnUse = If(And(Flag("key"), Not(Flag("broken"))), SetFlag("open"));
+  Hotspot door = exploretest::spot("door", 160);
+  door.OnUse = If(Flag("open"), ShowEnd(exploretest::en("Out")));
+  room.Hotspots = {mat, vase, lock, door};
   g->SceneManager->Set(room);
   return g;
 }
@@ -220,7 +225,7 @@ TEST(ExploreSearch, ReductionKeepsEveryStateEdgeEndingAndDeadEnd) {
   };
   const Case cases[] = {
       {"lamps", [] { return exploretest::LampsGameOf(6); }, true},
-      {"alarm through a trigger", alarmGame, false},
+      {"alarm through a trigger", alarmGame, true},
       {"the game's own answer to an item", darkDoorGame, true},
       {"vase and key", vaseGame, true},
       {"coin", CoinGame, false},
