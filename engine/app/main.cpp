@@ -30,7 +30,7 @@ const ModeHelp kModes[] = {
      "play in the window, writing every input event to FILE as a\n"
      "script for --play (and the final log and state to DIR)"},
     {"--check", "check the content's cross-references (exit 1 on a finding)"},
-    {"--explore [--out DIR] [--max-states N] [--jobs N]",
+    {"--explore [--out DIR] [--max-states N] [--jobs N] [--memory MB] [--reduce]",
      "explore every reachable state; report endings and dead ends"},
     {"--help", "this list"},
 };

@@ -45,8 +45,8 @@ std::string fixed1(double v) {
 }
 
 // The state as a reader sees it: number, scene, an open dialog's node.
-std::string stateName(const exploreResult& r, int s) {
-  const exploreNode& n = r.states[s];
+std::string stateName(const std::vector<exploreDetail>& details, int s) {
+  const exploreDetail& n = details[s];
   std::string out = "#";
   out += std::to_string(s + 1);
   out += ' ';
@@ -147,6 +147,10 @@ std::vector<std::string> ScriptLines(const GameBuilder& build,
 
 exploreReport BuildReport(const GameBuilder& build, const exploreResult& r) {
   exploreReport rep;
+  auto described = DescribeStates(build, r);
+  if (!described) rep.warnings.push_back(described.error().Text());
+  const std::vector<exploreDetail> details =
+      described ? std::move(*described) : std::vector<exploreDetail>(r.states.size());
   auto game = build();
   resolveDerived(*game);
   const std::string title = game->Title.empty() ? "the game" : game->Title;
@@ -155,6 +159,15 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r) {
   sum << "explored " << title << ": " << r.states.size() << " states, " << r.moves << " moves ("
       << r.edges.size() << " that change the state) in " << fixed1(r.seconds) << " s with "
       << r.jobs << (r.jobs == 1 ? " job" : " jobs") << ", " << r.updates << " updates\n";
+  if (r.spills > 0) {
+    sum << "the set of states went to disk " << r.spills << (r.spills == 1 ? " time" : " times")
+        << " (past its memory budget)\n";
+  }
+  if (r.reduced) {
+    sum << "reduced (--reduce): a move that left a state as it was is not tried again after "
+           "moves it commutes with; states, endings and dead ends are those of the full search, "
+           "the moves tried are fewer\n";
+  }
   if (r.truncated) {
     sum << "INCOMPLETE: stopped at the state bound; states beyond it were not explored, so "
            "endings and dead ends past it are unknown\n";
@@ -165,7 +178,7 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r) {
   for (size_t k = 0; k < r.endings.size(); ++k) {
     const exploreEnding& en = r.endings[k];
     std::vector<exploreMove> path = PathTo(r, en.from);
-    path.push_back(en.move);
+    path.push_back(r.moveList[en.move]);
     bool ended = false;
     std::string last;
     std::vector<std::string> lines = ScriptLines(build, path, ended, last);
@@ -197,13 +210,13 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r) {
     std::string last;
     std::vector<std::string> lines = ScriptLines(build, path, ended, last);
     const std::string name = "deadend-" + std::to_string(k + 1) + ".play";
-    std::string what = n.parent < 0 ? "the game's start" : n.move.Script();
+    std::string what = n.parent < 0 ? "the game's start" : r.moveList[n.move].Script();
     std::string text = "# " + title + ": dead end " + std::to_string(k + 1) + ", state " +
-                       stateName(r, s) + ", entered by " + what + "\n";
+                       stateName(details, s) + ", entered by " + what + "\n";
     if (n.stuck) text += "# after the last move the game never waits for the player again\n";
     for (const std::string& l : lines) text += l + "\n";
     rep.scripts.push_back({name, text});
-    sum << "  dead end " << k + 1 << ": " << stateName(r, s) << " after " << path.size()
+    sum << "  dead end " << k + 1 << ": " << stateName(details, s) << " after " << path.size()
         << (path.size() == 1 ? " move: " : " moves: ") << name << "\n    last move: " << what;
     if (n.stuck) sum << " (the game never waits for the player again)";
     if (!last.empty()) sum << " -> " << last;
@@ -331,8 +344,8 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r) {
          "fillcolor=white, fontsize=10];\n  edge [fontsize=8];\n";
   for (size_t s = 0; s < r.states.size(); ++s) {
     const exploreNode& n = r.states[s];
-    std::string label = stateName(r, static_cast<int>(s));
-    if (!n.held.empty()) label += "\n" + n.held;
+    std::string label = stateName(details, static_cast<int>(s));
+    if (!details[s].held.empty()) label += "\n" + details[s].held;
     dot << "  s" << s << " [label=\"" << dotEscape(label) << "\"";
     if (n.stuck) {
       dot << ", fillcolor=\"#f6b26b\"";
@@ -349,15 +362,19 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r) {
   // One arrow per pair of nodes, naming every move that takes it.
   std::map<std::pair<std::string, std::string>, std::vector<std::string>> arrows;
   std::vector<std::pair<std::string, std::string>> order;
-  for (const exploreEdge& e : r.edges) {
-    std::string to;
-    if (e.kind == edgeKind::State) to = "s" + std::to_string(e.to);
-    if (e.kind == edgeKind::Ending) to = "e" + std::to_string(e.to);
-    if (to.empty()) continue;
-    auto key = std::make_pair("s" + std::to_string(e.from), to);
-    auto [it, fresh] = arrows.try_emplace(key);
-    if (fresh) order.push_back(key);
-    it->second.push_back(e.move.Script());
+  for (size_t from = 0; from < r.states.size(); ++from) {
+    for (size_t i = r.edgeStart[from]; i < r.edgeStart[from + 1]; ++i) {
+      const exploreEdge& e = r.edges[i];
+      if (e.kind() != edgeKind::State && e.kind() != edgeKind::Ending) continue;
+      std::string to(1, e.kind() == edgeKind::State ? 's' : 'e');
+      to += std::to_string(e.to);
+      std::string name(1, 's');
+      name += std::to_string(from);
+      auto key = std::make_pair(std::move(name), std::move(to));
+      auto [it, fresh] = arrows.try_emplace(key);
+      if (fresh) order.push_back(key);
+      it->second.push_back(r.moveList[e.move].Script());
+    }
   }
   for (const auto& key : order) {
     dot << "  " << key.first << " -> " << key.second << " [label=\""
