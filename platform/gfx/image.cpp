@@ -492,6 +492,16 @@ void mapAxis(double t, double s, int srcN, int dstN, AxisMap& m) {
 
 }  // namespace
 
+SampledAxis SampleAxis(double t, double scale, int srcN, int dstN) {
+  SampledAxis out;
+  if (!finite({t, scale}) || scale == 0 || srcN <= 0 || dstN <= 0) return out;
+  AxisMap m{0, 0, &out.idx};
+  mapAxis(t, scale, srcN, dstN, m);
+  out.lo = m.lo;
+  out.hi = m.hi;
+  return out;
+}
+
 #if defined(__x86_64__)
 // Constants of the vector row loops below.
 struct RowConsts {

@@ -22,6 +22,7 @@
 // the destination image (or sub-image view).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -55,6 +56,8 @@ class Image {
   Image Clone() const;
   // Identity of the pixel storage, for tests of sharing and of caches.
   const void* PixelsId() const { return buf_.get(); }
+  // Bytes of the pixel storage this image shares (the whole parent's for a view).
+  size_t StorageBytes() const { return buf_ ? buf_->size() * sizeof(uint32_t) : 0; }
 
   // Pointer to the first pixel of row y (4 bytes per pixel, R G B A).
   uint8_t* Row(int y);
@@ -92,6 +95,14 @@ class Image {
   int stride_ = 0;                              // pixels per row of the underlying buffer
   int ox_ = 0, oy_ = 0, w_ = 0, h_ = 0;
 };
+
+// The source pixels DrawImage samples along one axis (offset t, scale, srcN source pixels into
+// dstN): destination pixels lo .. hi - 1 take source indices idx[i - lo], the others none.
+struct SampledAxis {
+  int lo = 0, hi = 0;
+  std::vector<int> idx;
+};
+SampledAxis SampleAxis(double t, double scale, int srcN, int dstN);
 
 // The vector paths the drawing operations may use: 0 none beyond the baseline, 1 AVX2 (in the
 // browser build: WebAssembly's 128-bit vectors), 2 AVX-512.

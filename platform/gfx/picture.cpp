@@ -144,75 +144,129 @@ bool unfilter(uint8_t filter, uint8_t* cur, const uint8_t* prev, size_t len, siz
   }
 }
 
-// The common picture, an 8-bit RGB or RGBA PNG without interlacing, decoded straight into the
-// image: the inflated scanlines are undone and premultiplied row by row into it. Absent for
-// anything else, and for anything out of the ordinary, which the general decoder then takes
-// with its own rules.
-std::optional<Image> decodePlainPng(std::span<const uint8_t> b) {
+// The common picture, an 8-bit RGB or RGBA PNG without interlacing: the inflated scanlines are
+// undone row by row and handed to row(y, line, bytesPerPixel) in order, after begin(w, h) has
+// accepted the size. False for anything else, and for anything out of the ordinary, which the
+// general decoder then takes with its own rules.
+template <class Begin, class Row>
+bool decodePlainPngRows(std::span<const uint8_t> b, Begin&& begin, Row&& row) {
   size_t pos = 8;
   int w = 0, h = 0, bpp = 0;
   std::vector<uint8_t> idat;
   bool ended = false;
   while (!ended) {
-    if (b.size() - pos < 12) return std::nullopt;
+    if (b.size() - pos < 12) return false;
     const uint32_t len = be32(&b[pos]);
-    if (len > b.size() - pos - 12) return std::nullopt;
+    if (len > b.size() - pos - 12) return false;
     const uint8_t* type = &b[pos + 4];
     const uint8_t* data = &b[pos + 8];
     const bool first = pos == 8;
     pos += 12 + static_cast<size_t>(len);
     if (std::memcmp(type, "IHDR", 4) == 0) {
-      if (!first || len != 13) return std::nullopt;
+      if (!first || len != 13) return false;
       const uint32_t uw = be32(data), uh = be32(data + 4);
       const uint8_t depth = data[8], colour = data[9];
       if (depth != 8 || (colour != 2 && colour != 6) || data[10] != 0 || data[11] != 0 ||
           data[12] != 0) {
-        return std::nullopt;
+        return false;
       }
       if (uw == 0 || uh == 0 || uw > 16384 || uh > 16384 ||
           static_cast<long long>(uw) * uh > kMaxPixels) {
-        return std::nullopt;
+        return false;
       }
       w = static_cast<int>(uw);
       h = static_cast<int>(uh);
       bpp = colour == 6 ? 4 : 3;
     } else if (first) {
-      return std::nullopt;
+      return false;
     } else if (std::memcmp(type, "IDAT", 4) == 0) {
       idat.insert(idat.end(), data, data + len);
     } else if (std::memcmp(type, "IEND", 4) == 0) {
       ended = true;
     } else if (std::memcmp(type, "tRNS", 4) == 0 || (type[0] & 0x20) == 0) {
       // A colour key, or a critical chunk of some extension: not the plain case.
-      if (std::memcmp(type, "PLTE", 4) != 0) return std::nullopt;
+      if (std::memcmp(type, "PLTE", 4) != 0) return false;
     }
   }
-  if (w == 0 || idat.empty() || idat.size() > static_cast<size_t>(INT32_MAX)) return std::nullopt;
+  if (w == 0 || idat.empty() || idat.size() > static_cast<size_t>(INT32_MAX)) return false;
   const size_t stride = static_cast<size_t>(w) * bpp;
   const size_t rawLen = (stride + 1) * static_cast<size_t>(h);
-  if (rawLen > static_cast<size_t>(INT32_MAX)) return std::nullopt;
+  if (rawLen > static_cast<size_t>(INT32_MAX)) return false;
   Scratch raw(rawLen);
-  if (raw.get() == nullptr) return std::nullopt;
+  if (raw.get() == nullptr) return false;
   // Exactly the scanlines' size: more data, or less, is left to the general decoder.
   const int got = stbi_zlib_decode_buffer(
       reinterpret_cast<char*>(raw.get()), static_cast<int>(rawLen),
       reinterpret_cast<const char*>(idat.data()), static_cast<int>(idat.size()));
-  if (got != static_cast<int>(rawLen)) return std::nullopt;
-  Image img(w, h);
+  if (got != static_cast<int>(rawLen)) return false;
+  idat = {};
+  if (!begin(w, h)) return false;
   const std::vector<uint8_t> zeros(stride, 0);
   const uint8_t* prev = zeros.data();
   for (int y = 0; y < h; y++) {
     uint8_t* line = raw.get() + static_cast<size_t>(y) * (stride + 1);
     uint8_t* cur = line + 1;
-    if (!unfilter(line[0], cur, prev, stride, static_cast<size_t>(bpp))) return std::nullopt;
-    if (bpp == 4) {
-      premultiplyRow(cur, img.Row(y), w);
-    } else {
-      opaqueRow(cur, img.Row(y), w);
-    }
+    if (!unfilter(line[0], cur, prev, stride, static_cast<size_t>(bpp))) return false;
+    row(y, cur, bpp);
     prev = cur;
   }
+  return true;
+}
+
+void premultiplied(const uint8_t* in, int bpp, uint8_t* out, int n) {
+  if (bpp == 4) {
+    premultiplyRow(in, out, n);
+  } else {
+    opaqueRow(in, out, n);
+  }
+}
+
+// Decoded straight into the image, premultiplied row by row.
+std::optional<Image> decodePlainPng(std::span<const uint8_t> b) {
+  Image img;
+  const bool ok = decodePlainPngRows(
+      b,
+      [&](int w, int h) {
+        img = Image(w, h);
+        return true;
+      },
+      [&](int y, const uint8_t* line, int bpp) {
+        premultiplied(line, bpp, img.Row(y), img.Width());
+      });
+  if (!ok) return std::nullopt;
   return img;
+}
+
+// Only the rows and columns the stretched draw samples are kept: a large picture never exists
+// whole. Each kept pixel is the premultiplied source pixel itself, as the draw over a clear
+// image leaves it.
+std::optional<Image> decodePlainPngStretched(std::span<const uint8_t> b, int w, int h) {
+  Image out;
+  SampledAxis cols, rows;
+  std::vector<uint8_t> converted;
+  size_t next = 0;  // the first row map entry not yet filled
+  const bool ok = decodePlainPngRows(
+      b,
+      [&](int sw, int sh) {
+        cols = SampleAxis(0, double(w) / sw, sw, w);
+        rows = SampleAxis(0, double(h) / sh, sh, h);
+        out = Image(w, h);
+        converted.resize(static_cast<size_t>(sw) * 4);
+        return true;
+      },
+      [&](int y, const uint8_t* line, int bpp) {
+        if (next >= rows.idx.size() || rows.idx[next] != y) return;
+        premultiplied(line, bpp, converted.data(), static_cast<int>(converted.size() / 4));
+        for (; next < rows.idx.size() && rows.idx[next] == y; ++next) {
+          uint8_t* d = out.Row(rows.lo + static_cast<int>(next)) + static_cast<size_t>(cols.lo) * 4;
+          for (int c : cols.idx) {
+            std::memcpy(d, converted.data() + static_cast<size_t>(c) * 4, 4);
+            d += 4;
+          }
+        }
+      });
+  if (!ok) return std::nullopt;
+  return out;
 }
 
 // stb_image decodes a scan that runs out of data as if zeros followed, so a few bytes claiming a
@@ -416,6 +470,30 @@ Result<Image> DecodePicture(std::span<const uint8_t> bytes) {
   for (int y = 0; y < h; y++) premultiplyRow(px + static_cast<size_t>(y) * w * 4, img.Row(y), w);
   stbi_image_free(px);
   return img;
+}
+
+std::optional<std::pair<int, int>> PictureSize(std::span<const uint8_t> bytes) {
+  if (sniff(bytes) == Format::Unknown || bytes.size() > static_cast<size_t>(INT32_MAX)) {
+    return std::nullopt;
+  }
+  int w = 0, h = 0, comp = 0;
+  if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                             static_cast<int>(bytes.size()), &w, &h, &comp)) {
+    return std::nullopt;
+  }
+  return std::pair{w, h};
+}
+
+Result<Image> DecodePictureStretched(std::span<const uint8_t> bytes, int w, int h) {
+  if (w <= 0 || h <= 0) return decodeError("no size to stretch to");
+  if (sniff(bytes) == Format::Png) {
+    if (auto img = decodePlainPngStretched(bytes, w, h)) return std::move(*img);
+  }
+  auto whole = DecodePicture(bytes);
+  if (!whole) return whole.error();
+  Image out(w, h);
+  out.DrawImage(*whole, Geo{double(w) / whole->Width(), double(h) / whole->Height(), 0, 0});
+  return out;
 }
 
 Result<std::vector<uint8_t>> EncodePng(const Image& img) {
