@@ -11,6 +11,7 @@
 #include "platform/window/backend.h"
 #include "platform/window/pacing.h"
 #include "platform/window/viewport.h"
+#include "platform/window/sdl/sdl_calls.h"  // last: it renames the calls
 
 namespace tolvane {
 
@@ -321,6 +322,7 @@ class Presenter {
 };
 
 std::optional<Error> SdlBackend::Run(LoopHandler& h, const WindowConfig& cfg) {
+  if (sdllib::sdl() == nullptr) return Error("window: " + sdllib::loadError());
   Session s;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
