@@ -1,5 +1,6 @@
 #include "engine/asset/decode.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -20,15 +21,6 @@
 namespace tolvane {
 
 namespace {
-
-// Large pixel buffers are mapped on their own and unmapped when freed: from the heap, one freed
-// picture raises glibc's mapping threshold and every later picture then stays resident.
-void keepLargeBuffersMapped() {
-#if defined(__GLIBC__)
-  static std::once_flag once;
-  std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, 256 * 1024); });
-#endif
-}
 
 #if !defined(TOLVANE_DECODE_INLINE)
 // A few threads for the life of the process; each job decodes one picture.
@@ -78,7 +70,6 @@ class workers {
 
 decodedPicture decodePictureFile(const FileTree* tree, const std::string& path, int screenW,
                                  int screenH) {
-  keepLargeBuffersMapped();
   decodedPicture out;
   auto bytes = openAssetIn(tree, path);
   if (!bytes) return out;

@@ -25,6 +25,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/color.h"
@@ -36,6 +38,28 @@ namespace tolvane {
 struct Geo {
   double ScaleX = 1, ScaleY = 1, TX = 0, TY = 0;
 };
+
+// Pixel storage that comes zeroed from the system: a large picture's pages are mapped for it
+// alone, filled in one step rather than a fault at a time, and unmapped when it is freed, so the
+// memory goes back at once; small ones come from calloc. Elements are therefore not zeroed again.
+template <class T>
+struct zeroedPixels {
+  using value_type = T;
+  zeroedPixels() = default;
+  template <class U>
+  zeroedPixels(const zeroedPixels<U>&) {}
+  T* allocate(size_t n);
+  void deallocate(T* p, size_t n);
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    if constexpr (sizeof...(Args) > 0) ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  template <class U>
+  bool operator==(const zeroedPixels<U>&) const {
+    return true;
+  }
+};
+using PixelBuffer = std::vector<uint32_t, zeroedPixels<uint32_t>>;
 
 // Copies of an Image share its pixels, like sub-image views; Clone makes an independent copy.
 class Image {
@@ -50,6 +74,8 @@ class Image {
   Color At(int x, int y) const;     // transparent outside the image
   void Set(int x, int y, Color c);  // no-op outside the image (no blending)
 
+  // An image over the given pixels, packed rows from the start (more may follow, unused).
+  static Image FromPixels(PixelBuffer pixels, int width, int height);
   // A view of the rectangle (clipped to this image) that shares this image's pixels.
   Image Sub(int x, int y, int w, int h) const;
   // A new image with its own pixels, equal to this one.
@@ -91,8 +117,8 @@ class Image {
   }
   void paintCoverageRow(int y, int x0, int n, const uint8_t* cov, int full, Color c);
 
-  std::shared_ptr<std::vector<uint32_t>> buf_;  // packed R G B A bytes, in memory order
-  int stride_ = 0;                              // pixels per row of the underlying buffer
+  std::shared_ptr<PixelBuffer> buf_;  // packed R G B A bytes, in memory order
+  int stride_ = 0;                    // pixels per row of the underlying buffer
   int ox_ = 0, oy_ = 0, w_ = 0, h_ = 0;
 };
 
