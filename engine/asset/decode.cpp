@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "engine/asset/fs.h"
@@ -66,10 +68,43 @@ class workers {
 };
 #endif
 
-}  // namespace
+// Pictures decoded once for the whole process and shared while any game holds them: the same
+// file under two names, or in two games at once (the explorer's), is decoded and held once.
+class sharedPictures {
+ public:
+  using key = std::tuple<const FileTree*, std::string, int, int>;
+  std::optional<decodedPicture> find(const key& k) {
+    std::lock_guard lock(mu_);
+    prune();
+    auto it = held_.find(k);
+    if (it == held_.end()) return std::nullopt;
+    return it->second;
+  }
+  void keep(const key& k, const decodedPicture& d) {
+    if (!d.pic) return;
+    std::lock_guard lock(mu_);
+    held_.insert_or_assign(k, d);
+  }
+  void release() {
+    std::lock_guard lock(mu_);
+    prune();
+  }
 
-decodedPicture decodePictureFile(const FileTree* tree, const std::string& path, int screenW,
-                                 int screenH) {
+ private:
+  // Held here alone: no game draws it any more.
+  void prune() {
+    std::erase_if(held_, [](const auto& kv) { return kv.second.pic->SharedBy() <= 1; });
+  }
+  std::mutex mu_;
+  std::map<key, decodedPicture> held_;
+};
+
+sharedPictures& shared() {
+  static sharedPictures* s = new sharedPictures;  // outlives every game
+  return *s;
+}
+
+decodedPicture decodeNow(const FileTree* tree, const std::string& path, int screenW, int screenH) {
   decodedPicture out;
   auto bytes = openAssetIn(tree, path);
   if (!bytes) return out;
@@ -89,6 +124,18 @@ decodedPicture decodePictureFile(const FileTree* tree, const std::string& path, 
   return out;
 }
 
+}  // namespace
+
+decodedPicture decodePictureFile(const FileTree* tree, const std::string& path, int screenW,
+                                 int screenH) {
+  if (screenW <= 0 || screenH <= 0) screenW = screenH = 0;
+  const sharedPictures::key k{tree, path, screenW, screenH};
+  if (auto d = shared().find(k)) return *d;
+  decodedPicture d = decodeNow(tree, path, screenW, screenH);
+  shared().keep(k, d);
+  return d;
+}
+
 std::future<decodedPicture> decodePictureLater(const FileTree* tree, const std::string& path,
                                                int screenW, int screenH) {
 #if defined(TOLVANE_DECODE_INLINE)
@@ -105,6 +152,7 @@ std::future<decodedPicture> decodePictureLater(const FileTree* tree, const std::
 }
 
 void returnFreedPictureMemory() {
+  shared().release();
 #if defined(__GLIBC__)
   malloc_trim(0);
 #endif

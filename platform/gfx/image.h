@@ -82,6 +82,8 @@ class Image {
   Image Clone() const;
   // Identity of the pixel storage, for tests of sharing and of caches.
   const void* PixelsId() const { return buf_.get(); }
+  // How many images share this one's pixel storage (views included), for caches.
+  long SharedBy() const { return buf_.use_count(); }
   // Bytes of the pixel storage this image shares (the whole parent's for a view).
   size_t StorageBytes() const { return buf_ ? buf_->size() * sizeof(uint32_t) : 0; }
 

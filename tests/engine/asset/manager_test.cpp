@@ -197,6 +197,24 @@ TEST_F(DecodedAhead, DroppedPicturesGoAndComeBackTheSame) {
   expectSame(cache.image(am, "pic"), first, "decoded again");
 }
 
+TEST_F(DecodedAhead, OnePictureIsDecodedOnceWhileAnyGameHoldsIt) {
+  am.Register(Asset{.Name = "alias", .Path = path_, .Kind = AssetImage});
+  {
+    loadedAssets one{16, 10}, two{16, 10};
+    const void* first = one.image(am, "pic").PixelsId();
+    EXPECT_EQ(two.image(am, "pic").PixelsId(), first);
+    EXPECT_EQ(one.image(am, "alias").PixelsId(), first);
+    two.prefetch(am, "alias");
+    EXPECT_EQ(two.image(am, "alias").PixelsId(), first);
+  }
+  // Held by no game any more: a changed file is read afresh.
+  Image red(2, 2);
+  red.Fill(Color{255, 0, 0, 255});
+  ASSERT_FALSE(WritePng(red, path_));
+  loadedAssets three{16, 10};
+  EXPECT_EQ(three.image(am, "pic").Width(), 2);
+}
+
 TEST_F(DecodedAhead, AGameGoingAwayWaitsForItsDecodes) {
   auto bytes = ReadFile(path_);
   ASSERT_TRUE(bytes.ok());
