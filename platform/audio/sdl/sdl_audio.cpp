@@ -13,7 +13,7 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/format.h"
 #include "platform/sys/text.h"
-#include "platform/window/sdl/sdl_calls.h"  // last: it renames the calls
+#include "platform/sys/sdl_calls.h"  // last: it renames the calls
 
 namespace tolvane {
 

@@ -11,7 +11,7 @@
 #include "platform/window/backend.h"
 #include "platform/window/pacing.h"
 #include "platform/window/viewport.h"
-#include "platform/window/sdl/sdl_calls.h"  // last: it renames the calls
+#include "platform/sys/sdl_calls.h"  // last: it renames the calls
 
 namespace tolvane {
 

@@ -1,4 +1,4 @@
-#include "platform/window/sdl/sdl_library.h"
+#include "platform/sys/sdl_library.h"
 
 #include <dlfcn.h>
 

@@ -2,7 +2,7 @@
 // here on goes through the library loaded at run time (sdl_library.h), never a link-time symbol.
 #pragma once
 
-#include "platform/window/sdl/sdl_library.h"
+#include "platform/sys/sdl_library.h"
 
 #define SDL_BuildAudioCVT (::tolvane::sdllib::sdl()->SDL_BuildAudioCVT)
 #define SDL_ConvertAudio (::tolvane::sdllib::sdl()->SDL_ConvertAudio)
