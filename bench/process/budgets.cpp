@@ -346,6 +346,36 @@ void windowBudgets() {
               cpuOk ? "ok" : "OVER BUDGET");
   std::printf("  %-66s %9.2f /s budget 59 to 61  %s\n", "  presents per second", rate,
               rateOk ? "ok" : "OUT OF BUDGET");
+
+  // Scene changes in the real window, against as long a quiet span in the same run.
+  auto c = run({WINDOW_CHANGE, "8", "4"}, {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"}, true);
+  struct Span {
+    int n = 0, late = 0, frames = 0;
+    double work = 0, gap = 0;
+  } change, quiet;
+  if (!c || !c->ok() ||
+      std::sscanf(c->out.c_str(),
+                  "changes %d work_max_ms %lf interval_max_ms %lf late %d frames %d quiet %d "
+                  "work_max_ms %lf interval_max_ms %lf late %d frames %d",
+                  &change.n, &change.work, &change.gap, &change.late, &change.frames, &quiet.n,
+                  &quiet.work, &quiet.gap, &quiet.late, &quiet.frames) != 10) {
+    std::printf("  scene changes in the window: the run failed\n");
+    allOk = false;
+    return;
+  }
+  const bool workOk = change.work <= 17;
+  allOk = allOk && workOk;
+  std::printf(
+      "  scene changes in the real window (%d, each watched 2.5 s from the request, load %s)\n",
+      change.n, loadAverage().c_str());
+  std::printf("  %-66s %9.2f ms budget 17 ms  %s\n",
+              "  the longest update and draw during a change", change.work,
+              workOk ? "ok" : "OVER BUDGET");
+  std::printf("  %-66s %9.2f ms, %d of %d over 17 ms\n", "  the longest time between two frames",
+              change.gap, change.late, change.frames);
+  std::printf("  %-66s %9.2f ms, %d of %d over 17 ms\n",
+              "  the same over as long a span without a change", quiet.gap, quiet.late,
+              quiet.frames);
 }
 
 }  // namespace
