@@ -128,19 +128,29 @@ std::vector<uint8_t> makePng(int w, int h, int channels, const std::vector<uint8
   return png;
 }
 
-TEST(PictureTest, EveryScanlineFilterAndLayoutDecodesToTheSamePixels) {
-  const int w = 7, h = 6;
-  std::vector<uint8_t> rgba;
-  uint32_t seed = 12345;
-  for (int i = 0; i < w * h * 4; i++) {
+// n bytes from a fixed pseudo-random sequence.
+std::vector<uint8_t> noise(int n, uint32_t seed) {
+  std::vector<uint8_t> out;
+  for (int i = 0; i < n; i++) {
     seed = seed * 1103515245 + 12345;
-    rgba.push_back(static_cast<uint8_t>(seed >> 16));
+    out.push_back(static_cast<uint8_t>(seed >> 16));
   }
-  for (int i = 3; i < w * h * 4; i += 16) rgba[static_cast<size_t>(i)] = 255;  // some opaque
+  return out;
+}
+
+std::vector<uint8_t> withoutAlpha(const std::vector<uint8_t>& rgba) {
   std::vector<uint8_t> rgb;
   for (size_t i = 0; i < rgba.size(); i++) {
     if (i % 4 != 3) rgb.push_back(rgba[i]);
   }
+  return rgb;
+}
+
+TEST(PictureTest, EveryScanlineFilterAndLayoutDecodesToTheSamePixels) {
+  const int w = 7, h = 6;
+  std::vector<uint8_t> rgba = noise(w * h * 4, 12345);
+  for (int i = 3; i < w * h * 4; i += 16) rgba[static_cast<size_t>(i)] = 255;  // some opaque
+  const std::vector<uint8_t> rgb = withoutAlpha(rgba);
   struct Case {
     const char* name;
     std::vector<uint8_t> png;
@@ -178,18 +188,10 @@ TEST(PictureTest, EveryScanlineFilterAndLayoutDecodesToTheSamePixels) {
 
 TEST(PictureTest, StretchedDecodeHoldsWhatTheStretchedDrawLeaves) {
   const int w = 37, h = 23;
-  std::vector<uint8_t> rgba;
-  uint32_t seed = 777;
-  for (int i = 0; i < w * h * 4; i++) {
-    seed = seed * 1103515245 + 12345;
-    rgba.push_back(static_cast<uint8_t>(seed >> 16));
-  }
+  std::vector<uint8_t> rgba = noise(w * h * 4, 777);
   for (int i = 3; i < w * h * 4; i += 12) rgba[static_cast<size_t>(i)] = 255;
   for (int i = 7; i < w * h * 4; i += 20) rgba[static_cast<size_t>(i)] = 0;
-  std::vector<uint8_t> rgb;
-  for (size_t i = 0; i < rgba.size(); i++) {
-    if (i % 4 != 3) rgb.push_back(rgba[i]);
-  }
+  const std::vector<uint8_t> rgb = withoutAlpha(rgba);
   const std::pair<const char*, std::vector<uint8_t>> pictures[] = {
       {"rgba", makePng(w, h, 4, rgba, {0, 1, 2, 3, 4})},
       {"rgb", makePng(w, h, 3, rgb, {4, 2})},
