@@ -215,17 +215,19 @@ Image::Image(int width, int height) {
   h_ = height;
 }
 
+#if defined(__linux__)
 namespace {
 
 // Below this a buffer shares the heap; above it, mapped on its own.
 constexpr size_t kMappedBytes = 256 * 1024;
 
 }  // namespace
+#endif
 
 template <class T>
 T* zeroedPixels<T>::allocate(size_t n) {
-  const size_t bytes = n * sizeof(T);
 #if defined(__linux__)
+  const size_t bytes = n * sizeof(T);
   if (bytes >= kMappedBytes) {
     void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
