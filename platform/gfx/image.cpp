@@ -219,7 +219,7 @@ Image::Image(int width, int height) {
 namespace {
 
 // Below this a buffer shares the heap; above it, mapped on its own.
-constexpr size_t kMappedBytes = 256 * 1024;
+constexpr size_t kMappedBytes = size_t{256} * 1024;
 
 }  // namespace
 #endif

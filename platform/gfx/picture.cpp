@@ -93,8 +93,7 @@ class Scratch {
           mmap(nullptr, len + huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
       if (p == MAP_FAILED) return;
       auto* base = static_cast<uint8_t*>(p);
-      auto* aligned =
-          reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(base) + huge - 1) & ~(huge - 1));
+      uint8_t* aligned = base + (huge - reinterpret_cast<uintptr_t>(base) % huge) % huge;
       if (aligned > base) munmap(base, static_cast<size_t>(aligned - base));
       const size_t tail = static_cast<size_t>(base + len + huge - (aligned + len));
       if (tail > 0) munmap(aligned + len, tail);
