@@ -85,24 +85,6 @@ class Scratch {
  public:
   explicit Scratch(size_t n) : n_(n) {
 #if defined(__linux__)
-    constexpr size_t huge = 2u << 20;
-    if (n >= huge) {
-      // In huge pages where the system allows them: a few faults instead of one per 4 KiB.
-      const size_t len = (n + huge - 1) / huge * huge;
-      void* p =
-          mmap(nullptr, len + huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      if (p == MAP_FAILED) return;
-      auto* base = static_cast<uint8_t*>(p);
-      uint8_t* aligned = base + (huge - reinterpret_cast<uintptr_t>(base) % huge) % huge;
-      if (aligned > base) munmap(base, static_cast<size_t>(aligned - base));
-      const size_t tail = static_cast<size_t>(base + len + huge - (aligned + len));
-      if (tail > 0) munmap(aligned + len, tail);
-      madvise(aligned, len, MADV_HUGEPAGE);
-      madvise(aligned, len, 23 /* MADV_POPULATE_WRITE */);
-      p_ = aligned;
-      n_ = len;
-      return;
-    }
     void* p =
         mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     p_ = p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
