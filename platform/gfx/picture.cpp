@@ -54,14 +54,27 @@ inline uint8_t mulDiv255(uint32_t c, uint32_t a) {
   return static_cast<uint8_t>((t + (t >> 8)) >> 8);
 }
 
+// Also where out is in: each group of pixels is read before it is written.
 void premultiplyRow(const uint8_t* in, uint8_t* out, int n) {
-  for (int x = 0; x < n; x++, in += 4, out += 4) {
+  int x = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time, as 16-bit lanes: c * a + 128 < 2^16, and so is t + (t >> 8).
+  const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi16(128);
+  const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+  auto scale = [&](__m128i px) {
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(px, 0xff), 0xff);
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(px, a), bias);
+    const __m128i c = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    return _mm_or_si128(_mm_and_si128(alphaLanes, px), _mm_andnot_si128(alphaLanes, c));
+  };
+  for (; x + 4 <= n; x += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x * 4));
+    const __m128i lo = scale(_mm_unpacklo_epi8(v, zero)), hi = scale(_mm_unpackhi_epi8(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (in += x * 4, out += x * 4; x < n; x++, in += 4, out += 4) {
     const uint32_t a = in[3];
-    if (a == 255) {
-      // Most pixels of most pictures: nothing to scale.
-      std::memcpy(out, in, 4);
-      continue;
-    }
     out[0] = mulDiv255(in[0], a);
     out[1] = mulDiv255(in[1], a);
     out[2] = mulDiv255(in[2], a);
@@ -275,17 +288,6 @@ bool unfilterRows(const plainPng& p, uint8_t* raw, Row&& row) {
   return true;
 }
 
-// Premultiplies RGBA pixels where they are; opaque ones are already right.
-void premultiplyInPlace(uint8_t* px, int n) {
-  for (int x = 0; x < n; x++, px += 4) {
-    const uint32_t a = px[3];
-    if (a == 255) continue;
-    px[0] = mulDiv255(px[0], a);
-    px[1] = mulDiv255(px[1], a);
-    px[2] = mulDiv255(px[2], a);
-  }
-}
-
 void premultiplied(const uint8_t* in, int bpp, uint8_t* out, int n) {
   if (bpp == 4) {
     premultiplyRow(in, out, n);
@@ -308,7 +310,7 @@ std::optional<Image> decodePlainPng(std::span<const uint8_t> b) {
     const bool ok = unfilterRows(*p, base, [&](int y, const uint8_t* line) {
       uint8_t* dst = base + static_cast<size_t>(y) * stride;
       std::memmove(dst, line, stride);
-      premultiplyInPlace(dst, w);
+      premultiplyRow(dst, dst, w);
     });
     if (!ok) return std::nullopt;
     px.resize(static_cast<size_t>(w) * p->h);
