@@ -112,6 +112,7 @@ contentFacts CollectFacts(Game& g) {
     addText(f, "item " + name + " description", it.Description);
     walk(f, "item " + name + " use", it.OnUseSelf, true);
     for (const auto& [hs, a] : it.OnUseWith) walk(f, "item " + name + " on " + hs, a, true);
+    walk(f, "item " + name + " on any item", it.OnUseWithAny, true);
   }
   for (const std::string& name : g.VerbManager->Names()) {
     walk(f, "verb " + name + " default", g.VerbManager->MustRef(name).Default, true);
@@ -124,7 +125,12 @@ contentFacts CollectFacts(Game& g) {
     g.WidgetManager->MustRef(name)->Describe(c);
   }
   for (const std::string& name : g.CharacterManager->Names()) {
-    addText(f, "character " + name + " label", g.CharacterManager->MustRef(name).Label);
+    const Character& c = g.CharacterManager->MustRef(name);
+    addText(f, "character " + name + " label", c.Label);
+    if (!c.Hotspot) continue;
+    const std::string where = "character " + name + " hotspot";
+    addText(f, where + " label", c.Hotspot->Label);
+    walkHotspot(f, where, *c.Hotspot);
   }
   for (const std::string& name : g.StageManager->Names()) {
     const Stage& st = g.StageManager->MustRef(name);

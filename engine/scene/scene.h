@@ -53,13 +53,36 @@ struct Hotspot {
   std::unordered_map<std::string, ActionPtr> OnVerb;  // further verbs
   std::string Prop;  // when set, the hotspot is there only while this prop of its scene shows
 
+  // --- Walking up to it (optional). ---
+  // Where the player walks before a verb or an item applied by a click acts: the handler runs on
+  // arrival, and a click elsewhere, a dialog, a scene change or a load meanwhile cancels it
+  // (nothing runs). Absent: it acts at once, from wherever the player stands.
+  std::optional<Point> WalkTo;
+  Facing Face = FacingNone;  // the way the player turns before it acts
+
   // The action this hotspot runs for verb, or null.
   ActionPtr handler(const std::string& verb) const;
 };
 
+// A hotspot to carry on a character (Character::Hotspot).
+HotspotPtr MakeHotspot(Hotspot h);
+
 struct SceneActor {
   std::string CharacterName;  // a registered character
   Point At;                   // where its feet are placed on entering the scene
+};
+
+// Characters drawn smaller towards the back of a room: a character's box (its W x H) is scaled by
+// FarScale while its feet are at or above FarY, by NearScale at or below NearY, and linearly in
+// between; the feet stay where they are. A scale that is not a positive number counts as 1.
+struct DepthScaling {
+  double FarY = 0;
+  double FarScale = 1;
+  double NearY = 0;
+  double NearScale = 1;
+
+  // The scale for feet at y.
+  double At(double y) const;
 };
 
 struct Scene {
@@ -83,6 +106,14 @@ struct Scene {
   // Extra exits, computed once when the game starts running.
   std::function<std::vector<Exit>(Game&)> Derived;
   std::vector<tolvane::Prop> Props;  // pictures over the background, in drawing order
+
+  // How characters look here; never given: drawn at their own size.
+  std::optional<DepthScaling> Depth;
+
+  // --- Walking (optional). ---
+  // Whether a left click on empty scene space walks the player there (to the nearest walkable
+  // point when outside the walkboxes); never given: Game::WalkOnClick.
+  std::optional<bool> WalkOnClick;
 
   const std::string& GetName() const { return Name; }
   static const char* TypeLabel() { return "scene"; }

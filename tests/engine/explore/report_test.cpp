@@ -94,7 +94,8 @@ TEST(ExploreReport, EndingScriptClicksDialogLinesAwayAndReachesTheEndCard) {
 }
 
 TEST(ExploreReport, EveryScriptWrittenReplaysWithThePlayer) {
-  for (auto build : {GameBuilder(CoinGame), GameBuilder(ChatGame), GameBuilder(WalkGame)}) {
+  for (auto build : {GameBuilder(CoinGame), GameBuilder(ChatGame), GameBuilder(WalkGame),
+                     GameBuilder(exploretest::WorkshopGame)}) {
     exploreReport rep = BuildReport(build, Explore(build, {}));
     EXPECT_TRUE(rep.warnings.empty()) << rep.warnings[0];
     ASSERT_FALSE(rep.scripts.empty());

@@ -1,11 +1,16 @@
 #include "engine/play/record.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/play/outputs.h"
 #include "engine/play/player.h"
@@ -36,6 +41,25 @@ std::string readAll(const std::string& path) {
   auto b = ReadFile(path);
   EXPECT_TRUE(b) << path;
   return b ? std::string(b->begin(), b->end()) : "";
+}
+
+// The header names the recording's file only: a session recorded under a home folder and
+// committed with a game shows nothing of where it was made.
+TEST(Recorder, TheHeaderNamesTheFileWithoutItsFolders) {
+  const std::string stamp = "2024-05-01T08:30:00+02:00";
+  struct Case {
+    std::string path, want;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"/home/anna/games/lamp/session.play", "session.play"},
+           {"recordings/2024/run.play", "run.play"},
+           {"plain.play", "plain.play"},
+           {"/tmp/two\nlines.play", "two?lines.play"},
+       }) {
+    EXPECT_EQ(Recorder::Header("lampgame", c.path, stamp),
+              "# lampgame --record, " + stamp + ". Replay: lampgame --play " + c.want + "\n")
+        << c.path;
+  }
 }
 
 TEST(Recorder, ASessionReplaysToTheSameState) {
@@ -87,6 +111,52 @@ TEST(Recorder, ASessionReplaysToTheSameState) {
   EXPECT_EQ(StateJson(*r.game), StateJson(*live));
   EXPECT_EQ(LogText(*r.game), LogText(*live));
   EXPECT_NE(LogText(*live).find("It glows."), std::string::npos);
+}
+
+// Stands in for the game: the recorder only passes the updates on.
+class idleHandler : public LoopHandler {
+ public:
+  std::pair<int, int> Layout(int w, int h) override { return {w, h}; }
+  std::optional<Error> Update(const FrameInput&) override { return std::nullopt; }
+  void Draw(Image&) override {}
+};
+
+TEST(Recorder, AFullDiskLeavesOnlyWholeLines) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("tolvane-rec-full-" + std::to_string(getpid())))
+          .string();
+  // The disk fills up after 300 bytes: a file size limit, in a child so the test keeps its own.
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim {
+      300, 300
+    };
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    std::FILE* out = nullptr;
+    if (Recorder::Open(path, "# cut short\n", out)) ::_exit(3);
+    idleHandler inner;
+    Recorder rec(inner, out);
+    for (int i = 1; i <= 100; ++i) (void)rec.Update(testsupport::MouseAt(i, 100 + i));
+    rec.Finish();
+    ::_exit(rec.WriteError() ? 0 : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the write error is reported";
+  const std::string text = readAll(path);
+  std::remove(path.c_str());
+  ASSERT_FALSE(text.empty());
+  EXPECT_LE(text.size(), 300u);
+  EXPECT_EQ(text.back(), '\n') << text;
+  ParsedPlayScript p = ParsePlayScript(text);
+  ASSERT_TRUE(p.ok()) << p.error->Text();
+  EXPECT_TRUE(p.warnings.empty());
+  ASSERT_FALSE(p.script.lines.empty());
+  EXPECT_EQ(p.script.lines.back().text, "move " + std::to_string(p.script.lines.size()) + " " +
+                                            std::to_string(100 + p.script.lines.size()));
 }
 
 }  // namespace

@@ -138,7 +138,11 @@ TEST(PlayScriptParse, ErrorsNameTheLineAndWhatWasExpected) {
            {"idle soon\n", "line 1: idle: expected a limit in updates from 1, got \"soon\""},
            {"expect\n",
             "line 1: unknown expectation \"\" (expected scene, flag, no-flag, item, no-item, "
-            "var, said, ended, pixel or frame)"},
+            "var, said, ended, pixel, frame or at)"},
+           {"expect at hero 10\n", "line 1: expect at hero: expected X Y"},
+           {"expect at\n", "line 1: expect at: expected CHARACTER X Y [TOLERANCE]"},
+           {"expect at hero 1 2 -1\n", "line 1: expect at: bad tolerance \"-1\""},
+           {"expect at hero 1 2 3 4\n", "line 1: unexpected \"4\""},
            {"expect flag\n", "line 1: expect flag: expected a name"},
            {"expect var score\n", "line 1: expect var: expected a value after \"score\""},
            {"expect said Bab a helyén.\n",
@@ -166,6 +170,45 @@ TEST(PlayScriptParse, NoiseNeverCrashes) {
   for (size_t n = 0; n <= busy.size(); ++n) (void)ParsePlayScript(busy.substr(0, n));
   (void)ParsePlayScript(std::string("\0\n\0", 3));
   SUCCEED();
+}
+
+TEST(PlayScriptParse, ACutLastLineIsAWarningAndTheRestPlays) {
+  struct Case {
+    std::string script;
+    size_t lines;
+    std::string error, warning;  // empty: none
+  };
+  for (const Case& c : std::vector<Case>{
+           {"1 move 1 1\n161", 1, "",
+            "line 2: the last line is cut off (no newline after it) and "
+            "is not played: missing event after tick 161"},
+           {"1 move 1 1\n5 click le", 1, "",
+            "line 2: the last line is cut off (no newline after it) and is not played: click: "
+            "expected left or right, got \"le\""},
+           {"1 move 1 1\n5 key F5", 2, "", ""},  // whole, only without its newline
+           {"1 move 1 1\n161\n", 0, "line 2: missing event after tick 161", ""},
+           {"161\n1 move 1 1", 0, "line 1: missing event after tick 161", ""},
+       }) {
+    SCOPED_TRACE(Quote(c.script));
+    ParsedPlayScript p = ParsePlayScript(c.script);
+    EXPECT_EQ(p.error ? p.error->Text() : "", c.error);
+    EXPECT_EQ(p.script.lines.size(), c.lines);
+    EXPECT_EQ(p.warnings.empty() ? "" : p.warnings[0].Text(), c.warning);
+  }
+}
+
+TEST(PlayScriptParse, InputNamedInAnErrorIsCut) {
+  const std::string huge(10 << 20, 'x');
+  for (const std::string& script :
+       {huge + "\n", "1 move " + huge + " 2\n", "+" + huge + " key F1\n"}) {
+    ParsedPlayScript p = ParsePlayScript(script);
+    ASSERT_FALSE(p.ok());
+    EXPECT_LT(p.error->Text().size(), 160u) << p.error->Text().substr(0, 200);
+    EXPECT_NE(p.error->Text().find(std::string(79, 'x') + "...\""), std::string::npos);
+  }
+  // Cut between characters, never inside one.
+  EXPECT_EQ(ClipForMessage(std::string(79, 'a') + "é" + "b"), std::string(79, 'a') + "...");
+  EXPECT_EQ(ClipForMessage(std::string(80, 'a')), std::string(80, 'a'));
 }
 
 }  // namespace

@@ -8,8 +8,12 @@
 
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/core/view.h"
+#include "engine/core/world.h"
 #include "engine/scene/exit.h"
 #include "engine/script/actions.h"
+#include "engine/script/conditions.h"
+#include "engine/state/messages.h"
 #include "engine/widget/key_binding.h"
 #include "engine/widget/widget_test_util.h"
 #include "support/game_fixture.h"
@@ -27,7 +31,7 @@ using widgettest::Painted;
 using widgettest::SameImage;
 using widgettest::WidgetAs;
 
-TEST(HotspotDebug, F1TogglesTheDefaultOverlayButNotDuringAnAction) {
+TEST(HotspotDebug, F1TogglesTheDefaultOverlayButNotDuringAnActionAndSaysSo) {
   Harness h(MinimalGame());
   h.Start();
   h.Step(2);
@@ -41,6 +45,7 @@ TEST(HotspotDebug, F1TogglesTheDefaultOverlayButNotDuringAnAction) {
   ASSERT_TRUE(h.game().rt().script.runner);
   h.Update(KeysDown({Key::F1}));
   EXPECT_FALSE(dbg.Enabled);
+  EXPECT_EQ(View(h.game()).Flash(), MsgKeyWhenIdle.String()) << "the player is told why";
 }
 
 TEST(HotspotDebug, OwnToggleKey) {
@@ -83,6 +88,49 @@ TEST(HotspotDebug, OutlinesBoundingBoxesWithLabels) {
   EXPECT_TRUE(SameImage(DrawAlone(*g, dbg), expected));
   g->rt().scene.current.clear();
   EXPECT_TRUE(Blank(DrawAlone(*g, dbg)));
+}
+
+TEST(HotspotDebug, OutlinesTheHotspotsCharactersCarryWhereTheyStand) {
+  LangScope en("en");
+  auto g = MinimalGame();
+  g->CharacterManager->Register(
+      Character{.Name = "cat", .W = 20, .H = 10, .Hotspot = MakeHotspot({.Label = plain("cat")})});
+  g->CharacterManager->Register(Character{.Name = "dog", .W = 20, .H = 10});
+  g->SceneManager->Set(
+      Scene{.Name = "room",
+            .Background = "room",
+            .Actors = std::vector<SceneActor>{{"cat", {100, 60}}, {"dog", {30, 60}}}});
+  g->rt().scene.current = "room";
+  placeActors(*g, "room");
+  HotspotDebug dbg{.Name = "dbg", .Enabled = true};
+  const OptColor col = g->Theme().HotspotOutline;
+  const Image expected = Painted(*g, [&](Image& img) {
+    img.StrokeRect(90, 50, 20, 10, 1, *col);
+    g->DrawText(img, "cat", 91, 51, col);
+  });
+  EXPECT_TRUE(SameImage(DrawAlone(*g, dbg), expected));
+}
+
+TEST(HotspotDebug, AHotspotWhosePropIsHiddenIsNotOutlined) {
+  auto g = MinimalGame();
+  g->SceneManager->Set(
+      Scene{.Name = "room",
+            .Background = "room",
+            .Hotspots = {Hotspot{.Name = "box", .Area = Rectangle{40, 40, 30, 30}, .Prop = "box"}},
+            .Actors = std::vector<SceneActor>{},
+            .Props = {Prop{.Name = "box",
+                           .Picture = "room",
+                           .At = {40, 40},
+                           .W = 30,
+                           .H = 30,
+                           .When = Flag("box_shown")}}});
+  g->rt().scene.current = "room";
+  HotspotDebug dbg{.Name = "dbg", .Enabled = true};
+  EXPECT_TRUE(Blank(DrawAlone(*g, dbg))) << "the box is hidden: a click finds nothing there";
+  g->State.SetFlag("box_shown");
+  const OptColor col = g->Theme().HotspotOutline;
+  EXPECT_TRUE(SameImage(DrawAlone(*g, dbg),
+                        Painted(*g, [&](Image& img) { img.StrokeRect(40, 40, 30, 30, 1, *col); })));
 }
 
 TEST(KeyBinding, TakesF1BeforeTheOverlay) {

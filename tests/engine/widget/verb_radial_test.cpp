@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -89,14 +90,15 @@ TEST(RadialVerbs, LeftClicksOnTheOpenMenuPickOrClose) {
 TEST(RadialVerbs, RightClickClosesTheOpenMenuWithoutPicking) {
   auto g = MinimalGame();
   RadialVerbs m = OpenAt({100, 100});
-  const Hotspot cat{.Name = "cat", .OnLook = SetFlag("looked")};
-  m.pendingHotspot = &cat;
+  m.pendingScene = "room";
+  m.pendingIndex = 0;
+  m.pendingName = "cat";
   g->SetSelectedVerb("use");
   FrameInput both = RightClickAt(120, 110);
   both.LeftPressed = true;
   Tick(*g, m, both);
   EXPECT_FALSE(m.visible);
-  EXPECT_EQ(m.pendingHotspot, nullptr);
+  EXPECT_EQ(m.pendingIndex, -1);
   EXPECT_FALSE(g->Input.RightClicked());
   EXPECT_TRUE(g->Input.LeftClicked());
   EXPECT_EQ(g->SelectedVerb(), "use");
@@ -153,6 +155,105 @@ TEST(RadialVerbs, LabelsAndHaloForLook) {
   EXPECT_NEAR(lx, 117.54, 0.01);
   EXPECT_EQ(static_cast<int>(lx) - 12, 105);
   EXPECT_EQ(static_cast<int>(lx) - 7, 110);
+}
+
+// Opened anywhere, the ring is drawn whole: what the screen shows equals the same ring drawn
+// on a canvas three times the size around it, where nothing can be cut off.
+TEST(RadialVerbs, StaysOnTheScreenAtEveryEdgeAndCorner) {
+  auto g = MinimalGame();
+  g->SetSelectedVerb("look");
+  struct Case {
+    Point press;
+    bool moves;
+  };
+  const std::vector<Case> presses = {
+      {{0, 0}, true},      {{160, 0}, true},  {{319, 0}, true},   {{0, 100}, true},
+      {{319, 100}, true},  {{0, 199}, true},  {{160, 199}, true}, {{319, 199}, true},
+      {{160, 100}, false}, {{45, 45}, false}, {{37, 170}, true},
+  };
+  for (const bool longLabel : {false, true}) {
+    for (const Case& c : presses) {
+      SCOPED_TRACE(testing::Message() << c.press.X << "," << c.press.Y << " long " << longLabel);
+      RadialVerbs m{.Name = "verbs", .Trigger = MouseButtonRight, .Radius = 40};
+      // A label reaching out of the backdrop pushes the ring further in.
+      if (longLabel) m.Labels = {{"look", plain("Look closely at")}};
+      Tick(*g, m, RightClickAt(static_cast<int>(c.press.X), static_cast<int>(c.press.Y)));
+      ASSERT_TRUE(m.visible);
+      const Point at = m.center;
+      EXPECT_EQ(at == c.press, !c.moves);
+      EXPECT_GE(at.X - 40, 0);
+      EXPECT_LE(at.X + 40, 320);
+      EXPECT_GE(at.Y - 40, 0);
+      EXPECT_LE(at.Y + 40, 200);
+
+      g->Input.poll(MouseAt(static_cast<int>(at.X), static_cast<int>(at.Y)));  // no hover
+      const Image screen = DrawAlone(*g, m);
+      Image wide(960, 600);
+      m.center = Point{at.X + 320, at.Y + 200};
+      UICtx ctx = Ui(*g);
+      m.Draw(wide, ctx);
+      m.center = at;
+      int cut = 0, differ = 0;
+      for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 960; ++x) {
+          const bool onScreen = x >= 320 && x < 640 && y >= 200 && y < 400;
+          if (!onScreen) {
+            if (wide.At(x, y).A != 0 && cut == 0) {
+              ADD_FAILURE() << "off the screen at " << x - 320 << "," << y - 200 << " centre "
+                            << at.X << "," << at.Y;
+            }
+            cut += wide.At(x, y).A != 0;
+          } else {
+            differ += wide.At(x, y) != screen.At(x - 320, y - 200);
+          }
+        }
+      }
+      EXPECT_EQ(cut, 0) << "pixels off the screen";
+      EXPECT_EQ(differ, 0);
+
+      // The sectors moved with the ring: each label's spot picks its verb.
+      const int idx = longLabel ? 2 : 0;
+      const double a = (idx + 0.5) * 2 * std::numbers::pi / 4;
+      const Point spot{at.X + std::cos(a) * 0.62 * 40, at.Y + std::sin(a) * 0.62 * 40};
+      EXPECT_EQ(m.hitTest(*g, spot), idx);
+      Tick(*g, m, LeftClickAt(static_cast<int>(spot.X), static_cast<int>(spot.Y)));
+      EXPECT_FALSE(m.visible);
+      EXPECT_EQ(g->SelectedVerb(), g->VerbManager->order[idx]);
+      g->SetSelectedVerb("look");
+    }
+  }
+}
+
+TEST(RadialVerbs, ARingTallerThanTheScreenIsCentredOnIt) {
+  auto g = MinimalGame();
+  RadialVerbs m{.Name = "verbs", .Trigger = MouseButtonRight, .Radius = 120};
+  Tick(*g, m, RightClickAt(10, 190));
+  ASSERT_TRUE(m.visible);
+  EXPECT_DOUBLE_EQ(m.center.Y, 100);  // taller than 200: centred
+  EXPECT_DOUBLE_EQ(m.center.X, 120);  // 240 wide fits: moved in just far enough
+}
+
+TEST(RadialVerbs, PickAfterMovingInwardAppliesToTheHotspotUnderThePress) {
+  auto g = MinimalGame();
+  Scene room = g->SceneManager->MustGet(testsupport::kStartRoom);
+  room.Hotspots = {
+      Hotspot{.Name = "lamp", .Area = Rectangle{0, 0, 10, 10}, .OnUse = SetFlag("lit")}};
+  g->SceneManager->Set(room);
+  g->WidgetManager->Register(MakeWidget(RadialVerbs{
+      .Name = "verbs", .Trigger = MouseButtonRight, .Radius = 40, .HotspotOnly = true}));
+  Harness h(std::move(g));
+  h.Start();
+  h.Step(2);
+  h.Update(RightClickAt(3, 3));
+  auto& menu = widgettest::WidgetAs<RadialVerbs>(h.game(), "verbs");
+  ASSERT_TRUE(menu.visible);
+  const Point at = menu.center;
+  EXPECT_GE(at.X, 40);
+  EXPECT_GE(at.Y, 40);
+  // "use" is the sector below the centre.
+  h.Update(LeftClickAt(static_cast<int>(at.X), static_cast<int>(at.Y) + 25));
+  h.Step(3);
+  EXPECT_TRUE(h.game().State.Flag("lit"));
 }
 
 TEST(RadialVerbs, ClosedMenuDrawsNothing) {
@@ -228,10 +329,9 @@ TEST(RadialVerbs, HotspotOnlyOpensOverAHotspotAndLeavesTheFloorToTheScene) {
   h.Update(RightClickAt(120, 100));  // the cat
   EXPECT_TRUE(menu->visible);
   EXPECT_EQ(menu->center, (Point{120, 100}));
-  ASSERT_NE(menu->pendingHotspot, nullptr);
-  EXPECT_EQ(menu->pendingHotspot->Name, "cat");
-  // The very entry of the scene's hotspot list, which outlives the menu's use of it.
-  EXPECT_EQ(menu->pendingHotspot, h.game().HotspotAt({120, 100}));
+  ASSERT_NE(menu->pendingHotspot(h.game()), nullptr);
+  EXPECT_EQ(menu->pendingHotspot(h.game())->Name, "cat");
+  EXPECT_EQ(menu->pendingHotspot(h.game()), h.game().HotspotAt({120, 100}));
   EXPECT_EQ(h.game().SelectedVerb(), "use");  // the scene did not see the click
 }
 
@@ -265,7 +365,7 @@ TEST(RadialVerbs, WithoutHotspotOnlyAPickOnlySelects) {
   h.Step(2);
   h.Update(RightClickAt(120, 100));
   ASSERT_TRUE(menu->visible);
-  EXPECT_EQ(menu->pendingHotspot, nullptr);
+  EXPECT_EQ(menu->pendingHotspot(h.game()), nullptr);
   h.Update(LeftClickAt(100, 90));
   EXPECT_EQ(h.game().SelectedVerb(), "talk");
   EXPECT_TRUE(h.game().rt().script.queue.empty());
@@ -383,6 +483,77 @@ TEST(RadialVerbs, LeftTriggerOpensAndPicksWithTheLeftButton) {
   EXPECT_FALSE(menu->visible);
   EXPECT_EQ(h.game().SelectedVerb(), "talk");
   EXPECT_TRUE(h.game().rt().script.queue.empty());
+}
+
+TEST(RadialVerbs, APickAppliesToTheHotspotOnlyIfItIsStillThere) {
+  // While the ring is open the cat's prop is hidden, or the room's record replaced by one
+  // without the cat: the pick selects the verb and applies it to nothing.
+  struct Case {
+    std::string name;
+    std::function<void(Game&)> meanwhile;
+    bool applied;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"nothing changes", [](Game&) {}, true},
+           {"its prop is hidden", [](Game& g) { g.State.SetFlag("cat_gone"); }, false},
+           {"the scene is replaced",
+            [](Game& g) {
+              g.SceneManager->Set(Scene{
+                  .Name = "room",
+                  .Background = "room",
+                  .Hotspots = {Hotspot{
+                      .Name = "dog", .Area = Rectangle{100, 80, 60, 40}, .OnTalk = SetFlag("dog")}},
+                  .Actors = std::vector<SceneActor>{}});
+            },
+            false},
+       }) {
+    SCOPED_TRACE(c.name);
+    auto g = MinimalGame();
+    g->SceneManager->Set(Scene{
+        .Name = "room",
+        .Background = "room",
+        .Hotspots = {Hotspot{.Name = "cat",
+                             .Area = Rectangle{100, 80, 60, 40},
+                             .OnTalk = SetFlag("talked"),
+                             .Prop = "cat"}},
+        .Actors = std::vector<SceneActor>{},
+        .Props = {Prop{
+            .Name = "cat", .Picture = "room", .At = {100, 80}, .When = Not(Flag("cat_gone"))}}});
+    auto menu = HotspotMenu();
+    g->WidgetManager->Register(menu);
+    Harness h(std::move(g));
+    h.Start();
+    h.Step(2);
+    h.Update(RightClickAt(120, 100));
+    ASSERT_TRUE(menu->visible);
+    c.meanwhile(h.game());
+    h.Update(LeftClickAt(100, 90));  // talk
+    h.Step(2);
+    EXPECT_EQ(h.game().SelectedVerb(), "talk");
+    EXPECT_EQ(h.game().State.Flag("talked"), c.applied);
+    EXPECT_FALSE(h.game().State.Flag("dog"));
+  }
+}
+
+TEST(RadialVerbs, APickAppliesToTheHotspotACharacterCarries) {
+  auto g = MinimalGame();
+  g->CharacterManager->Register(Character{
+      .Name = "cat", .W = 60, .H = 40, .Hotspot = MakeHotspot({.OnTalk = SetFlag("talked")})});
+  g->SceneManager->Set(Scene{.Name = "room",
+                             .Background = "room",
+                             .Actors = std::vector<SceneActor>{{"cat", {130, 120}}}});
+  auto menu = HotspotMenu();
+  g->WidgetManager->Register(menu);
+  Harness h(std::move(g));
+  h.Start();
+  h.Step(2);
+  h.Update(RightClickAt(120, 100));
+  ASSERT_TRUE(menu->visible);
+  // The cat steps aside while the ring is open: still the cat the ring opened over.
+  h.game().PlaceCharacter("cat", Point{200, 120});
+  h.Update(LeftClickAt(100, 90));  // talk
+  h.Step(2);
+  EXPECT_TRUE(h.game().State.Flag("talked"));
 }
 
 }  // namespace
