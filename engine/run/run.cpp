@@ -4,6 +4,7 @@
 #include "engine/i18n/text.h"
 #include "engine/lint/check.h"
 #include "engine/run/loop.h"
+#include "engine/run/preload.h"
 #include "engine/util/log.h"
 #include "engine/widget/default_ui.h"
 #include "platform/window/backend.h"
@@ -12,6 +13,7 @@ namespace tolvane {
 
 std::optional<Error> prepareRun(Game& g) {
   g.Audio.attach(g.AssetManager.get());
+  g.Audio.HoldUntilFirstFrame();
   resolveDerived(g);
   if (auto err = g.Validate()) return err;
   // Reported, never enforced: a game that runs keeps running.
@@ -25,6 +27,8 @@ std::optional<Error> prepareRun(Game& g) {
   if (stage.World) startWorld(g);
   // After the world start, so its opening sequence runs first.
   if (stage.OnEnter) queueAction(g, stage.OnEnter, "stage enter " + g.StartStage);
+  // Decoded on workers while the window opens and the first update runs.
+  prefetchFirstFrame(g);
   return std::nullopt;
 }
 
