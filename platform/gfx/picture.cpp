@@ -68,12 +68,12 @@ void premultiplyRow(const uint8_t* in, uint8_t* out, int n) {
     return _mm_or_si128(_mm_and_si128(alphaLanes, px), _mm_andnot_si128(alphaLanes, c));
   };
   for (; x + 4 <= n; x += 4) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x * 4));
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + size_t(x) * 4));
     const __m128i lo = scale(_mm_unpacklo_epi8(v, zero)), hi = scale(_mm_unpackhi_epi8(v, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4), _mm_packus_epi16(lo, hi));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size_t(x) * 4), _mm_packus_epi16(lo, hi));
   }
 #endif
-  for (in += x * 4, out += x * 4; x < n; x++, in += 4, out += 4) {
+  for (in += size_t(x) * 4, out += size_t(x) * 4; x < n; x++, in += 4, out += 4) {
     const uint32_t a = in[3];
     out[0] = mulDiv255(in[0], a);
     out[1] = mulDiv255(in[1], a);
