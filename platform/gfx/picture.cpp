@@ -56,7 +56,7 @@ inline uint8_t mulDiv255(uint32_t c, uint32_t a) {
 
 // Also where out is in: each group of pixels is read before it is written.
 void premultiplyRow(const uint8_t* in, uint8_t* out, int n) {
-  int x = 0;
+  ptrdiff_t x = 0;
 #if defined(__SSE2__)
   // Four pixels at a time, as 16-bit lanes: c * a + 128 < 2^16, and so is t + (t >> 8).
   const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi16(128);
@@ -68,12 +68,12 @@ void premultiplyRow(const uint8_t* in, uint8_t* out, int n) {
     return _mm_or_si128(_mm_and_si128(alphaLanes, px), _mm_andnot_si128(alphaLanes, c));
   };
   for (; x + 4 <= n; x += 4) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + size_t(x) * 4));
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x * 4));
     const __m128i lo = scale(_mm_unpacklo_epi8(v, zero)), hi = scale(_mm_unpackhi_epi8(v, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size_t(x) * 4), _mm_packus_epi16(lo, hi));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4), _mm_packus_epi16(lo, hi));
   }
 #endif
-  for (in += size_t(x) * 4, out += size_t(x) * 4; x < n; x++, in += 4, out += 4) {
+  for (in += x * 4, out += x * 4; x < n; x++, in += 4, out += 4) {
     const uint32_t a = in[3];
     out[0] = mulDiv255(in[0], a);
     out[1] = mulDiv255(in[1], a);
