@@ -2,6 +2,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/world.h"
 #include "engine/lint/check.h"
+#include "engine/lint/texts.h"
 #include "engine/run/loop.h"
 #include "engine/util/log.h"
 #include "engine/widget/default_ui.h"
@@ -18,6 +19,8 @@ std::optional<Error> prepareRun(Game& g) {
     for (const Finding& f : CheckContent(g)) logf("check: %s", {f.Text()});
   }
   if (g.WidgetManager->Len() == 0) RegisterDefaultUI(g);
+  // lang/XX.po of the languages shown; a broken line costs its text, never the start.
+  for (const std::string& p : ApplyTranslations(g)) logf("texts: %s", {p});
   g.rt().stage.current = g.StartStage;
   // Registered: validation passed. A copy, since world start may touch the registries.
   Stage stage = g.StageManager->MustGet(g.StartStage);
