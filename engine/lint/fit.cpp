@@ -168,7 +168,7 @@ class fitter {
     for (const std::string& r : rows) widest = std::max(widest, TextWidth(r));
     const int tall = 18 + (int(rows.size()) - 1) * lh + 14 - int(b.H);
     if (tall > 0 && tall >= widest - avail) {
-      why = Sprintf("%d rows below the box's bottom", {int(rows.size())});
+      why = Sprintf("%d rows, the last below the box's bottom", {int(rows.size())});
       return tall;
     }
     if (widest > avail) {
