@@ -92,13 +92,42 @@ const Theme BogrevarTheme = {
     .CharacterPanelTitle = hex("ffc86eff"),
 };
 
+namespace {
+
+// The player's sheet (tools/scenepaint): 28 x 62 frames blown up four times, the front in the
+// first row, the back in the second, the right side in the third; the left is the right mirrored.
+AnimationClip playerClip(std::initializer_list<std::pair<int, int>> cells, double frameTime) {
+  AnimationClip clip{.FrameTime = frameTime, .Loop = true};
+  for (const auto& [col, row] : cells) {
+    clip.Frames.push_back(Rectangle{col * 112.0, row * 248.0, 112, 248});
+  }
+  return clip;
+}
+
+}  // namespace
+
 Character Player() {
-  return Character{.Name = "player",
-                   .Sprite = "spr/player",
-                   .Speed = 80,
-                   .SpeechColor = hex("ffe6a0ff"),
-                   .W = 28,
-                   .H = 62};
+  return Character{
+      .Name = "player",
+      .Sprite = "spr/player",
+      .Animations =
+          {
+              // Standing, he blinks now and then.
+              {"idle_down",
+               playerClip({{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {1, 0}}, 0.5)},
+              {"idle_up", playerClip({{0, 1}}, 1)},
+              {"idle_right", playerClip({{0, 2}}, 1)},
+              {"walk_down", playerClip({{4, 0}, {0, 0}, {5, 0}, {0, 0}}, 0.15)},
+              {"walk_up", playerClip({{1, 1}, {0, 1}, {2, 1}, {0, 1}}, 0.15)},
+              {"walk_right", playerClip({{1, 2}, {2, 2}, {3, 2}, {2, 2}}, 0.15)},
+              {"talk", playerClip({{2, 0}, {3, 0}}, 0.15)},
+              {"talk_right", playerClip({{4, 2}, {0, 2}}, 0.15)},
+          },
+      .Speed = 80,
+      .SpeechColor = hex("ffe6a0ff"),
+      .W = 28,
+      .H = 62,
+      .MirrorLeft = true};
 }
 
 Character Cat() {

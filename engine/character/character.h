@@ -41,6 +41,13 @@ struct Character {
   double W = 0;  // 0 means 24
   double H = 0;  // 0 means 56
 
+  // Looking alive, all optional. Besides "walk" and "idle", Animations may hold clips by the
+  // direction the character faces ("walk_left", "walk_right", "walk_up", "walk_down", the same
+  // for "idle") and "talk" (also by direction), played while it speaks; a missing directional
+  // clip falls back to the plain one. With MirrorLeft a missing "..._left" clip is its
+  // "..._right" clip drawn mirrored, so a sheet need only face right.
+  bool MirrorLeft = false;
+
   const std::string& GetName() const { return Name; }
   static const char* TypeLabel() { return "character"; }
   Text DisplayName() const { return Label.Empty() ? plain(Name) : Label; }

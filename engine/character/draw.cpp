@@ -262,4 +262,27 @@ void FigureCache::bake(entry& e, const Image& dst, const Shapes& f) {
   ++baked_;
 }
 
+const Image& MirrorCache::Mirrored(const Image& src) {
+  const key k{reinterpret_cast<uintptr_t>(src.PixelsId()), reinterpret_cast<uintptr_t>(src.Row(0)),
+              src.Width(), src.Height()};
+  entry& e = entries_[k];
+  e.lastUsed = frame_;
+  if (e.source.PixelsId() == nullptr && !src.Empty()) {
+    e.source = src;
+    e.flipped = Image(src.Width(), src.Height());
+    const size_t row = static_cast<size_t>(src.Width());
+    for (int y = 0; y < src.Height(); ++y) {
+      const uint32_t* in = reinterpret_cast<const uint32_t*>(src.Row(y));
+      uint32_t* out = reinterpret_cast<uint32_t*>(e.flipped.Row(y));
+      for (size_t x = 0; x < row; ++x) out[x] = in[row - 1 - x];
+    }
+  }
+  return e.flipped;
+}
+
+void MirrorCache::NextFrame() {
+  ++frame_;
+  std::erase_if(entries_, [&](const auto& kv) { return kv.second.lastUsed + 1 < frame_; });
+}
+
 }  // namespace tolvane

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -62,6 +64,30 @@ class FigureCache {
   Image canvas_;
   uint64_t frame_ = 0;
   int baked_ = 0;
+};
+
+// Frames shown facing the other way: flipped left to right once and kept while they are drawn,
+// so a mirrored frame is one picture, the same at every frame (the picture cache can keep its
+// small copy), and it draws exactly what a sheet painted the other way round would.
+// Per game: nothing in it is shared between games.
+class MirrorCache {
+ public:
+  // src flipped left to right; pixels the same as long as src's are.
+  const Image& Mirrored(const Image& src);
+  // Called once per frame; frames not drawn in the last frame are dropped.
+  void NextFrame();
+  size_t Kept() const { return entries_.size(); }
+
+ private:
+  // The pixel storage, the view's first pixel (frames of one sheet share the storage), its size.
+  using key = std::tuple<uintptr_t, uintptr_t, int, int>;
+  struct entry {
+    Image source;  // held, so its storage cannot be reused by another picture meanwhile
+    Image flipped;
+    uint64_t lastUsed = 0;
+  };
+  std::map<key, entry> entries_;
+  uint64_t frame_ = 0;
 };
 
 }  // namespace tolvane

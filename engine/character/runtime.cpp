@@ -40,25 +40,75 @@ namespace {
 // subtracting it may not change the elapsed time at all; the loop is then done in one step.
 constexpr double kMaxFrameSteps = 1e6;
 
+const char* directionName(Facing f) {
+  switch (f) {
+    case FacingUp:
+      return "_up";
+    case FacingLeft:
+      return "_left";
+    case FacingRight:
+      return "_right";
+    default:
+      return "_down";
+  }
+}
+
+// Facing follows the step being taken; a step mostly up or down faces that way, any other the
+// side it goes to. Standing still keeps the last facing.
+void updateFacing(runtimeChar& c) {
+  if (!c.moving) return;
+  const Point next = c.path.empty() ? c.target : c.path.front();
+  const double dx = next.X - c.pos.X, dy = next.Y - c.pos.Y;
+  if (!(std::fabs(dx) > 0 || std::fabs(dy) > 0)) return;  // no step, or not a number
+  if (std::fabs(dy) > std::fabs(dx)) {
+    c.facing = dy > 0 ? FacingDown : FacingUp;
+  } else {
+    c.facing = dx > 0 ? FacingRight : FacingLeft;
+  }
+}
+
 }  // namespace
 
-void tickAnimation(runtimeChar& c, double dt) {
-  std::string desired = c.moving ? "walk" : "idle";
-  auto it = c.def.Animations.find(desired);
-  if (it == c.def.Animations.end()) {
-    std::string other = c.moving ? "idle" : "walk";
-    it = c.def.Animations.find(other);
-    if (it != c.def.Animations.end()) desired = std::move(other);
+std::string directionalClip(const Character& def, const std::string& state, Facing f,
+                            bool& mirrored) {
+  mirrored = false;
+  std::string name = state + directionName(f);
+  if (def.Animations.contains(name)) return name;
+  if (f == FacingLeft && def.MirrorLeft) {
+    name = state + directionName(FacingRight);
+    if (def.Animations.contains(name)) {
+      mirrored = true;
+      return name;
+    }
   }
+  if (def.Animations.contains(state)) return state;
+  return "";
+}
+
+void tickAnimation(runtimeChar& c, double dt, bool speaking) {
+  updateFacing(c);
+  static const std::vector<std::string> walking{"walk", "idle"}, talking{"talk", "idle", "walk"},
+      standing{"idle", "walk"};
+  const std::vector<std::string>& states = c.moving ? walking : speaking ? talking : standing;
+  std::string desired;
+  bool mirrored = false;
+  // Many figures have no clip at all: nothing to look up.
+  for (size_t i = 0; i < states.size() && !c.def.Animations.empty(); ++i) {
+    desired = directionalClip(c.def, states[i], c.facing, mirrored);
+    if (!desired.empty()) break;
+  }
+  auto it = c.def.Animations.find(desired);
   if (it == c.def.Animations.end() || it->second.Frames.empty() || !(it->second.FrameTime > 0)) {
     c.currentClip.clear();
+    c.clipMirrored = false;
     c.clipElapsed = 0;
     c.clipFrame = 0;
     return;
   }
   const AnimationClip& clip = it->second;
-  if (c.currentClip != desired) {
+  if (c.currentClip != desired || c.clipMirrored != mirrored) {
     c.currentClip = desired;
+    c.clipMirrored = mirrored;
     c.clipElapsed = 0;
     c.clipFrame = 0;
   }

@@ -15,6 +15,9 @@ struct IntRect {
   friend bool operator==(const IntRect&, const IntRect&) = default;
 };
 
+// The way a character looks, from its last step; a character that never walked faces the player.
+enum Facing : int { FacingDown = 0, FacingUp = 1, FacingLeft = 2, FacingRight = 3 };
+
 struct runtimeChar {
   Character def;
   Point pos;
@@ -24,6 +27,8 @@ struct runtimeChar {
   std::string currentClip;
   double clipElapsed = 0;
   int clipFrame = 0;
+  Facing facing = FacingDown;
+  bool clipMirrored = false;  // currentClip is a right-facing clip shown for the left
 
   // The sprite-sheet rectangle of the frame to show, or false.
   bool currentFrameRect(IntRect& out) const;
@@ -33,7 +38,15 @@ struct runtimeChar {
 // coordinate, NaN included), the min corner first.
 IntRect FramePixels(const Rectangle& r);
 
-// Advances the character's clip: "walk" while moving, else "idle", restarted on a change.
-void tickAnimation(runtimeChar& c, double dt);
+// The clip to show for a state ("walk", "idle", "talk") facing f: the directional clip, then for
+// the left with MirrorLeft the right one (mirrored set), then the plain one; empty when the
+// character has none of them.
+std::string directionalClip(const Character& def, const std::string& state, Facing f,
+                            bool& mirrored);
+
+// Advances the character's clip, restarted on a change: "walk" while moving, "talk" while it
+// speaks, else "idle", each by the direction it faces; a state without any clip takes the
+// next of walk, idle (and idle, walk when not moving), as before directions existed.
+void tickAnimation(runtimeChar& c, double dt, bool speaking = false);
 
 }  // namespace tolvane

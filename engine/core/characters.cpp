@@ -18,6 +18,16 @@ std::vector<SceneActor> sceneActors(const Game& g, const Scene& sc) {
   return {SceneActor{p->Name, p->Start}};
 }
 
+// Whether name's line is showing: in its bubble, or as the open dialog's current line.
+bool speaking(const Game& g, const std::string& name) {
+  const speechState& s = g.rt().hud.speech;
+  if (s.Active && s.Speaker == name) return true;
+  if (!g.rt().dialogs.open) return false;
+  const runtimeDialog& d = *g.rt().dialogs.open;
+  return d.LineIdx >= 0 && d.LineIdx < static_cast<int>(d.Node.Lines.size()) &&
+         d.Node.Lines[d.LineIdx].Speaker == name;
+}
+
 }  // namespace
 
 void placeActors(Game& g, const std::string& sceneName) {
@@ -63,7 +73,7 @@ bool characterMoving(const Game& g, const std::string& name) {
 void tickCharacters(Game& g, double dt) {
   tickProps(g, dt);
   for (auto& [name, c] : g.rt().cast.chars) {
-    tickAnimation(c, dt);
+    tickAnimation(c, dt, speaking(g, name));
     if (!c.moving) continue;
     if (c.path.empty()) {
       if (c.target == c.pos) {

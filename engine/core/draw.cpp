@@ -4,11 +4,23 @@
 
 namespace tolvane {
 
+Rectangle characterBox(const Game& g, const runtimeChar& c) {
+  double w = c.def.W == 0 ? 24 : c.def.W;
+  double h = c.def.H == 0 ? 56 : c.def.H;
+  if (!g.rt().scene.current.empty()) {
+    const Scene& sc = g.SceneManager->MustRef(g.rt().scene.current);
+    if (sc.Depth) {
+      const double s = sc.Depth->At(c.pos.Y);
+      w *= s;
+      h *= s;
+    }
+  }
+  return Rectangle{c.pos.X - w / 2, c.pos.Y - h, w, h};
+}
+
 void drawCharacter(Image& dst, Game& g, const runtimeChar& c) {
-  const double w = c.def.W == 0 ? 24 : c.def.W;
-  const double h = c.def.H == 0 ? 56 : c.def.H;
-  const double x = c.pos.X - w / 2;
-  const double y = c.pos.Y - h;
+  const Rectangle box = characterBox(g, c);
+  const double w = box.W, h = box.H, x = box.X, y = box.Y;
 
   // Asked before fetching: a missing sprite shows the loader's placeholder on its first draw
   // and the figure from then on.
@@ -20,7 +32,9 @@ void drawCharacter(Image& dst, Game& g, const runtimeChar& c) {
       const int x1 = std::min(fr.X1, img.Width()), y1 = std::min(fr.Y1, img.Height());
       if (x1 > x0 && y1 > y0) {
         const int iw = x1 - x0, ih = y1 - y0;
-        g.rt().draw.pictures.Draw(dst, img.Sub(x0, y0, iw, ih), Geo{w / iw, h / ih, x, y});
+        const Image frame = img.Sub(x0, y0, iw, ih);
+        g.rt().draw.pictures.Draw(dst, c.clipMirrored ? g.rt().draw.mirrors.Mirrored(frame) : frame,
+                                  Geo{w / iw, h / ih, x, y});
         return;
       }
     }

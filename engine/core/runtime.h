@@ -23,6 +23,7 @@ struct DrawCaches {
   std::unique_ptr<loadedAssets> loaded;
   FigureCache figures;    // placeholder figures standing still
   PictureCache pictures;  // large pictures drawn small, standing still
+  MirrorCache mirrors;    // frames drawn facing the other way
 };
 
 struct Runtime {

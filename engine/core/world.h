@@ -119,6 +119,9 @@ void drawProp(Image& dst, Game& g, const Prop& p);
 void drawScenePropsAndCharacters(Image& dst, Game& g);
 
 // Characters drawn (draw.cpp).
+// The box a character is drawn in, its feet at the bottom centre: W x H (24 x 56 for 0), scaled
+// by the current scene's depth at its feet.
+Rectangle characterBox(const Game& g, const runtimeChar& c);
 void drawCharacter(Image& dst, Game& g, const runtimeChar& c);
 // The runtime characters of the current scene in drawing order: ascending feet height, ties in
 // the map's order (a stable insertion sort).

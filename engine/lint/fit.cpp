@@ -39,7 +39,7 @@ struct layouts {
   const TopBar* top = nullptr;
   std::string topName;
   std::vector<std::pair<std::string, const CharacterPanel*>> panels;
-  bool endCard = false;
+  const EndCard* endCard = nullptr;
   std::vector<WidgetPtr> all;
 };
 
@@ -65,7 +65,7 @@ layouts findLayouts(const Manager<Widget>& m) {
       u.topName = name;
     }
     if (auto* r = recordOf<CharacterPanel>(w)) u.panels.emplace_back(name, r);
-    if (recordOf<EndCard>(w)) u.endCard = true;
+    if (auto* r = recordOf<EndCard>(w); r && !u.endCard) u.endCard = r;
   }
   return u;
 }
@@ -254,30 +254,32 @@ class fitter {
 
   int endCard(const std::string& str, std::string& why) {
     if (!u.endCard) return 0;
-    // As the card draws it: the whole text centred as one line, broken where it breaks.
-    const int x = (g.Width - TextWidth(str)) / 2;
-    const int y = g.Height / 2 - 8;
-    int worst = 0, row = 0;
-    size_t start = 0;
-    while (true) {
-      size_t end = str.find('\n', start);
-      const std::string line = str.substr(start, end == std::string::npos ? end : end - start);
-      const band b = lineBand(x, y + 16 * row, line);
+    // As the card lays it out: broken where it breaks and wrapped, each line centred, the block
+    // around the middle, above the hint line when the card offers one.
+    const std::vector<std::string> lines = EndCard::Lines(str, g.Width);
+    const int n = static_cast<int>(lines.size());
+    const int top = g.Height / 2 - 8 - (n - 1) * GlyphH / 2;
+    const int floor = u.endCard->Offer == EndCardOffersNothing || u.endCard->HintLine().empty()
+                          ? g.Height - 1
+                          : g.Height - GlyphH - 6;
+    int worst = 0;
+    for (int i = 0; i < n; ++i) {
+      const band b = lineBand((g.Width - TextWidth(lines[i])) / 2, top + i * GlyphH, lines[i]);
       if (-b.x0 > worst) {
         worst = -b.x0;
-        why = "off the screen's left edge";
+        why = "a word wider than the screen";
       }
-      if (b.x1 - g.Width + 1 > worst) {
-        worst = b.x1 - g.Width + 1;
-        why = "off the screen's right edge";
-      }
-      if (b.y1 - g.Height + 1 > worst) {
-        worst = b.y1 - g.Height + 1;
-        why = "below the screen";
-      }
-      if (end == std::string::npos) break;
-      start = end + 1;
-      ++row;
+    }
+    if (-(top + 1) > worst) {
+      worst = -(top + 1);
+      why = Sprintf("%d lines, above the screen's top", {n});
+    }
+    const int bottom = top + (n - 1) * GlyphH + 13;
+    if (bottom - floor > worst) {
+      worst = bottom - floor;
+      why = Sprintf("%d lines, the last %s",
+                    {n, floor == g.Height - 1 ? std::string("below the screen")
+                                              : std::string("over the hint line")});
     }
     return worst;
   }

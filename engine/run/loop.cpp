@@ -70,6 +70,7 @@ void engine::Draw(Image& screen) {
   Game& game = *g;
   game.rt().draw.figures.NextFrame();
   game.rt().draw.pictures.NextFrame();
+  game.rt().draw.mirrors.NextFrame();
   const Theme th = game.Theme();
   if (th.SceneBackdrop) screen.Fill(*th.SceneBackdrop);
   bool world = game.OnWorldStage();

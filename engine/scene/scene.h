@@ -62,6 +62,19 @@ struct SceneActor {
   Point At;                   // where its feet are placed on entering the scene
 };
 
+// Characters drawn smaller towards the back of a room: a character's box (its W x H) is scaled by
+// FarScale while its feet are at or above FarY, by NearScale at or below NearY, and linearly in
+// between; the feet stay where they are. A scale that is not a positive number counts as 1.
+struct DepthScaling {
+  double FarY = 0;
+  double FarScale = 1;
+  double NearY = 0;
+  double NearScale = 1;
+
+  // The scale for feet at y.
+  double At(double y) const;
+};
+
 struct Scene {
   std::string Name;
   Text Title;
@@ -83,6 +96,9 @@ struct Scene {
   // Extra exits, computed once when the game starts running.
   std::function<std::vector<Exit>(Game&)> Derived;
   std::vector<tolvane::Prop> Props;  // pictures over the background, in drawing order
+
+  // How characters look here; never given: drawn at their own size.
+  std::optional<DepthScaling> Depth;
 
   const std::string& GetName() const { return Name; }
   static const char* TypeLabel() { return "scene"; }

@@ -35,7 +35,7 @@ void RegisterDefaultUI(Game& g) {
   // The width is the game's at registration; the rest of the layout is fixed.
   m.Register(MakeWidget(DialogBox{
       .Name = "dialog", .Bounds = {0, 140, double(g.Width), 60}, .LineHeight = 14, .Padding = 6}));
-  m.Register(MakeWidget(EndCard{.Name = "endcard"}));
+  m.Register(MakeWidget(EndCard{.Name = "endcard", .Offer = EndCardOffersQuit}));
   m.Register(MakeWidget(Cursor{.Name = "cursor"}));
 }
 

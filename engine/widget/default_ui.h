@@ -9,7 +9,8 @@
 //   (132, 152)  inventory bar: 8 slots of 22 x 22, 2 apart (x 132, 156, ... 300)
 //   (0, 140)    dialog box, Width x 60, over the bars while a dialog is open
 //               speech bubble: above the speaker's head, at most 200 wide
-//               end card over the whole screen; the pointer on top of everything
+//               end card over the whole screen (Escape or a click on it quits, as its last line
+//               says); the pointer on top of everything
 //   F1          toggles outlines of the scene's hotspots (a developer's aid)
 //
 // docs/default_ui.png is a labelled frame of it.

@@ -4,6 +4,7 @@
 
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "engine/i18n/font.h"
 
 namespace tolvane {
@@ -23,11 +24,10 @@ SpeechBubble::layout SpeechBubble::place(const Game& g) const {
   int cy = FallbackY == 0 ? 14 : FallbackY;
   if (auto it = g.rt().cast.chars.find(g.rt().hud.speech.Speaker); it != g.rt().cast.chars.end()) {
     const runtimeChar& c = it->second;
-    // The drawn height: a record's H of 0 still stands 56 pixels tall, and the box belongs above
-    // that figure, not over it.
-    const double figureH = c.def.H == 0 ? 56 : c.def.H;
+    // Above the figure as drawn (a record's H of 0 still stands 56 pixels tall, a room's depth
+    // makes it smaller), not over it.
     cx = static_cast<int>(c.pos.X);
-    cy = static_cast<int>(c.pos.Y - figureH) - OffsetY;
+    cy = static_cast<int>(characterBox(g, c).Y) - OffsetY;
   }
   int x = cx - w / 2;
   int y = cy - h;

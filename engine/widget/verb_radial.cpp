@@ -91,9 +91,50 @@ void RadialVerbs::Tick(UICtx& ctx) {
   }
   if (blockedAt(ctx, p)) return;
   consumeTrigger(g);
-  center = p;
+  center = placedAt(g, p);
   visible = true;
   pendingHotspot = pending;
+}
+
+RadialVerbs::labelSpot RadialVerbs::labelAt(const Game& g, int i, Point c) const {
+  const int n = g.VerbManager->Len();
+  const double r = radius();
+  const double a = (i + 0.5) * kTwoPi / n;
+  const double lx = c.X + std::cos(a) * 0.62 * r;
+  const double ly = c.Y + std::sin(a) * 0.62 * r;
+  const int tw = TextWidth(labelFor(g, g.VerbManager->order[i]));
+  const int tx = static_cast<int>(lx) - tw / 2, ty = static_cast<int>(ly) - 7;
+  // The halo is centred on the painted glyphs: rows 1 to 13 of the cell, and every glyph's last
+  // column empty.
+  return labelSpot{tx, ty, tw, tx + tw / 2.0 - 0.5, ty + 7.5};
+}
+
+Point RadialVerbs::placedAt(const Game& g, Point p) const {
+  const int n = g.VerbManager->Len();
+  const double r = radius(), halo = 0.28 * r;
+  // How far from the centre the backdrop, each label's text cell and its halo can reach, for
+  // any fraction of the centre's position (a cell moves by whole pixels, labelAt).
+  double left = r, right = r, up = r, down = r;
+  for (int i = 0; i < n; ++i) {
+    const double a = (i + 0.5) * kTwoPi / n;
+    const double ox = std::cos(a) * 0.62 * r, oy = std::sin(a) * 0.62 * r;
+    const int tw = TextWidth(labelFor(g, g.VerbManager->order[i]));
+    // The cell starts half its width (rounded down) left of the anchor, and the halo's centre
+    // is half a pixel right of that for an odd width.
+    const int half = tw / 2;
+    const double odd = tw % 2 == 0 ? 0 : 0.5;
+    left = std::max({left, -ox + 1 + half, -ox - odd + 1.5 + halo});
+    // A glyph may paint one column into the next cell: the label's last reaches one further.
+    right = std::max({right, ox + (tw - half) + 1, ox + odd - 0.5 + halo});
+    up = std::max({up, -oy + 8, -oy + 0.5 + halo});
+    down = std::max({down, oy + 7, oy + 0.5 + halo});
+  }
+  // Pulled inward just far enough; a ring larger than the screen is centred on it.
+  auto inward = [](double v, double lo, double hi) {
+    if (lo > hi) return (lo + hi) / 2;
+    return std::clamp(v, lo, hi);
+  };
+  return Point{inward(p.X, left, g.Width - right), inward(p.Y, up, g.Height - down)};
 }
 
 int RadialVerbs::hitTest(const Game& g, Point p) const {
@@ -158,21 +199,13 @@ void RadialVerbs::Draw(Image& dst, UICtx& ctx) {
   const std::string& selected = g.SelectedVerb();
   for (int i = 0; i < n; ++i) {
     const std::string& name = g.VerbManager->order[i];
-    const double a = (i + 0.5) * kTwoPi / n;
-    const double lx = cx + std::cos(a) * 0.62 * r;
-    const double ly = cy + std::sin(a) * 0.62 * r;
-    const std::string label = labelFor(g, name);
-    const int tw = TextWidth(label);
-    const int tx = static_cast<int>(lx) - tw / 2, ty = static_cast<int>(ly) - 7;
-    // The halo is centred on the painted glyphs: rows 1 to 13 of the cell, and every glyph's
-    // last column empty.
-    const double hx = tx + tw / 2.0 - 0.5, hy = ty + 7.5;
+    const labelSpot l = labelAt(g, i, center);
     if (name == selected) {
-      fillDiscIf(dst, hx, hy, 0.28 * r, th.VerbButtonSelectedBG);
+      fillDiscIf(dst, l.hx, l.hy, 0.28 * r, th.VerbButtonSelectedBG);
     } else if (i == hover) {
-      fillDiscIf(dst, hx, hy, 0.28 * r, th.VerbButtonBG);
+      fillDiscIf(dst, l.hx, l.hy, 0.28 * r, th.VerbButtonBG);
     }
-    g.DrawText(dst, label, tx, ty, th.VerbButtonText);
+    g.DrawText(dst, labelFor(g, name), l.tx, l.ty, th.VerbButtonText);
   }
   fillDiscIf(dst, cx, cy, 2.5, th.CursorColor);
 }

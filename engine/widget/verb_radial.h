@@ -19,6 +19,10 @@ class Game;
 // With n verbs, sector i spans the angles i * 360/n to (i + 1) * 360/n clockwise on screen from
 // the right of the centre.
 //
+// Opened near an edge of the screen, the ring's centre moves inward just far enough that the
+// backdrop and every label with its halo are on the screen; the sectors and their hit test move
+// with it, and a pick still applies to the hotspot under the press.
+//
 // Trigger: the button that opens the menu. With the right button, a right press on the open menu
 // cancels it and a left click picks (on the ring) or closes (off it). With the left button the
 // same left click would be both the cancel and the pick; here it picks when it lies on the ring
@@ -50,6 +54,8 @@ struct RadialVerbs {
 
   // The verb sector under p, or -1 (the dead centre and beyond the ring).
   int hitTest(const Game& g, Point p) const;
+  // Where the ring opened at p is centred: p, moved inward to keep the ring on the screen.
+  Point placedAt(const Game& g, Point p) const;
   // Whether another visible widget covers p.
   bool blockedAt(UICtx& ctx, Point p) const;
   std::string labelFor(const Game& g, const std::string& verbName) const;
@@ -57,6 +63,12 @@ struct RadialVerbs {
   void consumeTrigger(Game& g) const;
 
  private:
+  struct labelSpot {
+    int tx, ty, tw;  // the label's text cell: top left and width
+    double hx, hy;   // its halo's centre
+  };
+  // Where verb i's label is drawn around centre c.
+  labelSpot labelAt(const Game& g, int i, Point c) const;
   bool rightTrigger() const { return Trigger != MouseButtonLeft; }
   double radius() const { return Radius <= 0 ? 40 : Radius; }
   void close();

@@ -299,15 +299,30 @@ void paintKitchen(Canvas& c) {
   c.rect(246, 146, 10, 1, rgb(150, 100, 60));
 }
 
-// The player: barefoot, tousled hair, striped pyjamas, seen from the front, on a clear ground.
-void paintPlayer(Canvas& c) {
-  Color skin = rgb(240, 196, 156), skinDark = rgb(204, 150, 114);
-  Color hair = rgb(92, 60, 36), hairLight = rgb(130, 88, 52);
-  Color pj = rgb(92, 132, 196), pjStripe = rgb(236, 236, 244), pjDark = rgb(62, 96, 150);
-  auto o = [&](int x, int y, int w, int h) { c.rect(x, y, w, h, ink); };
+// The player: barefoot, tousled hair, striped pyjamas, on a clear ground. One 28 x 62 frame per
+// pose; the sheet holds the front (standing, blinking, talking, stepping), the back and the
+// right side (the left is the right one mirrored by the engine).
+const Color skin = rgb(240, 196, 156), skinDark = rgb(204, 150, 114);
+const Color hair = rgb(92, 60, 36), hairLight = rgb(130, 88, 52);
+const Color pj = rgb(92, 132, 196), pjStripe = rgb(236, 236, 244), pjDark = rgb(62, 96, 150);
+const Color lips = rgb(170, 90, 80), mouthDark = rgb(110, 40, 40);
 
-  // Hair: an untidy, slept-on mop with tufts sticking out every way.
-  o(8, 2, 12, 7);
+enum Mouth { MouthYawn, MouthOpen, MouthShut };
+
+struct FrontPose {
+  bool back = false;  // seen from behind
+  bool blink = false;
+  Mouth mouth = MouthYawn;
+  int lift = 0;  // -1 the left leg lifted, 1 the right one
+};
+
+void outlineRect(Canvas& c, int x, int y, int w, int h) {
+  c.rect(x, y, w, h, ink);
+}
+
+// The untidy, slept-on mop with tufts sticking out every way, as both views show it.
+void paintMop(Canvas& c) {
+  outlineRect(c, 8, 2, 12, 7);
   c.rect(9, 3, 10, 5, hair);
   const int tufts[][2] = {{7, 2},  {8, 1},  {10, 0}, {11, 1}, {13, 1}, {15, 0}, {16, 1},
                           {18, 1}, {19, 2}, {20, 3}, {21, 5}, {6, 5},  {7, 4}};
@@ -316,42 +331,179 @@ void paintPlayer(Canvas& c) {
   c.rect(17, 2, 2, 1, hair), c.px(19, 3, hair), c.px(20, 4, hair), c.px(7, 5, hair);
   c.px(11, 3, hairLight), c.px(14, 3, hairLight), c.px(16, 4, hairLight), c.px(10, 5, hairLight),
       c.px(18, 5, hairLight);
-  // Face.
+}
+
+void paintFront(Canvas& c, const FrontPose& pose) {
+  auto o = [&](int x, int y, int w, int h) { outlineRect(c, x, y, w, h); };
+  paintMop(c);
+  // Face, or the back of the head.
   o(8, 6, 12, 11);
   c.rect(9, 7, 10, 9, skin);
-  c.rect(9, 6, 10, 2, hair), c.px(12, 8, hair), c.px(17, 8, hair);
-  c.px(11, 10, ink), c.px(16, 10, ink);  // sleepy eyes
-  c.rect(11, 11, 2, 1, skinDark), c.rect(15, 11, 2, 1, skinDark);
-  c.px(14, 12, skinDark);                  // nose
-  c.rect(13, 14, 3, 1, rgb(170, 90, 80));  // a yawn
-  c.px(8, 10, skin), c.px(19, 10, skin);   // ears
+  if (pose.back) {
+    c.rect(9, 6, 10, 8, hair);
+    for (int x = 10; x < 18; x += 3) c.px(x, 9, hairLight), c.px(x + 1, 12, hairLight);
+    c.rect(9, 14, 10, 2, skinDark);  // the nape
+    c.px(8, 10, skin), c.px(19, 10, skin);
+  } else {
+    c.rect(9, 6, 10, 2, hair), c.px(12, 8, hair), c.px(17, 8, hair);
+    if (pose.blink) {
+      c.rect(10, 10, 2, 1, skinDark), c.rect(16, 10, 2, 1, skinDark);
+    } else {
+      c.px(11, 10, ink), c.px(16, 10, ink);  // sleepy eyes
+    }
+    c.rect(11, 11, 2, 1, skinDark), c.rect(15, 11, 2, 1, skinDark);
+    c.px(14, 12, skinDark);  // nose
+    switch (pose.mouth) {
+      case MouthYawn:
+        c.rect(13, 14, 3, 1, lips);
+        break;
+      case MouthOpen:
+        c.rect(13, 13, 3, 3, lips), c.px(14, 14, mouthDark), c.px(14, 13, mouthDark);
+        break;
+      case MouthShut:
+        c.rect(13, 14, 3, 1, skinDark);
+        break;
+    }
+    c.px(8, 10, skin), c.px(19, 10, skin);  // ears
+  }
   // Neck.
   c.rect(12, 17, 4, 2, skinDark);
-  // Pyjama top with horizontal stripes and a collar.
+  // Pyjama top with horizontal stripes and a collar (buttons in front).
   o(5, 19, 18, 18);
   c.rect(6, 20, 16, 16, pj);
   for (int y = 22; y < 36; y += 3) c.rect(6, y, 16, 1, pjStripe);
-  c.rect(12, 19, 4, 3, pjDark), c.px(13, 20, skinDark), c.px(14, 20, skinDark);
-  for (int y = 23; y < 35; y += 4) c.px(14, y, ink);  // buttons
-  // Arms hanging at the sides, hands.
-  o(2, 20, 5, 17), o(21, 20, 5, 17);
-  c.rect(3, 21, 3, 14, pj), c.rect(22, 21, 3, 14, pj);
-  for (int y = 22; y < 35; y += 3) c.rect(3, y, 3, 1, pjStripe), c.rect(22, y, 3, 1, pjStripe);
-  c.rect(3, 35, 3, 3, skin), c.rect(22, 35, 3, 3, skin);
-  c.px(2, 37, ink), c.px(6, 37, ink), c.px(21, 37, ink), c.px(25, 37, ink);
-  c.rect(3, 38, 3, 1, ink), c.rect(22, 38, 3, 1, ink);
-  // Pyjama trousers, striped the other way, two legs.
-  o(6, 36, 16, 22);
-  c.rect(7, 37, 6, 20, pj), c.rect(15, 37, 6, 20, pj);
-  c.rect(13, 40, 2, 17, ink);
-  for (int x = 8; x < 21; x += 3)
-    if (x != 13 && x != 14) c.rect(x, 37, 1, 20, pjStripe);
+  if (pose.back) {
+    c.rect(10, 19, 8, 2, pjDark);
+  } else {
+    c.rect(12, 19, 4, 3, pjDark), c.px(13, 20, skinDark), c.px(14, 20, skinDark);
+    for (int y = 23; y < 35; y += 4) c.px(14, y, ink);  // buttons
+  }
+  // Arms at the sides, hands; a stepping leg swings the other side's arm up a little.
+  const int swingL = pose.lift > 0 ? -1 : 0, swingR = pose.lift < 0 ? -1 : 0;
+  o(2, 20, 5, 17 + swingL), o(21, 20, 5, 17 + swingR);
+  c.rect(3, 21, 3, 14 + swingL, pj), c.rect(22, 21, 3, 14 + swingR, pj);
+  for (int y = 22; y < 35; y += 3) {
+    if (y < 35 + swingL) c.rect(3, y, 3, 1, pjStripe);
+    if (y < 35 + swingR) c.rect(22, y, 3, 1, pjStripe);
+  }
+  c.rect(3, 35 + swingL, 3, 3, skin), c.rect(22, 35 + swingR, 3, 3, skin);
+  c.px(2, 37 + swingL, ink), c.px(6, 37 + swingL, ink), c.px(21, 37 + swingR, ink),
+      c.px(25, 37 + swingR, ink);
+  c.rect(3, 38 + swingL, 3, 1, ink), c.rect(22, 38 + swingR, 3, 1, ink);
+  // Pyjama trousers, striped the other way, two legs; a lifted leg ends two pixels higher.
+  const int upL = pose.lift < 0 ? 2 : 0, upR = pose.lift > 0 ? 2 : 0;
+  o(6, 36, 8, 22 - upL), o(14, 36, 8, 22 - upR);
+  c.rect(7, 37, 6, 20 - upL, pj), c.rect(15, 37, 6, 20 - upR, pj);
+  c.rect(13, 40, 2, 17 - std::max(upL, upR), ink);
+  for (int x = 8; x < 21; x += 3) {
+    if (x == 13 || x == 14) continue;
+    c.rect(x, 37, 1, 20 - (x < 13 ? upL : upR), pjStripe);
+  }
   c.rect(7, 37, 14, 1, pjDark);
-  // Bare feet.
-  o(5, 57, 8, 5), o(15, 57, 8, 5);
-  c.rect(6, 58, 6, 3, skin), c.rect(16, 58, 6, 3, skin);
-  c.px(6, 58, skinDark), c.px(21, 58, skinDark);
-  c.rect(6, 60, 6, 1, skinDark), c.rect(16, 60, 6, 1, skinDark);
+  // Bare feet (heels from behind).
+  o(5, 57 - upL, 8, 5), o(15, 57 - upR, 8, 5);
+  c.rect(6, 58 - upL, 6, 3, skin), c.rect(16, 58 - upR, 6, 3, skin);
+  if (pose.back) {
+    c.rect(6, 58 - upL, 6, 1, skinDark), c.rect(16, 58 - upR, 6, 1, skinDark);
+  } else {
+    c.px(6, 58 - upL, skinDark), c.px(21, 58 - upR, skinDark);
+    c.rect(6, 60 - upL, 6, 1, skinDark), c.rect(16, 60 - upR, 6, 1, skinDark);
+  }
+}
+
+// A leg seen from the side, from the hip (x at the top row) to the ankle, five pixels wide with
+// an outline, its stripes running down it; then the foot pointing right.
+void paintSideLeg(Canvas& c, int hipX, int ankleX, int top, int bottom, Color cloth, Color stripe) {
+  const int n = bottom - top;
+  for (int j = 0; j <= n; ++j) {
+    const int x = hipX + (ankleX - hipX) * j / std::max(n, 1);
+    c.rect(x - 1, top + j, 7, 1, ink);
+    c.rect(x, top + j, 5, 1, cloth);
+    c.px(x + 2, top + j, stripe);
+  }
+  c.rect(ankleX - 1, bottom + 1, 9, 4, ink);
+  c.rect(ankleX, bottom + 1, 7, 2, skin);
+  c.rect(ankleX, bottom + 3, 7, 1, skinDark);
+}
+
+// The right side: the mop over the back of the head, an eye and the nose to the right, one arm
+// swinging (-1 back, 0 hanging, 1 forward), the legs in a stride (the far leg darker), the mouth
+// open to talk or not.
+void paintSide(Canvas& c, int stride, int arm, bool talking = false) {
+  // Head in profile.
+  outlineRect(c, 9, 2, 11, 7);
+  c.rect(10, 3, 9, 5, hair);
+  const int tufts[][2] = {{9, 1}, {11, 0}, {13, 1}, {15, 0}, {17, 1}, {8, 3}, {7, 5}, {8, 7}};
+  for (const auto& t : tufts) c.px(t[0], t[1], ink);
+  c.px(12, 3, hairLight), c.px(15, 4, hairLight), c.px(11, 6, hairLight);
+  outlineRect(c, 9, 6, 11, 11);
+  c.rect(10, 7, 9, 9, skin);
+  c.rect(10, 6, 5, 6, hair), c.rect(10, 12, 3, 3, hair);  // hair over the back and the ear
+  c.px(13, 10, skinDark), c.px(13, 11, skinDark);         // the ear
+  c.px(17, 10, ink);                                      // the eye
+  c.px(20, 12, skin), c.px(20, 11, ink), c.px(21, 12, ink), c.px(20, 13, ink);  // the nose
+  if (talking) {
+    c.rect(17, 13, 3, 2, lips), c.px(18, 14, mouthDark), c.px(19, 13, skin);
+  } else {
+    c.rect(17, 14, 2, 1, lips);
+  }
+  c.rect(12, 17, 4, 2, skinDark);  // neck
+  // Legs: the far one first, darker.
+  const Color farCloth = pjDark, farStripe = shade(pjStripe, 0.75);
+  const int reach = 5 * stride;  // ankle offset of the near leg from the hip
+  if (stride == 0) {
+    paintSideLeg(c, 11, 11, 36, 56, farCloth, farStripe);
+    paintSideLeg(c, 12, 12, 36, 56, pj, pjStripe);
+  } else {
+    paintSideLeg(c, 11, 11 - reach, 36, 56, farCloth, farStripe);
+    paintSideLeg(c, 11, 11 + reach, 36, 56, pj, pjStripe);
+  }
+  // Body: a narrower striped top.
+  outlineRect(c, 8, 19, 12, 18);
+  c.rect(9, 20, 10, 16, pj);
+  for (int y = 22; y < 36; y += 3) c.rect(9, y, 10, 1, pjStripe);
+  c.rect(15, 19, 4, 2, pjDark);  // collar
+  // The near arm, from the shoulder.
+  const int handX = 12 + 4 * arm, handY = arm == 0 ? 35 : 33;
+  for (int j = 0; j <= handY - 21; ++j) {
+    const int x = 12 + (handX - 12) * j / (handY - 21);
+    c.rect(x - 1, 21 + j, 5, 1, ink);
+    c.rect(x, 21 + j, 3, 1, pj);
+    if (j % 3 == 1) c.rect(x, 21 + j, 3, 1, pjStripe);
+  }
+  outlineRect(c, handX - 1, handY, 5, 4);
+  c.rect(handX, handY, 3, 3, skin);
+}
+
+// The poses painted into the sheet, by column and row of 28 x 62 cells.
+struct Pose {
+  int col, row;
+  void (*paint)(Canvas&);
+};
+const Pose kPoses[] = {
+    {0, 0, [](Canvas& c) { paintFront(c, {}); }},
+    {1, 0, [](Canvas& c) { paintFront(c, {.blink = true}); }},
+    {2, 0, [](Canvas& c) { paintFront(c, {.mouth = MouthOpen}); }},
+    {3, 0, [](Canvas& c) { paintFront(c, {.mouth = MouthShut}); }},
+    {4, 0, [](Canvas& c) { paintFront(c, {.lift = -1}); }},
+    {5, 0, [](Canvas& c) { paintFront(c, {.lift = 1}); }},
+    {0, 1, [](Canvas& c) { paintFront(c, {.back = true}); }},
+    {1, 1, [](Canvas& c) { paintFront(c, {.back = true, .lift = -1}); }},
+    {2, 1, [](Canvas& c) { paintFront(c, {.back = true, .lift = 1}); }},
+    {0, 2, [](Canvas& c) { paintSide(c, 0, 0); }},
+    {1, 2, [](Canvas& c) { paintSide(c, 1, -1); }},
+    {2, 2, [](Canvas& c) { paintSide(c, 0, 0); }},
+    {3, 2, [](Canvas& c) { paintSide(c, -1, 1); }},
+    {4, 2, [](Canvas& c) { paintSide(c, 0, 0, true); }},
+};
+
+void paintPlayer(Canvas& sheet) {
+  for (const Pose& p : kPoses) {
+    Canvas cell(28, 62);
+    p.paint(cell);
+    for (int y = 0; y < 62; ++y)
+      for (int x = 0; x < 28; ++x) sheet.px(p.col * 28 + x, p.row * 62 + y, cell.img.At(x, y));
+  }
 }
 
 // --- Props: parts of the rooms that change with the story, painted on the grid they are shown
@@ -458,13 +610,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string dir = argv[1];
-  Canvas bedroom(320, 200), kitchen(320, 200), player(28, 62);
+  // Six columns and three rows of 28 x 62 frames, blown up four times (the player's clips in
+  // demo/content/setup.cpp name the same cells).
+  Canvas bedroom(320, 200), kitchen(320, 200), player(6 * 28, 3 * 62);
   paintBedroom(bedroom);
   paintKitchen(kitchen);
   paintPlayer(player);
   bool ok = save(blowUp(bedroom.img, 1312, 816), dir + "/bg/bedroom.png") &&
             save(blowUp(kitchen.img, 1312, 816), dir + "/bg/kitchen.png") &&
-            save(blowUp(player.img, 720, 1456), dir + "/spr/player.png");
+            save(blowUp(player.img, 4 * 6 * 28, 4 * 3 * 62), dir + "/spr/player.png");
   // Props at their size on screen; item pictures blown up eight times, so the pointer's 16 x 16
   // and the slot's 8 x 8 both sample whole painted pixels.
   struct Small {

@@ -8,7 +8,9 @@
 #include "tests/support/internals.h"
 
 using tolvane::testsupport::CharacterRecord;
+using tolvane::testsupport::OpenDialogAt;
 using tolvane::testsupport::PutCharacter;
+using tolvane::testsupport::SetDialogLine;
 
 namespace tolvane {
 namespace {
@@ -127,6 +129,163 @@ TEST_F(Animation, TickCharactersAnimatesStandingCharacters) {
   PutCharacter(*g, "hero", With({{"idle", Clip(2, 0.05, true)}}));
   for (int i = 0; i < 3; ++i) tickCharacters(*g, kDT);
   EXPECT_EQ(View(*g).CharacterClip("hero"), "idle");
+  EXPECT_EQ(CharacterRecord(*g, "hero").clipFrame, 1);
+}
+
+TEST(DirectionalClip, FallbackOrder) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> clips;
+    bool mirror;
+    std::string state;
+    Facing facing;
+    std::string want;
+    bool mirrored;
+  };
+  const std::vector<std::string> all = {"walk",    "walk_left", "walk_right",
+                                        "walk_up", "walk_down", "idle"};
+  for (const Case& c : {
+           Case{"own direction", all, true, "walk", FacingLeft, "walk_left", false},
+           Case{"up", all, false, "walk", FacingUp, "walk_up", false},
+           Case{"down", all, false, "walk", FacingDown, "walk_down", false},
+           Case{"right", all, true, "walk", FacingRight, "walk_right", false},
+           Case{"left from right",
+                {"walk", "walk_right"},
+                true,
+                "walk",
+                FacingLeft,
+                "walk_right",
+                true},
+           Case{"no mirror: the plain clip",
+                {"walk", "walk_right"},
+                false,
+                "walk",
+                FacingLeft,
+                "walk",
+                false},
+           Case{"mirror only for the left",
+                {"walk", "walk_left"},
+                true,
+                "walk",
+                FacingRight,
+                "walk",
+                false},
+           Case{"plain clip", {"walk"}, true, "walk", FacingUp, "walk", false},
+           Case{"nothing of the state", {"idle_up"}, true, "walk", FacingUp, "", false},
+           Case{"talk by direction",
+                {"talk", "talk_down"},
+                false,
+                "talk",
+                FacingDown,
+                "talk_down",
+                false},
+       }) {
+    SCOPED_TRACE(c.what);
+    Character def{.Name = "hero", .MirrorLeft = c.mirror};
+    for (const auto& n : c.clips) def.Animations[n] = Clip(2, 0.1, true);
+    bool mirrored = !c.mirrored;
+    EXPECT_EQ(directionalClip(def, c.state, c.facing, mirrored), c.want);
+    EXPECT_EQ(mirrored, c.mirrored);
+  }
+}
+
+TEST_F(Animation, FacingFollowsTheStepAndStaysWhenStopped) {
+  runtimeChar rc = With({{"walk_left", Clip(2, 0.1, true)},
+                         {"walk_up", Clip(2, 0.1, true)},
+                         {"walk", Clip(2, 0.1, true)},
+                         {"idle_left", Clip(2, 0.1, true)},
+                         {"idle", Clip(2, 0.1, true)}});
+  struct Step {
+    Point to;
+    Facing want;
+    std::string clip;
+  };
+  rc.pos = {100, 100};
+  rc.moving = true;
+  for (const Step& st : {
+           Step{{40, 90}, FacingLeft, "walk_left"},    // mostly sideways
+           Step{{110, 20}, FacingUp, "walk_up"},       // mostly up
+           Step{{160, 100}, FacingRight, "walk"},      // no walk_right: the plain walk
+           Step{{100, 170}, FacingDown, "walk"},       // no walk_down either
+           Step{{30, 170}, FacingLeft, "walk_left"},   // straight left
+           Step{{100, 100}, FacingLeft, "walk_left"},  // no step at all keeps the facing
+       }) {
+    rc.path = {st.to};
+    tickAnimation(rc, kDT);
+    EXPECT_EQ(rc.facing, st.want) << st.to.X << "," << st.to.Y;
+    EXPECT_EQ(rc.currentClip, st.clip) << st.to.X << "," << st.to.Y;
+  }
+  rc.moving = false;
+  tickAnimation(rc, kDT);
+  EXPECT_EQ(rc.currentClip, "idle_left");
+}
+
+TEST_F(Animation, MirroredClipRestartsOnTurningRound) {
+  Character def{.Name = "hero", .MirrorLeft = true};
+  def.Animations["walk_right"] = Clip(4, 0.05, true);
+  runtimeChar rc;
+  rc.def = def;
+  rc.pos = {100, 100};
+  rc.moving = true;
+  rc.path = {{200, 100}};
+  for (int i = 0; i < 8; ++i) tickAnimation(rc, kDT);
+  EXPECT_EQ(rc.currentClip, "walk_right");
+  EXPECT_FALSE(rc.clipMirrored);
+  EXPECT_EQ(rc.clipFrame, 2);
+  rc.path = {{0, 100}};
+  tickAnimation(rc, kDT);
+  EXPECT_EQ(rc.currentClip, "walk_right");
+  EXPECT_TRUE(rc.clipMirrored);
+  EXPECT_EQ(rc.clipFrame, 0);
+}
+
+TEST_F(Animation, TalkClipWhileSpeakingThenBack) {
+  PutCharacter(*g, "hero",
+               With({{"idle", Clip(2, 0.05, true)},
+                     {"talk", Clip(3, 0.05, true)},
+                     {"walk", Clip(2, 0.05, true)}}));
+  PutCharacter(*g, "other", With({{"idle", Clip(2, 0.05, true)}, {"talk", Clip(2, 0.05, true)}}));
+  CharacterRecord(*g, "other").def.Name = "other";
+  tickCharacters(*g, kDT);
+  EXPECT_EQ(View(*g).CharacterClip("hero"), "idle");
+  g->SetSpeech("hero", "Good morning.");
+  tickCharacters(*g, kDT);
+  EXPECT_EQ(View(*g).CharacterClip("hero"), "talk");
+  EXPECT_EQ(CharacterRecord(*g, "hero").clipFrame, 0);
+  EXPECT_EQ(View(*g).CharacterClip("other"), "idle");  // only the speaker talks
+  // Walking while it speaks shows the walk.
+  CharacterRecord(*g, "hero").moving = true;
+  CharacterRecord(*g, "hero").path = {{200, 0}};
+  tickCharacters(*g, kDT);
+  EXPECT_EQ(View(*g).CharacterClip("hero"), "walk");
+  g->PlaceCharacter("hero", {0, 0});
+  tickCharacters(*g, kDT);
+  EXPECT_EQ(View(*g).CharacterClip("hero"), "talk");
+  g->ClearSpeech();
+  tickCharacters(*g, kDT);
+  EXPECT_EQ(View(*g).CharacterClip("hero"), "idle");
+  EXPECT_EQ(CharacterRecord(*g, "hero").clipFrame, 0);
+
+  // A dialog's current line is spoken too; once the choices show, nobody talks.
+  DialogNode node{.Name = "start", .Lines = {{"other", plain("Miau.")}}};
+  runtimeDialog open;
+  open.Node = node;
+  OpenDialogAt(*g, "chat", open);
+  tickCharacters(*g, kDT);
+  EXPECT_EQ(View(*g).CharacterClip("other"), "talk");
+  EXPECT_EQ(View(*g).CharacterClip("hero"), "idle");
+  SetDialogLine(*g, -1);
+  tickCharacters(*g, kDT);
+  EXPECT_EQ(View(*g).CharacterClip("other"), "idle");
+}
+
+TEST_F(Animation, SpeakingWithoutATalkClipKeepsTheIdle) {
+  PutCharacter(*g, "hero", With({{"idle", Clip(2, 0.05, true)}, {"walk", Clip(2, 0.05, true)}}));
+  for (int i = 0; i < 3; ++i) tickCharacters(*g, kDT);
+  g->SetSpeech("hero", "Hm.");
+  tickCharacters(*g, kDT);
+  EXPECT_EQ(View(*g).CharacterClip("hero"), "idle");
+  // The idle runs on undisturbed: four ticks of 1/60 are past its first 0.05.
   EXPECT_EQ(CharacterRecord(*g, "hero").clipFrame, 1);
 }
 

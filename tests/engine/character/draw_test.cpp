@@ -237,5 +237,131 @@ TEST_F(CharacterDraw, SceneCharactersInDepthOrder) {
   EXPECT_EQ(img.At(100, 30), kClear);            // not in this scene: not drawn
 }
 
+// A character walking left whose sheet faces only right, drawn mirrored, and the same character
+// drawn from a sheet painted facing left: the same pixels, wherever the box falls and however
+// often it is drawn (the picture cache keeps a small copy of a frame drawn alike twice).
+TEST_F(CharacterDraw, MirroredFrameIsExactlyAFlippedSheet) {
+  const int fw = 96, fh = 224;
+  AddSheet("spr/right", 2 * fw, fh);
+  Image flipped(2 * fw, fh);
+  for (int y = 0; y < fh; ++y) {
+    for (int x = 0; x < fw; ++x) flipped.Set(x, y, SheetColor(fw - 1 - x, y));
+  }
+  PutPicture(*g, "spr/left", flipped);
+  struct Case {
+    Point feet;
+    double w, h;
+  };
+  for (const Case& c : {Case{{100, 150}, 24, 56}, Case{{100.3, 150.7}, 24, 56},
+                        Case{{37.5, 99.25}, 23, 51}, Case{{5, 150}, 24, 56}}) {
+    SCOPED_TRACE(testing::Message() << c.feet.X << "," << c.feet.Y << " " << c.w << "x" << c.h);
+    Character mirror{.Name = "hero", .Sprite = "spr/right", .W = c.w, .H = c.h, .MirrorLeft = true};
+    mirror.Animations["walk_right"] =
+        AnimationClip{.Frames = {{0, 0, double(fw), double(fh)}}, .FrameTime = 1};
+    Character painted{.Name = "hero", .Sprite = "spr/left", .W = c.w, .H = c.h};
+    painted.Animations["walk_left"] =
+        AnimationClip{.Frames = {{0, 0, double(fw), double(fh)}}, .FrameTime = 1};
+    runtimeChar a = At(c.feet, mirror), b = At(c.feet, painted);
+    for (runtimeChar* rc : {&a, &b}) {
+      rc->moving = true;
+      rc->path = {{c.feet.X - 50, c.feet.Y}};
+      tickAnimation(*rc, 1.0 / 60);
+    }
+    ASSERT_TRUE(a.clipMirrored);
+    ASSERT_FALSE(b.clipMirrored);
+    for (int n = 0; n < 3; ++n) {
+      const Image got = Draw(a), want = Draw(b);
+      int diff = 0;
+      for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) diff += got.At(x, y) != want.At(x, y);
+      }
+      EXPECT_EQ(diff, 0) << "draw " << n;
+    }
+  }
+  // On whole pixels with whole cells the mirrored figure is the right-facing one turned round.
+  Character def{.Name = "hero", .Sprite = "spr/right", .MirrorLeft = true};
+  def.Animations["idle_right"] = AnimationClip{.Frames = {{0, 0, 4, 8}}, .FrameTime = 1};
+  runtimeChar rc = At({100, 150}, def);
+  rc.facing = FacingRight;
+  tickAnimation(rc, 1.0 / 60);
+  const Image right = Draw(rc);
+  rc.facing = FacingLeft;
+  tickAnimation(rc, 1.0 / 60);
+  ASSERT_TRUE(rc.clipMirrored);
+  const Image left = Draw(rc);
+  for (int y = 94; y < 150; ++y) {
+    for (int k = 0; k < 24; ++k)
+      ASSERT_EQ(left.At(88 + k, y), right.At(111 - k, y)) << k << "," << y;
+  }
+  EXPECT_EQ(left.At(87, 120), kClear);
+  EXPECT_EQ(left.At(112, 120), kClear);
+}
+
+TEST_F(CharacterDraw, DepthScalesTheBoxBetweenTheLines) {
+  Scene room = g->SceneManager->MustGet(testsupport::kStartRoom);
+  room.Depth = DepthScaling{.FarY = 60, .FarScale = 0.5, .NearY = 140, .NearScale = 1};
+  g->SceneManager->Set(room);
+  SetCurrentScene(*g, room.Name);
+  Image red(1, 1);
+  red.Set(0, 0, Rgba(255, 0, 0));
+  PutPicture(*g, "red", red);
+  const Character def{.Name = "hero", .Sprite = "red"};
+  struct Case {
+    double feetY;
+    Rectangle box;
+  };
+  for (const Case& c : {
+           Case{40, {94, 12, 12, 28}},     // beyond the far line: the far scale
+           Case{60, {94, 32, 12, 28}},     // on it
+           Case{100, {91, 58, 18, 42}},    // halfway: 0.75
+           Case{120, {89.5, 71, 21, 49}},  // three quarters: 0.875
+           Case{140, {88, 84, 24, 56}},    // on the near line: its own size
+           Case{180, {88, 124, 24, 56}},   // nearer still
+       }) {
+    SCOPED_TRACE(c.feetY);
+    const runtimeChar rc = At({100, c.feetY}, def);
+    const Rectangle box = characterBox(*g, rc);
+    EXPECT_DOUBLE_EQ(box.X, c.box.X);
+    EXPECT_DOUBLE_EQ(box.Y, c.box.Y);
+    EXPECT_DOUBLE_EQ(box.W, c.box.W);
+    EXPECT_DOUBLE_EQ(box.H, c.box.H);
+    // Painted exactly over the pixels whose centres lie in the box.
+    const Image img = Draw(rc);
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 60; x < 140; ++x) {
+        const bool inside = x + 0.5 >= box.X && x + 0.5 < box.X + box.W && y + 0.5 >= box.Y &&
+                            y + 0.5 < box.Y + box.H;
+        ASSERT_EQ(img.At(x, y), inside ? Rgba(255, 0, 0) : kClear) << x << "," << y;
+      }
+    }
+  }
+  // Without depth, or in another scene, the box is the character's own.
+  room.Depth.reset();
+  g->SceneManager->Set(room);
+  const Rectangle plainBox = characterBox(*g, At({100, 100}, def));
+  EXPECT_DOUBLE_EQ(plainBox.W, 24);
+  EXPECT_DOUBLE_EQ(plainBox.H, 56);
+}
+
+TEST(DepthScaling, ScaleAtAndBetweenTheLines) {
+  struct Case {
+    DepthScaling d;
+    double y, want;
+  };
+  for (const Case& c : {
+           Case{{60, 0.5, 140, 1}, 0, 0.5},
+           Case{{60, 0.5, 140, 1}, 80, 0.625},
+           Case{{60, 0.5, 140, 1}, 1000, 1},
+           Case{{140, 1, 60, 0.5}, 80, 0.625},  // the lines given the other way round
+           Case{{100, 0.5, 100, 1}, 100, 0.5},  // one line: far above and on it
+           Case{{100, 0.5, 100, 1}, 100.5, 1},
+           Case{{60, -2, 140, 1}, 60, 1},  // a scale that is no scale counts as 1
+           Case{{60, 0.5, 140, std::nan("")}, 140, 1},
+           Case{{60, 0.5, 140, 1}, std::nan(""), 1},
+       }) {
+    EXPECT_DOUBLE_EQ(c.d.At(c.y), c.want) << c.d.FarY << " " << c.d.NearY << " at " << c.y;
+  }
+}
+
 }  // namespace
 }  // namespace tolvane

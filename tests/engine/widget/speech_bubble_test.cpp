@@ -9,6 +9,7 @@
 #include "engine/core/runtime.h"
 #include "engine/widget/widget_test_util.h"
 #include "support/game_fixture.h"
+#include "tests/support/arrange.h"
 
 namespace tolvane {
 namespace {
@@ -68,6 +69,18 @@ TEST(SpeechBubble, GeometryCases) {
     b.FallbackY = c.fallbackY;
     EXPECT_EQ(b.place(*g).box, c.box) << c.name;
   }
+}
+
+TEST(SpeechBubble, AboveTheHeadOfAFigureTheRoomDrawsSmaller) {
+  auto g = MinimalGame();
+  Scene room = g->SceneManager->MustGet(testsupport::kStartRoom);
+  // At y 100, halfway between the lines: the 40-pixel figure stands 30 tall.
+  room.Depth = DepthScaling{.FarY = 60, .FarScale = 0.5, .NearY = 140, .NearScale = 1};
+  g->SceneManager->Set(room);
+  testsupport::SetCurrentScene(*g, room.Name);
+  Place(*g, "hero", {160, 100}, 40);
+  g->SetSpeech("hero", "Hello");
+  EXPECT_EQ(Defaults().place(*g).box, (Rectangle{142, 44, 36, 22}));
 }
 
 TEST(SpeechBubble, DrawsTheBoxAndTheLines) {

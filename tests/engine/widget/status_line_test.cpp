@@ -141,11 +141,12 @@ TEST(EndCard, TextCentredOverTheFill) {
     g->DrawText(img, "0123456789", 130, 92, th.EndCardText);
   });
   EXPECT_TRUE(SameImage(DrawAlone(*g, card), expected));
-  // Line breaks count in the width: 11 code points start at 127.
-  g->rt().hud.endCard = "01234\n56789";
+  // Each line of a text with a line break is centred on its own, the two around the middle.
+  g->rt().hud.endCard = "01234\n567";
   const Image twoLines = Painted(*g, [&](Image& img) {
     img.FillRect(0, 0, 320, 200, *th.EndCardBG);
-    g->DrawText(img, "01234\n56789", 127, 92, th.EndCardText);
+    g->DrawText(img, "01234", 145, 84, th.EndCardText);
+    g->DrawText(img, "567", 151, 100, th.EndCardText);
   });
   EXPECT_TRUE(SameImage(DrawAlone(*g, card), twoLines));
 }

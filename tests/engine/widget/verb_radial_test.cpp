@@ -155,6 +155,105 @@ TEST(RadialVerbs, LabelsAndHaloForLook) {
   EXPECT_EQ(static_cast<int>(lx) - 7, 110);
 }
 
+// Opened anywhere, the ring is drawn whole: what the screen shows equals the same ring drawn
+// on a canvas three times the size around it, where nothing can be cut off.
+TEST(RadialVerbs, StaysOnTheScreenAtEveryEdgeAndCorner) {
+  auto g = MinimalGame();
+  g->SetSelectedVerb("look");
+  struct Case {
+    Point press;
+    bool moves;
+  };
+  const std::vector<Case> presses = {
+      {{0, 0}, true},      {{160, 0}, true},  {{319, 0}, true},   {{0, 100}, true},
+      {{319, 100}, true},  {{0, 199}, true},  {{160, 199}, true}, {{319, 199}, true},
+      {{160, 100}, false}, {{45, 45}, false}, {{37, 170}, true},
+  };
+  for (const bool longLabel : {false, true}) {
+    for (const Case& c : presses) {
+      SCOPED_TRACE(testing::Message() << c.press.X << "," << c.press.Y << " long " << longLabel);
+      RadialVerbs m{.Name = "verbs", .Trigger = MouseButtonRight, .Radius = 40};
+      // A label reaching out of the backdrop pushes the ring further in.
+      if (longLabel) m.Labels = {{"look", plain("Look closely at")}};
+      Tick(*g, m, RightClickAt(static_cast<int>(c.press.X), static_cast<int>(c.press.Y)));
+      ASSERT_TRUE(m.visible);
+      const Point at = m.center;
+      EXPECT_EQ(at == c.press, !c.moves);
+      EXPECT_GE(at.X - 40, 0);
+      EXPECT_LE(at.X + 40, 320);
+      EXPECT_GE(at.Y - 40, 0);
+      EXPECT_LE(at.Y + 40, 200);
+
+      g->Input.poll(MouseAt(static_cast<int>(at.X), static_cast<int>(at.Y)));  // no hover
+      const Image screen = DrawAlone(*g, m);
+      Image wide(960, 600);
+      m.center = Point{at.X + 320, at.Y + 200};
+      UICtx ctx = Ui(*g);
+      m.Draw(wide, ctx);
+      m.center = at;
+      int cut = 0, differ = 0;
+      for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 960; ++x) {
+          const bool onScreen = x >= 320 && x < 640 && y >= 200 && y < 400;
+          if (!onScreen) {
+            if (wide.At(x, y).A != 0 && cut == 0) {
+              ADD_FAILURE() << "off the screen at " << x - 320 << "," << y - 200 << " centre "
+                            << at.X << "," << at.Y;
+            }
+            cut += wide.At(x, y).A != 0;
+          } else {
+            differ += wide.At(x, y) != screen.At(x - 320, y - 200);
+          }
+        }
+      }
+      EXPECT_EQ(cut, 0) << "pixels off the screen";
+      EXPECT_EQ(differ, 0);
+
+      // The sectors moved with the ring: each label's spot picks its verb.
+      const int idx = longLabel ? 2 : 0;
+      const double a = (idx + 0.5) * 2 * std::numbers::pi / 4;
+      const Point spot{at.X + std::cos(a) * 0.62 * 40, at.Y + std::sin(a) * 0.62 * 40};
+      EXPECT_EQ(m.hitTest(*g, spot), idx);
+      Tick(*g, m, LeftClickAt(static_cast<int>(spot.X), static_cast<int>(spot.Y)));
+      EXPECT_FALSE(m.visible);
+      EXPECT_EQ(g->SelectedVerb(), g->VerbManager->order[idx]);
+      g->SetSelectedVerb("look");
+    }
+  }
+}
+
+TEST(RadialVerbs, ARingTallerThanTheScreenIsCentredOnIt) {
+  auto g = MinimalGame();
+  RadialVerbs m{.Name = "verbs", .Trigger = MouseButtonRight, .Radius = 120};
+  Tick(*g, m, RightClickAt(10, 190));
+  ASSERT_TRUE(m.visible);
+  EXPECT_DOUBLE_EQ(m.center.Y, 100);  // taller than 200: centred
+  EXPECT_DOUBLE_EQ(m.center.X, 120);  // 240 wide fits: moved in just far enough
+}
+
+TEST(RadialVerbs, PickAfterMovingInwardAppliesToTheHotspotUnderThePress) {
+  auto g = MinimalGame();
+  Scene room = g->SceneManager->MustGet(testsupport::kStartRoom);
+  room.Hotspots = {
+      Hotspot{.Name = "lamp", .Area = Rectangle{0, 0, 10, 10}, .OnUse = SetFlag("lit")}};
+  g->SceneManager->Set(room);
+  g->WidgetManager->Register(MakeWidget(RadialVerbs{
+      .Name = "verbs", .Trigger = MouseButtonRight, .Radius = 40, .HotspotOnly = true}));
+  Harness h(std::move(g));
+  h.Start();
+  h.Step(2);
+  h.Update(RightClickAt(3, 3));
+  auto& menu = widgettest::WidgetAs<RadialVerbs>(h.game(), "verbs");
+  ASSERT_TRUE(menu.visible);
+  const Point at = menu.center;
+  EXPECT_GE(at.X, 40);
+  EXPECT_GE(at.Y, 40);
+  // "use" is the sector below the centre.
+  h.Update(LeftClickAt(static_cast<int>(at.X), static_cast<int>(at.Y) + 25));
+  h.Step(3);
+  EXPECT_TRUE(h.game().State.Flag("lit"));
+}
+
 TEST(RadialVerbs, ClosedMenuDrawsNothing) {
   auto g = MinimalGame();
   RadialVerbs m{.Name = "verbs", .Radius = 40};
