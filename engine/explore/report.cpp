@@ -18,13 +18,15 @@
 #include "engine/state/message_log.h"
 #include "platform/sys/files.h"
 #include "platform/sys/process.h"
+#include "platform/sys/text.h"
 
 namespace tolvane {
 
 namespace {
 
+// One line whatever the text holds: a line break would end a script's comment.
 std::string quoted(const std::string& s) {
-  return "\"" + s + "\"";
+  return Quote(s);
 }
 
 std::string joined(const std::vector<std::string>& v, const std::string& sep = ", ") {
@@ -182,32 +184,57 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r) {
       rep.warnings.push_back(name + " does not reach the end card when played as a script");
   }
 
-  // Dead ends: where the player can no longer win.
+  // Dead ends: where the player can no longer win, grouped by the move that led there (one
+  // wrong move made from four states is one mistake, not four).
   size_t deadStates = 0;
   for (bool d : r.dead) deadStates += d;
-  sum << "dead ends: " << r.deadEnds.size();
-  if (!r.deadEnds.empty())
-    sum << " (" << deadStates << " states from which no ending can be reached)";
+  std::vector<std::pair<std::string, std::vector<int>>> groups;
+  for (const int s : r.deadEnds) {
+    const exploreNode& n = r.states[s];
+    const std::string what = n.parent < 0 ? "the game's start" : n.move.Script();
+    auto it = std::find_if(groups.begin(), groups.end(),
+                           [&](const auto& gr) { return gr.first == what; });
+    if (it == groups.end()) {
+      groups.push_back({what, {s}});
+    } else {
+      it->second.push_back(s);
+    }
+  }
+  sum << "dead ends: " << groups.size();
+  if (!r.deadEnds.empty()) {
+    sum << " (" << r.deadEnds.size() << (r.deadEnds.size() == 1 ? " state" : " states")
+        << " entered by them, " << deadStates << " states from which no ending can be reached)";
+  }
   sum << "\n";
-  for (size_t k = 0; k < r.deadEnds.size(); ++k) {
-    const int s = r.deadEnds[k];
+  for (size_t k = 0; k < groups.size(); ++k) {
+    const auto& [what, states] = groups[k];
+    // The first is the one with the shortest way in: the search is breadth first.
+    const int s = states.front();
     const exploreNode& n = r.states[s];
     std::vector<exploreMove> path = PathTo(r, s);
     bool ended = false;
     std::string last;
     std::vector<std::string> lines = ScriptLines(build, path, ended, last);
     const std::string name = "deadend-" + std::to_string(k + 1) + ".play";
-    std::string what = n.parent < 0 ? "the game's start" : n.move.Script();
     std::string text = "# " + title + ": dead end " + std::to_string(k + 1) + ", state " +
                        stateName(r, s) + ", entered by " + what + "\n";
+    if (states.size() > 1) {
+      text += "# the same move leads to a dead end from " + std::to_string(states.size()) +
+              " states; this is the one of the shortest way in\n";
+    }
     if (n.stuck) text += "# after the last move the game never waits for the player again\n";
     for (const std::string& l : lines) text += l + "\n";
     rep.scripts.push_back({name, text});
     sum << "  dead end " << k + 1 << ": " << stateName(r, s) << " after " << path.size()
         << (path.size() == 1 ? " move: " : " moves: ") << name << "\n    last move: " << what;
+    if (states.size() > 1) sum << " (from " << states.size() << " states)";
     if (n.stuck) sum << " (the game never waits for the player again)";
     if (!last.empty()) sum << " -> " << last;
     sum << "\n";
+    if (states.size() > 1) {
+      full << "dead end " << k + 1 << ", " << what << ", from " << states.size() << " states:\n";
+      for (int other : states) full << "  " << stateName(r, other) << "\n";
+    }
   }
 
   // Content never reached.

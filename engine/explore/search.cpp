@@ -121,6 +121,8 @@ class worker {
             r.snapshot = std::make_shared<const worldSnapshot>(takeSnapshot(g));
           }
         } else if (r.end == settleEnd::Ended) {
+          // What the winning move set counts as set, though no state follows it.
+          s.NoteState(out.seen);
           r.endText = View(g).EndCard();
         }
       }

@@ -90,4 +90,22 @@ inline std::unique_ptr<Game> LampsGame() {
   return g;
 }
 
+// The coin game with a lamp to switch on and off while the coin is at hand, so the coin can go
+// into the bin from two states that lead to two dead ones; winning sets a flag the table reads,
+// and the end card runs over two lines.
+inline std::unique_ptr<Game> LampCoinGame() {
+  auto g = CoinGame();
+  Scene room = g->SceneManager->MustGet(testsupport::kStartRoom);
+  Hotspot lamp = spot("lamp", 160);
+  lamp.OnUse = If(HasItem("coin"), If(Flag("lit"), ClearFlag("lit"), SetFlag("lit")),
+                  Say("player", en("It does not switch.")));
+  room.Hotspots.push_back(lamp);
+  room.Hotspots[0].OnLook =
+      If(Flag("won"), Say("player", en("Done.")), Say("player", en("A table.")));
+  room.Hotspots[1].OnUseWith = {
+      {"coin", Seq(TakeAway("coin"), SetFlag("won"), ShowEnd(en("You win\nThe end")))}};
+  g->SceneManager->Set(room);
+  return g;
+}
+
 }  // namespace tolvane::exploretest

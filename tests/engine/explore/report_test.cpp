@@ -21,6 +21,7 @@ namespace {
 
 using exploretest::ChatGame;
 using exploretest::CoinGame;
+using exploretest::LampCoinGame;
 
 // A widget class of a game's own: what it takes from the player, and an action it holds.
 struct OwnWidget : Widget {
@@ -51,6 +52,33 @@ std::string readText(const std::string& path) {
 
 std::string tempDir(const std::string& name) {
   return JoinPath(testing::TempDir(), "explore-" + std::to_string(getpid()) + "-" + name);
+}
+
+TEST(ExploreReport, OneWrongMoveFromSeveralStatesIsOneDeadEndWithItsCount) {
+  exploreResult r = Explore(LampCoinGame, {});
+  ASSERT_EQ(r.deadEnds.size(), 2u);
+  exploreReport rep = BuildReport(LampCoinGame, r);
+  EXPECT_NE(rep.summary.find("dead ends: 1 (2 states entered by them"), std::string::npos)
+      << rep.summary;
+  EXPECT_NE(rep.summary.find("last move: use coin bin (from 2 states)"), std::string::npos)
+      << rep.summary;
+  EXPECT_NE(rep.full.find("dead end 1, use coin bin, from 2 states:"), std::string::npos)
+      << rep.full;
+  int deadScripts = 0;
+  for (const exploreFile& f : rep.scripts) deadScripts += f.name.rfind("deadend-", 0) == 0;
+  EXPECT_EQ(deadScripts, 1);
+}
+
+TEST(ExploreReport, TheWinningMovesFlagIsSetAndATwoLineEndCardKeepsItsScriptWhole) {
+  exploreResult r = Explore(LampCoinGame, {});
+  exploreReport rep = BuildReport(LampCoinGame, r);
+  EXPECT_NE(rep.summary.find("flags read but never set: none"), std::string::npos) << rep.summary;
+  EXPECT_NE(rep.summary.find("ending 1: \"You win\\nThe end\""), std::string::npos) << rep.summary;
+  for (const exploreFile& f : rep.scripts) {
+    const ParsedPlayScript p = ParsePlayScript(f.text);
+    EXPECT_TRUE(p.ok()) << f.name << ": " << p.error->Text() << "\n" << f.text;
+  }
+  EXPECT_TRUE(rep.warnings.empty()) << rep.warnings.front();
 }
 
 TEST(ExploreReport, DeadEndScriptIsTheShortestWayInAndTheSummaryNamesTheLastMove) {
