@@ -1,4 +1,4 @@
-// GAME --explore [--out DIR] [--max-states N] [--jobs N]
+// GAME --explore [--out DIR] [--max-states N] [--jobs N] [--full-graph]
 #include <charconv>
 #include <thread>
 
@@ -25,8 +25,13 @@ int ExploreCommand(const CommandArgs& a, const GameBuilder& build) {
   exploreOptions opt;
   opt.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   std::string out;
+  bool fullGraph = false;
   for (size_t i = 0; i < a.args.size(); ++i) {
     const std::string& f = a.args[i];
+    if (f == "--full-graph") {
+      fullGraph = true;
+      continue;
+    }
     if (f != "--out" && f != "--max-states" && f != "--jobs") {
       return UsageError(a, "--explore: unknown argument " + f);
     }
@@ -43,7 +48,7 @@ int ExploreCommand(const CommandArgs& a, const GameBuilder& build) {
     WriteStderr(a.program + ": --explore: " + r.error->Text() + "\n");
     return 1;
   }
-  exploreReport rep = BuildReport(build, r);
+  exploreReport rep = BuildReport(build, r, fullGraph);
   WriteStdout(rep.summary);
   if (!out.empty()) {
     std::string pictures;

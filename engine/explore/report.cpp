@@ -11,6 +11,7 @@
 #include "engine/core/world.h"
 #include "engine/dialog/runtime.h"
 #include "engine/explore/facts.h"
+#include "engine/explore/puzzles.h"
 #include "engine/model/widget.h"
 #include "engine/play/player.h"
 #include "engine/play/script.h"
@@ -147,7 +148,7 @@ std::vector<std::string> ScriptLines(const GameBuilder& build,
   return lines;
 }
 
-exploreReport BuildReport(const GameBuilder& build, const exploreResult& r) {
+exploreReport BuildReport(const GameBuilder& build, const exploreResult& r, bool fullGraph) {
   exploreReport rep;
   auto game = build();
   resolveDerived(*game);
@@ -342,9 +343,16 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r) {
   rep.full = sum.str() + "\n" + full.str();
   rep.summary = sum.str();
 
+  rep.puzzles = PuzzleDot(BuildPuzzleChart(r), title);
+  if (!fullGraph) {
+    rep.dot = MergedGraphDot(r, title);
+    return rep;
+  }
   // The graph: states, the moves between them, endings and dead ends coloured.
   std::ostringstream dot;
-  dot << "digraph story {\n  rankdir=LR;\n  node [shape=box, style=\"rounded,filled\", "
+  dot << "digraph story {\n  rankdir=LR;\n"
+      << kGraphBounds
+      << "  node [shape=box, style=\"rounded,filled\", "
          "fillcolor=white, fontsize=10];\n  edge [fontsize=8];\n";
   for (size_t s = 0; s < r.states.size(); ++s) {
     const exploreNode& n = r.states[s];
@@ -397,19 +405,23 @@ std::optional<Error> WriteReport(const exploreReport& rep, const std::string& di
   for (const exploreFile& f : rep.scripts) {
     if (auto err = write(f.name, f.text)) return err;
   }
-  const std::string dotPath = JoinPath(dir, "graph.dot");
   if (auto err = write("graph.dot", rep.dot)) return err;
+  if (auto err = write("puzzles.dot", rep.puzzles)) return err;
   pictures.clear();
-  for (const char* fmt : {"svg", "png"}) {
-    const std::string out = JoinPath(dir, std::string("graph.") + fmt);
-    auto rc = RunProgram({"dot", std::string("-T") + fmt, "-o", out, dotPath});
-    if (!rc) {
-      pictures = "no graph pictures: Graphviz's dot is not installed (" + rc.error().Text() + ")";
-      break;
-    }
-    if (*rc != 0) {
-      pictures = "dot -T" + std::string(fmt) + " failed with status " + std::to_string(*rc);
-      break;
+  for (const char* name : {"graph", "puzzles"}) {
+    const std::string dotPath = JoinPath(dir, std::string(name) + ".dot");
+    for (const char* fmt : {"svg", "png"}) {
+      const std::string out = JoinPath(dir, std::string(name) + "." + fmt);
+      auto rc = RunProgram({"dot", std::string("-T") + fmt, "-o", out, dotPath});
+      if (!rc) {
+        pictures = "no graph pictures: Graphviz's dot is not installed (" + rc.error().Text() + ")";
+        return std::nullopt;
+      }
+      if (*rc != 0) {
+        pictures = "dot -T" + std::string(fmt) + " " + name + ".dot failed with status " +
+                   std::to_string(*rc);
+        return std::nullopt;
+      }
     }
   }
   return std::nullopt;

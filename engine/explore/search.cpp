@@ -9,6 +9,7 @@
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
 #include "engine/core/view.h"
+#include "engine/explore/puzzles.h"
 #include "engine/play/player.h"
 #include "engine/util/format.h"
 #include "platform/sys/system.h"
@@ -24,6 +25,7 @@ struct stepResult {
   bool changed = false;
   std::string key;
   std::string scene, dialogNode, held;
+  std::vector<std::string> facts;
   std::shared_ptr<const worldSnapshot> snapshot;  // when no script runs in the new state
   std::string endText;
 };
@@ -117,6 +119,7 @@ class worker {
           r.scene = View(g).Scene();
           r.dialogNode = dialogNodeOf(g);
           r.held = heldOf(g);
+          r.facts = StateFacts(g);
           if (r.end == settleEnd::Idle && nothingRuns(g)) {
             r.snapshot = std::make_shared<const worldSnapshot>(takeSnapshot(g));
           }
@@ -124,6 +127,7 @@ class worker {
           // What the winning move set counts as set, though no state follows it.
           s.NoteState(out.seen);
           r.endText = View(g).EndCard();
+          r.facts = StateFacts(g);
         }
       }
       out.steps.push_back(std::move(r));
@@ -217,6 +221,7 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt) {
     first.scene = View(g).Scene();
     first.dialogNode = dialogNodeOf(g);
     first.held = heldOf(g);
+    first.facts = StateFacts(g);
     if (nothingRuns(g)) {
       first.base = std::make_shared<const worldSnapshot>(takeSnapshot(g));
     }
@@ -269,6 +274,7 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt) {
           }
           ++r.endings[k].ways;
           e.to = k;
+          e.endFacts = std::move(st.facts);
         } else {
           // A move that never gives control back is a state of its own, one per way into it.
           std::string key = st.end == settleEnd::Stuck
@@ -290,6 +296,7 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt) {
             n.scene = st.scene;
             n.dialogNode = st.dialogNode;
             n.held = std::move(st.held);
+            n.facts = std::move(st.facts);
             n.stuck = st.end == settleEnd::Stuck;
             if (st.snapshot) {
               n.base = std::move(st.snapshot);

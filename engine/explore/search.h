@@ -25,9 +25,10 @@ struct exploreNode {
   exploreMove move;  // the move from the parent
   int depth = 0;
   std::string scene;
-  std::string dialogNode;  // "dialog/node" while a dialog waits
-  std::string held;        // items held and flags set, for a reader
-  bool stuck = false;      // the move into it never let the game wait for the player again
+  std::string dialogNode;          // "dialog/node" while a dialog waits
+  std::string held;                // items held and flags set, for a reader
+  std::vector<std::string> facts;  // what the puzzle chart's milestones are read from (StateFacts)
+  bool stuck = false;              // the move into it never let the game wait for the player again
   // How a game is put back into it: the snapshot (none: the opening), then these moves.
   std::shared_ptr<const worldSnapshot> base;
   std::vector<exploreMove> tail;
@@ -40,6 +41,7 @@ struct exploreEdge {
   int to = 0;  // a state, or an ending for edgeKind::Ending
   exploreMove move;
   edgeKind kind = edgeKind::State;
+  std::vector<std::string> endFacts;  // an ending's: the state's facts under the end card
 };
 
 struct exploreEnding {

@@ -108,4 +108,33 @@ inline std::unique_ptr<Game> LampCoinGame() {
   return g;
 }
 
+// Two chains that join at the altar: the key opens the box with the gem; the ladder reaches the
+// nest with the feather. The altar takes both, in either order, and ends the game. The parrot
+// can be asked, which nothing needs.
+inline std::unique_ptr<Game> AltarGame() {
+  auto g = testsupport::MinimalGame();
+  Scene room = g->SceneManager->MustGet(testsupport::kStartRoom);
+  Hotspot table = spot("table", 10);
+  table.OnTake = If(Not(Flag("key_taken")), Seq(Give("key"), SetFlag("key_taken")));
+  Hotspot box = spot("box", 50);
+  box.OnUseWith = {{"key", Seq(TakeAway("key"), Give("gem"), SetFlag("box_open"))}};
+  Hotspot shed = spot("shed", 90);
+  shed.OnTake = If(Not(Flag("ladder_taken")), Seq(Give("ladder"), SetFlag("ladder_taken")));
+  Hotspot tree = spot("tree", 130);
+  tree.OnUseWith = {{"ladder", Seq(TakeAway("ladder"), Give("feather"), SetFlag("nest_reached"))}};
+  Hotspot altar = spot("altar", 170);
+  altar.OnUseWith = {{"gem", Seq(TakeAway("gem"), SetFlag("gem_placed"),
+                                 If(Flag("feather_placed"), ShowEnd(en("Done"))))},
+                     {"feather", Seq(TakeAway("feather"), SetFlag("feather_placed"),
+                                     If(Flag("gem_placed"), ShowEnd(en("Done"))))}};
+  Hotspot parrot = spot("parrot", 210);
+  parrot.OnTalk = If(Not(Flag("asked")), Seq(SetFlag("asked"), Say("player", en("Hello."))));
+  room.Hotspots = {table, box, shed, tree, altar, parrot};
+  g->SceneManager->Set(room);
+  for (const char* item : {"key", "gem", "ladder", "feather"}) {
+    g->ItemManager->Register(Item{.Name = item, .Description = en(item)});
+  }
+  return g;
+}
+
 }  // namespace tolvane::exploretest

@@ -99,7 +99,7 @@ TEST(ExploreReport, DeadEndScriptIsTheShortestWayInAndTheSummaryNamesTheLastMove
   EXPECT_NE(ending.find("use coin machine\nidle\nexpect ended\n"), std::string::npos) << ending;
   EXPECT_TRUE(rep.warnings.empty());
   const std::string dot = readText(JoinPath(dir, "graph.dot"));
-  EXPECT_NE(dot.find("s0 -> s1 [label=\"use take table\"]"), std::string::npos) << dot;
+  EXPECT_NE(dot.find("g0 -> g1 [label=\"use take table\"]"), std::string::npos) << dot;
   EXPECT_NE(dot.find("fillcolor=\"#ea9999\""), std::string::npos) << dot;
   EXPECT_NE(dot.find("shape=doubleoctagon"), std::string::npos) << dot;
 }

@@ -1,0 +1,47 @@
+// The puzzle chart: the story's milestones and which of them every way to an ending needs
+// before which others, read from the explored states; and the state graph merged into a
+// picture one can read.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tolvane {
+
+class Game;
+struct exploreResult;
+
+// What a state has achieved, for the milestones: "flag:NAME" set, "item:NAME" carried,
+// "scene:NAME" entered at least once, "node:DIALOG/NODE" open. Sorted.
+std::vector<std::string> StateFacts(const Game& g);
+
+struct puzzleMilestone {
+  std::string label;      // "got key, key_taken set": the events that always happen together
+  bool optional = false;  // some winning routes do without it
+};
+
+struct puzzleChart {
+  std::vector<puzzleMilestone> milestones;
+  // i before j: on every winning route milestone i has happened when j first does. Reduced:
+  // an order implied by two others is left out.
+  std::vector<std::pair<int, int>> before;
+  std::vector<std::string> endings;               // the end cards' texts
+  std::vector<std::pair<int, int>> beforeEnding;  // milestone, ending
+};
+
+// Milestones are what a move achieves for the first time on a route that can still win: a flag
+// set, an item obtained or used up, a scene entered, a dialog node reached. Needs the explored
+// states' facts and which of them are dead.
+puzzleChart BuildPuzzleChart(const exploreResult& r);
+
+// Graphviz text, drawn top-down from the start to the endings; optional milestones dashed.
+std::string PuzzleDot(const puzzleChart& c, const std::string& title);
+
+// The state graph with the states of one scene and one set of achievements drawn as one node
+// (the count of states it stands for in its label), so a story of hundreds of states reads.
+std::string MergedGraphDot(const exploreResult& r, const std::string& title);
+
+// The attributes that keep a rendered graph within 4000 pixels a side at 100 dots an inch.
+inline constexpr const char* kGraphBounds = "  graph [size=\"40,40\", dpi=100];\n";
+
+}  // namespace tolvane
