@@ -317,6 +317,13 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r, bool
          << "):" << (v.empty() ? " none" : "") << "\n";
     for (const std::string& x : v) full << "  " << x << "\n";
   }
+  // Only said when there is something to say: texts made as the game runs that overflow.
+  if (!r.seen.textsCut.empty()) {
+    sum << "  texts that do not fit where they were shown: " << r.seen.textsCut.size()
+        << " (listed in the report)\n";
+    full << "texts that do not fit where they were shown:\n";
+    for (const std::string& x : r.seen.textsCut) full << "  " << x << "\n";
+  }
 
   if (!facts.opaque.empty()) {
     sum << "  (" << facts.opaque.size()

@@ -11,6 +11,7 @@
 #include "engine/core/view.h"
 #include "engine/core/world.h"
 #include "engine/dialog/runtime.h"
+#include "engine/lint/fit.h"
 #include "engine/play/use.h"
 
 namespace tolvane {
@@ -29,6 +30,7 @@ void exploreSeen::merge(const exploreSeen& o) {
   items.insert(o.items.begin(), o.items.end());
   itemsUsed.insert(o.itemsUsed.begin(), o.itemsUsed.end());
   flags.insert(o.flags.begin(), o.flags.end());
+  textsCut.insert(o.textsCut.begin(), o.textsCut.end());
 }
 
 bool ChooseOffered(Game& g, int n) {
@@ -151,6 +153,7 @@ void exploreSession::NoteState(exploreSeen& seen) {
       for (int idx : v.OfferedChoices()) seen.choices.insert({v.Dialog(), node, idx});
     }
   }
+  for (const Finding& f : CheckShownTexts(*g)) seen.textsCut.insert(f.Text());
 }
 
 settleEnd exploreSession::Settle(exploreSeen& seen) {

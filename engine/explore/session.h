@@ -36,6 +36,7 @@ struct exploreSeen {
   std::set<std::pair<std::string, std::string>> nodes;          // dialog, node
   std::set<std::tuple<std::string, std::string, int>> choices;  // dialog, node, index
   std::set<std::string> scenes, items, itemsUsed, flags;
+  std::set<std::string> textsCut;  // texts built as the game runs that do not fit their box
   void merge(const exploreSeen& o);
 };
 

@@ -107,7 +107,11 @@ class langScope {
 
 class fitter {
  public:
-  explicit fitter(const Game& g) : g(g), s(scratchOf(g)), u(findLayouts(*s->WidgetManager)) {}
+  explicit fitter(const Game& g)
+      : g(g), owned(scratchOf(g)), s(owned.get()), u(findLayouts(*s->WidgetManager)) {}
+  // Lays the texts out in a running game, as it stands; only the measures that arrange nothing
+  // may be used.
+  explicit fitter(Game& live) : g(live), s(&live), u(findLayouts(*live.WidgetManager)) {}
 
   // --- The boxes. Each returns the pixels lacking (0: it fits) and says why in `why`. -------
 
@@ -371,7 +375,8 @@ class fitter {
   }
 
   const Game& g;
-  std::unique_ptr<Game> s;
+  std::unique_ptr<Game> owned;
+  Game* s;
   layouts u;
   std::pair<int, int> blockedRows{INT32_MIN, INT32_MIN};
   std::vector<std::pair<std::string, std::vector<bool>>> blocked;
@@ -390,7 +395,7 @@ class findings {
     ++e.cases;
     if (lack > e.lack) {
       e.lack = lack;
-      e.finding = {id + " (" + lang + ")",
+      e.finding = {lang.empty() ? id : id + " (" + lang + ")",
                    Sprintf("%s: %s, %d pixels lacking: %q", {box, why, lack, shown}) +
                        (detail.empty() ? "" : " (" + detail + ")")};
     }
@@ -551,17 +556,28 @@ std::vector<Finding> CheckShownTexts(Game& g) {
   fitter f(g);
   findings found;
   std::string why;
-  const Runtime& rt = g.rt();
-  if (rt.hud.speech.Active) {
-    // The real bubble, where the speaker stands now.
-    const SpeechBubble* sb = f.ui().speech;
-    if (sb) {
-      const SpeechBubble::layout l = sb->place(g);
-      const int lack = int(l.box.W) - (g.Width - 4);
-      found.add(Lang, "speech", "speech bubble", lack, "wider than the screen", rt.hud.speech.Text);
-      found.add(Lang, "speech", "speech bubble", int(l.box.Y + l.box.H) - (g.Height - 2),
-                "taller than the screen", rt.hud.speech.Text);
+  Runtime& rt = g.rt();
+  if (const SpeechBubble* sb = f.ui().speech) {
+    // The line showing now, and the lines spoken before, each in a bubble over its speaker
+    // where the speaker stands now.
+    const speechState shown = rt.hud.speech;
+    std::vector<std::pair<std::string, std::string>> lines;
+    if (shown.Active) lines.emplace_back(shown.Speaker, shown.Text);
+    for (const LogMessage& m : rt.log.lines) {
+      if (m.Kind == LogResponse && VoiceOf(g, m.Speaker) == VoiceBubble) {
+        lines.emplace_back(m.Speaker, m.Text);
+      }
     }
+    for (const auto& [speaker, text] : lines) {
+      rt.hud.speech = {true, speaker, text};
+      const SpeechBubble::layout l = sb->place(g);
+      const std::string id = "a line of " + (speaker.empty() ? std::string("nobody's") : speaker);
+      found.add(Lang, id, "speech bubble", int(l.box.W) - (g.Width - 4), "wider than the screen",
+                text);
+      found.add(Lang, id, "speech bubble", int(l.box.Y + l.box.H) - (g.Height - 2),
+                "taller than the screen", text);
+    }
+    rt.hud.speech = shown;
   }
   if (!rt.hud.flash.empty()) {
     found.add(Lang, "flash", "status line", f.statusLine(rt.hud.flash, why), why, rt.hud.flash);

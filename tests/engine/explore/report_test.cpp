@@ -13,6 +13,7 @@
 #include "engine/model/widget.h"
 #include "engine/play/player.h"
 #include "engine/play/script.h"
+#include "engine/widget/topbar.h"
 #include "engine/widget/verb_radial.h"
 #include "platform/sys/files.h"
 
@@ -79,6 +80,29 @@ TEST(ExploreReport, TheWinningMovesFlagIsSetAndATwoLineEndCardKeepsItsScriptWhol
     EXPECT_TRUE(p.ok()) << f.name << ": " << p.error->Text() << "\n" << f.text;
   }
   EXPECT_TRUE(rep.warnings.empty()) << rep.warnings.front();
+}
+
+// A text made as the game runs: the clock a move sets runs into the top bar's left text.
+TEST(ExploreReport, ATextBuiltAtRunTimeThatOverflowsIsListed) {
+  auto build = [] {
+    auto g = CoinGame();
+    Scene room = g->SceneManager->MustGet(testsupport::kStartRoom);
+    room.Title = exploretest::en("The long hall of the old house");
+    room.Hotspots[0].OnLook = SetVar("time", "Day one, a quarter past seven in the morning");
+    g->SceneManager->Set(room);
+    g->WidgetManager->Register(MakeWidget(TopBar{.Name = "top", .TimeVar = "time"}));
+    return g;
+  };
+  exploreResult r = Explore(build, {});
+  exploreReport rep = BuildReport(build, r);
+  EXPECT_NE(rep.summary.find("texts that do not fit where they were shown: 1"), std::string::npos)
+      << rep.summary;
+  EXPECT_NE(rep.full.find("widget/top/time: top bar: the left text runs into it"),
+            std::string::npos)
+      << rep.full;
+  // Without the long clock nothing is said of it.
+  exploreReport plain = BuildReport(CoinGame, Explore(CoinGame, {}));
+  EXPECT_EQ(plain.summary.find("do not fit"), std::string::npos);
 }
 
 TEST(ExploreReport, DeadEndScriptIsTheShortestWayInAndTheSummaryNamesTheLastMove) {
