@@ -297,7 +297,10 @@ std::optional<std::string> intoKitchenWithMenu(Game& g, engine& e) {
   auto idle = [&](int atLeast, int x, int y) {
     for (int i = 0; i < 2000; ++i) {
       e.Update(mouse(x, y));
-      if (i >= atLeast && !View(g).ScriptRunning() && !View(g).FadingOut()) return true;
+      // The player walks up to the door on his own, with no script running.
+      if (i >= atLeast && !View(g).ScriptRunning() && !View(g).FadingOut() &&
+          !View(g).CharacterWalking("player"))
+        return true;
     }
     return false;
   };

@@ -2,6 +2,8 @@
 // over the graph a game keeps (built once per set of walkboxes; its build is timed on its own).
 // When the program ends, a summary prints each median, the budget of 1 ms at 1000 boxes and the
 // log-log slope from 40 to 1000 boxes (budget 1.2: no worse than linear), with the load average.
+// Click-to-walk: a left click on the far corner of a scene of 1000 walkboxes, through the scene's
+// click handling to the player's new path (the same 1 ms budget), beside pathfind in the same run.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -10,10 +12,15 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/bench_util.h"
+#include "engine/core/game.h"
+#include "engine/core/view.h"
+#include "engine/core/world.h"
+#include "engine/run/loop.h"
 #include "engine/scene/path.h"
 
 namespace {
@@ -86,6 +93,18 @@ struct Summary {
           grid ? "grid" : "strip", t1000 / 1e6, t1000 / 1e6, slope, buildSlope,
           ok ? "ok" : "OVER BUDGET");
     }
+    for (bool grid : {true, false}) {
+      auto it = samples().find(key("click_walk", grid, 1000));
+      if (it == samples().end()) continue;
+      const double t = median(it->second);
+      const double pf = median(samples()[key("pathfind", grid, 1000)]);
+      const bool ok = t <= 1e6;
+      allOk = allOk && ok;
+      std::printf(
+          "  %-5s click-to-walk 1000 boxes %.3f ms (budget 1 ms, %.3fx; pathfind alone %.3f ms)"
+          "  %s\n",
+          grid ? "grid" : "strip", t / 1e6, t / 1e6, pf / 1e6, ok ? "ok" : "OVER BUDGET");
+    }
     std::printf("%s\n", allOk ? "pathfinding within budget" : "PATHFINDING OVER BUDGET");
   }
 } summary;
@@ -128,6 +147,54 @@ void BM_GraphBuild(benchmark::State& state, bool grid) {
   });
 }
 
+// A game whose one scene has the boxes and walks the player where a click lands.
+std::unique_ptr<Game> clickGame(const std::vector<Polygon>& boxes) {
+  auto g = New(Game{.Title = "bench",
+                    .Width = 320,
+                    .Height = 200,
+                    .StartStage = "world",
+                    .StartScene = "room",
+                    .Player = "hero",
+                    .WalkOnClick = true});
+  // The layout is larger than the screen: the scene area takes it all.
+  g->SceneRect = Rectangle{0, 0, 1e5, 1e5};
+  g->CharacterManager->Register(Character{.Name = "hero"});
+  g->AssetManager->Register(Asset{.Name = "room", .Path = "tolvane-bench-missing/room.png"});
+  g->SceneManager->Register(
+      Scene{.Name = "room",
+            .Walkboxes = boxes,
+            .Actors = std::vector<SceneActor>{{"hero", {cell / 2, cell / 2}}}});
+  g->StageManager->Register(Stage{.Name = "world", .World = true});
+  return g;
+}
+
+void BM_ClickWalk(benchmark::State& state, bool grid) {
+  const int n = static_cast<int>(state.range(0));
+  const std::vector<Polygon> boxes = layout(grid, n);
+  auto g = clickGame(boxes);
+  if (prepareRun(*g)) {
+    state.SkipWithError("the game did not start");
+    return;
+  }
+  const Point start{cell / 2, cell / 2}, goal = farCorner(grid, n);
+  FrameInput click;
+  click.MouseX = static_cast<int>(goal.X);
+  click.MouseY = static_cast<int>(goal.Y);
+  click.LeftPressed = true;
+  g->Input.poll(click);
+  handleSceneInput(*g);
+  if (!View(*g).CharacterWalking("hero")) {
+    state.SkipWithError("the click did not walk the player");
+    return;
+  }
+  timed(state, key("click_walk", grid, n), [&] {
+    g->PlaceCharacter("hero", start);
+    g->Input.poll(click);
+    handleSceneInput(*g);
+    benchmark::DoNotOptimize(g.get());
+  });
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
   for (int n : kSizes) b->Arg(n);
   b->Unit(benchmark::kMicrosecond)->Repetitions(7)->MinTime(0.05)->ReportAggregatesOnly(true);
@@ -135,6 +202,20 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK_CAPTURE(BM_Pathfind, grid, true)->Name("pathfind_grid")->Apply(sizes);
 BENCHMARK_CAPTURE(BM_Pathfind, strip, false)->Name("pathfind_strip")->Apply(sizes);
+BENCHMARK_CAPTURE(BM_ClickWalk, grid, true)
+    ->Name("click_walk_grid")
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(7)
+    ->MinTime(0.05)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_ClickWalk, strip, false)
+    ->Name("click_walk_strip")
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(7)
+    ->MinTime(0.05)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_GraphBuild, grid, true)->Name("walk_graph_build_grid")->Apply(sizes);
 BENCHMARK_CAPTURE(BM_GraphBuild, strip, false)->Name("walk_graph_build_strip")->Apply(sizes);
 

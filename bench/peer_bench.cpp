@@ -20,6 +20,7 @@
 #include "bench/bench_util.h"
 #include "engine/character/draw.h"
 #include "engine/i18n/font.h"
+#include "engine/util/geometry.h"
 #include "platform/gfx/image.h"
 
 #ifdef TOLVANE_HAVE_DEMO
@@ -374,7 +375,10 @@ void BM_Kitchen(benchmark::State& state) {
   auto idle = [&](int atLeast, int x, int y) {
     for (int i = 0; i < 2000; ++i) {
       e.Update(mouse(x, y));
-      if (i >= atLeast && !View(*g).ScriptRunning() && !View(*g).FadingOut()) return true;
+      // The player walks up to the door on his own, with no script running.
+      if (i >= atLeast && !View(*g).ScriptRunning() && !View(*g).FadingOut() &&
+          !View(*g).CharacterWalking("player"))
+        return true;
     }
     return false;
   };

@@ -3,10 +3,15 @@
 # A CTest test that plays SCRIPT headless with the game program TARGET (`TARGET --play SCRIPT`)
 # and passes when every expectation in it holds. SCRIPT is relative to the calling directory;
 # frames, log.txt, state.json and the run's saves go to <build dir>/play/NAME. ARGS are passed on
-# (--until, --frames, --clock). Usable from a game's own project once it has the engine.
+# (--until, --frames, --clock). Usable from a game's own project once it has the engine; in a
+# browser build it and the explore test below do nothing.
 include_guard(GLOBAL)
 
 function(tolvane_add_play_test NAME TARGET SCRIPT)
+  # A browser build has no headless program to play with.
+  if(EMSCRIPTEN)
+    return()
+  endif()
   cmake_parse_arguments(PARSE_ARGV 3 TPT "" "" "ARGS")
   if(TPT_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "tolvane_add_play_test(${NAME}): unexpected ${TPT_UNPARSED_ARGUMENTS}")
@@ -20,4 +25,30 @@ function(tolvane_add_play_test NAME TARGET SCRIPT)
   set_tests_properties(${NAME} PROPERTIES
     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
     LABELS play)
+endfunction()
+
+# tolvane_add_explore_test(NAME TARGET [ARGS ...])
+#
+# A CTest test that explores every state of the game program TARGET (`TARGET --explore`) and
+# fails on a dead end (a state from which no ending can be reached) and on an exploration that
+# stopped at its state bound, which proves nothing about the states beyond it. The report, the
+# scripts to each ending and dead end and the graph go to <build dir>/explore/NAME. ARGS are
+# passed on (--max-states, --jobs).
+function(tolvane_add_explore_test NAME TARGET)
+  if(EMSCRIPTEN)
+    return()
+  endif()
+  cmake_parse_arguments(PARSE_ARGV 2 TET "" "" "ARGS")
+  if(TET_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "tolvane_add_explore_test(${NAME}): unexpected ${TET_UNPARSED_ARGUMENTS}")
+  endif()
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/explore/${NAME}")
+  add_test(NAME ${NAME}
+           COMMAND ${TARGET} --explore --out "${out}" ${TET_ARGS}
+           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  # A dead end exits 1; a bound that was hit is only said.
+  set_tests_properties(${NAME} PROPERTIES
+    ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
+    FAIL_REGULAR_EXPRESSION "the exploration is incomplete"
+    LABELS explore)
 endfunction()

@@ -28,26 +28,4 @@ set(TOLVANE_WEB_CATCHING ${CMAKE_CURRENT_LIST_DIR}/../platform/window/web/except
 add_compile_options("SHELL:-s EXCEPTION_CATCHING_ALLOWED=@${TOLVANE_WEB_CATCHING}")
 add_link_options("SHELL:-s EXCEPTION_CATCHING_ALLOWED=@${TOLVANE_WEB_CATCHING}")
 
-# Only the frames between main and the page's loop are suspended at each animation frame; the
-# rest of the program runs uninstrumented, at full speed. So the game's loop must be entered
-# from main through tolvane::Main or Run, as the demo and the starter game do.
-set(TOLVANE_WEB_ASYNCIFY_ONLY ${CMAKE_CURRENT_LIST_DIR}/../platform/window/web/asyncify_only.json)
-set(TOLVANE_WEB_SHELL ${CMAKE_CURRENT_LIST_DIR}/../platform/window/web/index.html)
-
-# Makes <target> the page: index.html, index.js and index.wasm in the build folder's root. The
-# page is copied beside the script rather than made by emcc, whose HTML minifier fails here.
-function(tolvane_web_page target)
-  set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX .js
-                                             RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-  target_link_options(${target} PRIVATE
-    -sENVIRONMENT=web
-    -sALLOW_MEMORY_GROWTH=1
-    -sINITIAL_MEMORY=33554432
-    -sASYNCIFY
-    "SHELL:-s ASYNCIFY_ONLY=@${TOLVANE_WEB_ASYNCIFY_ONLY}"
-    -lidbfs.js)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${TOLVANE_WEB_ASYNCIFY_ONLY})
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TOLVANE_WEB_SHELL} ${CMAKE_BINARY_DIR}/index.html
-    VERBATIM)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/web_game.cmake)

@@ -9,21 +9,8 @@ Polygon floorStrip() {
   return PolyRect(10, 135, 300, 25);
 }
 
-namespace {
-
-// Back from the kitchen the player comes in by the door, where he left, not where he woke up.
-ActionPtr enterByTheDoor() {
-  return Custom([](Ctx& ctx) {
-    Game& g = *ctx.Game;
-    if (g.PreviousScene() == "kitchen") g.PlaceCharacter("player", {260, 145});
-    return StatusDone;
-  });
-}
-
-}  // namespace
-
 Scene Bedroom() {
-  ActionPtr takeKey = Seq(Walk("player", {130, 145}), Give("key"), SetFlag("key_taken"));
+  ActionPtr takeKey = Seq(Give("key"), SetFlag("key_taken"));
   return Scene{
       .Name = "bedroom",
       .Title = hu("Hálószoba"),
@@ -44,16 +31,21 @@ Scene Bedroom() {
                .OnUse = If(Flag("key_taken"), say("Már elvittem a kulcsot."),
                            Seq(takeKey, say("Megvan a kulcs."))),
                .OnTake = If(Flag("key_taken"), say("Már elvittem."),
-                            Seq(takeKey, say("Pont jól jöhet.")))},
-              {.Name = "door",
-               .Area = Rectangle{260, 50, 40, 90},
-               .Label = hu("ajtó"),
-               .OnLook = say("Az ajtó a konyhába vezet."),
-               .OnUse = Seq(Walk("player", {260, 145}), GoTo("kitchen"))},
+                            Seq(takeKey, say("Pont jól jöhet."))),
+               .WalkTo = Point{130, 145},
+               .Face = FacingUp},
           },
+      // The kitchen door: walked to, then through; he comes in by the kitchen's own door.
+      .Exits = {{.To = "kitchen",
+                 .Label = hu("ajtó"),
+                 .Area = Rectangle{260, 50, 40, 90},
+                 .OnLook = say("Az ajtó a konyhába vezet."),
+                 .WalkTo = Point{260, 145},
+                 .Face = FacingRight,
+                 .Arrive = Point{40, 145},
+                 .ArriveFace = FacingRight}},
       .Walkboxes = std::vector<Polygon>{floorStrip()},
       .Actors = std::vector<SceneActor>{{"player", {160, 145}}},
-      .OnEnter = enterByTheDoor(),
       .Props = {{.Name = "key",
                  .Picture = "prop/key_on_nightstand",
                  .At = {141, 94},

@@ -13,13 +13,11 @@ ActionPtr victoryWhenReady() {
 }
 
 ActionPtr openCupboard() {
-  return Seq(Walk("player", {70, 145}), say("Klikk."), SetFlag("cupboard_open"), Give("beans"),
-             TakeAway("key"));
+  return Seq(say("Klikk."), SetFlag("cupboard_open"), Give("beans"), TakeAway("key"));
 }
 
 ActionPtr takeMug() {
-  return Seq(Walk("player", {125, 145}), Give("mug"), SetFlag("mug_taken"),
-             say("Egy bögre, kérem."));
+  return Seq(Give("mug"), SetFlag("mug_taken"), say("Egy bögre, kérem."));
 }
 
 }  // namespace
@@ -39,13 +37,17 @@ Scene Kitchen() {
                             say("Konyhaszekrény. Zárva.")),
                .OnUse = If(Flag("cupboard_open"), say("Már nyitva van."),
                            If(HasItem("key"), openCupboard(), say("Zárva. Kéne egy kulcs."))),
-               .OnUseWith = {{"key", openCupboard()}}},
+               .OnUseWith = {{"key", openCupboard()}},
+               .WalkTo = Point{70, 145},
+               .Face = FacingUp},
               {.Name = "shelf",
                .Area = Rectangle{115, 45, 35, 50},
                .Label = hu("polc"),
                .OnLook = say("A polc tele bögrékkel."),
                .OnUse = If(Flag("mug_taken"), say("Már elvettem egyet."), takeMug()),
-               .OnTake = If(Flag("mug_taken"), say("Tiszta már mind elfogyott."), takeMug())},
+               .OnTake = If(Flag("mug_taken"), say("Tiszta már mind elfogyott."), takeMug()),
+               .WalkTo = Point{125, 145},
+               .Face = FacingUp},
               {.Name = "coffee_machine",
                .Area = Rectangle{160, 75, 50, 55},
                .Label = hu("kávéfőző"),
@@ -54,22 +56,24 @@ Scene Kitchen() {
                            RunScript("victory"), say("Még hiányzik valami. Bab? Bögre?")),
                .OnUseWith =
                    {
-                       {"beans", Seq(Walk("player", {180, 145}), SetFlag("coffee_has_beans"),
-                                     TakeAway("beans"), say("Bab a helyén."), victoryWhenReady())},
-                       {"mug", Seq(Walk("player", {180, 145}), SetFlag("coffee_has_mug"),
-                                   TakeAway("mug"), say("Bögre a helyén."), victoryWhenReady())},
-                   }},
-              {.Name = "cat",
-               .Area = Rectangle{195, 118, 35, 22},
-               .Label = hu("Cirmos"),
-               .OnLook = say("Cirmos, a házikedvencem."),
-               .OnTalk = RunDialog("cat_morning")},
-              {.Name = "door",
-               .Area = Rectangle{0, 40, 22, 90},
-               .Label = hu("ajtó"),
-               .OnLook = say("Vissza a hálóba."),
-               .OnUse = Seq(Walk("player", {20, 145}), GoTo("bedroom"))},
+                       {"beans", Seq(SetFlag("coffee_has_beans"), TakeAway("beans"),
+                                     say("Bab a helyén."), victoryWhenReady())},
+                       {"mug", Seq(SetFlag("coffee_has_mug"), TakeAway("mug"),
+                                   say("Bögre a helyén."), victoryWhenReady())},
+                   },
+               .WalkTo = Point{180, 145},
+               .Face = FacingUp},
           },
+      // The cat is clickable as a character (setup.cpp); the door back is the exit, and he
+      // comes into the bedroom by its door, not where he woke up.
+      .Exits = {{.To = "bedroom",
+                 .Label = hu("ajtó"),
+                 .Area = Rectangle{0, 40, 22, 90},
+                 .OnLook = say("Vissza a hálóba."),
+                 .WalkTo = Point{20, 145},
+                 .Face = FacingLeft,
+                 .Arrive = Point{260, 145},
+                 .ArriveFace = FacingLeft}},
       .Walkboxes = std::vector<Polygon>{floorStrip()},
       .Triggers = {{.Name = "kitchen_with_key_hint",
                     .When = And(HasItem("key"), Not(Flag("cupboard_open"))),

@@ -131,14 +131,19 @@ Character Player() {
 }
 
 Character Cat() {
-  // Named as the kitchen's hotspot and the chat call it, in the panel and the dialog too.
+  // Named as the chat calls it, in the panel and the dialog too. The player walks up to its left
+  // before looking at it or talking to it.
   return Character{.Name = "cat",
                    .Label = hu("Cirmos"),
                    .Sprite = "spr/cat",
                    .Speed = 40,
                    .SpeechColor = hex("c8c8ffff"),
                    .W = 34,
-                   .H = 20};
+                   .H = 20,
+                   .Hotspot = MakeHotspot({.OnLook = say("Cirmos, a házikedvencem."),
+                                           .OnTalk = RunDialog("cat_morning"),
+                                           .WalkTo = Point{-32, 3},
+                                           .Face = FacingRight})};
 }
 
 void registerUI(Game& g) {
@@ -195,7 +200,8 @@ std::unique_ptr<Game> Build() {
                 .StartScript = "intro",
                 .StartTheme = "bogrevar",
                 .Player = "player",  // so an item looked at in the inventory is described by him
-                .MaxLogLines = 64});
+                .MaxLogLines = 64,
+                .WalkOnClick = true});
   g->ThemeManager->Register(BogrevarTheme);
   for (const Asset& a : Assets) g->AssetManager->Register(a);
   g->CharacterManager->Register(Player());

@@ -1,6 +1,8 @@
 #include "engine/app/main.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/app/commands.h"
@@ -11,26 +13,36 @@ namespace tolvane {
 
 namespace {
 
-const char* const kUsage =
-    "usage:\n"
-    "  %s                    play the game in its window\n"
-    "  %s --lang XX [MODE]   the same, or any mode below, in language XX (xx-pseudo: long\n"
-    "                        accented texts for testing layouts)\n"
-    "  %s --play SCRIPT [--out DIR] [--until TICK] [--frames T1,T2,...] [--clock RFC3339]\n"
-    "                        play SCRIPT headless and check its expectations\n"
-    "                        (exit 0: all hold, 1: one failed, 2: the script does not parse)\n"
-    "  %s --record FILE [--out DIR]\n"
-    "                        play in the window, writing every input event to FILE as a\n"
-    "                        script for --play (and the final log and state to DIR)\n"
-    "  %s --check            check the content's cross-references (exit 1 on a finding)\n"
-    "  %s --explore [--out DIR] [--max-states N] [--jobs N] [--full-graph]\n"
-    "                        explore every reachable state; report endings and dead ends;\n"
-    "                        draw the puzzle chart and the state graph (every state: "
-    "--full-graph)\n"
-    "  %s --texts export FILE.po --lang XX | --texts check [--lang XX]...\n"
-    "                        write the texts as a PO file for translators; list the texts\n"
-    "                        each language lacks (exit 1 when one does)\n"
-    "  %s --help             this list\n";
+// Each mode's synopsis after the program's name, and its description. A short synopsis shares
+// its line with the description; a long one has it on the lines below. Either way the
+// descriptions start in one column, whatever the program is called.
+struct ModeHelp {
+  const char* synopsis;
+  const char* description;  // lines separated by '\n'
+};
+
+const ModeHelp kModes[] = {
+    {"", "play the game in its window"},
+    {"--lang XX [MODE]",
+     "the same, or any mode below, in language XX (xx-pseudo: long\n"
+     "accented texts for testing layouts)"},
+    {"--play SCRIPT [--out DIR] [--until TICK] [--frames T1,T2,...] [--clock RFC3339]",
+     "play SCRIPT headless and check its expectations\n"
+     "(exit 0: all hold, 1: one failed, 2: the script does not parse)"},
+    {"--record FILE [--out DIR]",
+     "play in the window, writing every input event to FILE as a\n"
+     "script for --play (and the final log and state to DIR)"},
+    {"--check", "check the content's cross-references (exit 1 on a finding)"},
+    {"--explore [--out DIR] [--max-states N] [--jobs N] [--full-graph]",
+     "explore every reachable state; report endings and dead ends;\n"
+     "draw the puzzle chart and the state graph (every state: --full-graph)"},
+    {"--texts export FILE.po --lang XX | --texts check [--lang XX]...",
+     "write the texts as a PO file for translators; list the texts\n"
+     "each language lacks (exit 1 when one does)"},
+    {"--help", "this list"},
+};
+
+constexpr size_t kShortSynopsis = 10;
 
 std::string baseName(const char* argv0) {
   std::string s = argv0 ? argv0 : "game";
@@ -38,15 +50,33 @@ std::string baseName(const char* argv0) {
   return slash == std::string::npos ? s : s.substr(slash + 1);
 }
 
-std::string usageText(const std::string& p) {
-  std::string out;
-  const char* fmt = kUsage;
-  for (const char* c = fmt; *c; ++c) {
-    if (c[0] == '%' && c[1] == 's') {
-      out += p;
-      ++c;
-    } else {
-      out += *c;
+std::string usageText(const std::string& program) {
+  size_t widest = 0;
+  for (const ModeHelp& m : kModes) {
+    const size_t n = std::string_view(m.synopsis).size();
+    if (n <= kShortSynopsis) widest = std::max(widest, n);
+  }
+  const size_t column = 2 + program.size() + 1 + widest + 2;
+  std::string out = "usage:\n";
+  for (const ModeHelp& m : kModes) {
+    const std::string_view synopsis = m.synopsis;
+    std::string line = "  " + program + (synopsis.empty() ? "" : " ") + std::string(synopsis);
+    const bool shared = synopsis.size() <= kShortSynopsis;
+    std::string_view rest = m.description;
+    bool first = true;
+    if (!shared) out += line + "\n";
+    while (!rest.empty()) {
+      const size_t nl = rest.find('\n');
+      const std::string_view text = rest.substr(0, nl);
+      if (first && shared) {
+        line.resize(column, ' ');
+        out += line;
+      } else {
+        out += std::string(column, ' ');
+      }
+      out += std::string(text) + "\n";
+      first = false;
+      rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
     }
   }
   return out;

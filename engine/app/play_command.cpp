@@ -137,9 +137,8 @@ int RecordCommand(const CommandArgs& a, const GameBuilder& build) {
   if (file.empty()) return UsageError(a, "--record needs a file to write");
 
   std::FILE* out = nullptr;
-  const std::string header = "# " + a.program + " --record, " + FormatLogStamp(Now()) +
-                             ". Replay: " + a.program + " --play " + file + "\n";
-  if (auto err = Recorder::Open(file, header, out)) {
+  if (auto err =
+          Recorder::Open(file, Recorder::Header(a.program, file, FormatLogStamp(Now())), out)) {
     WriteStderr(a.program + ": " + err->Text() + "\n");
     return 1;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -10,6 +11,19 @@
 #include "platform/gfx/color.h"
 
 namespace tolvane {
+
+struct Hotspot;
+// A hotspot shared by every copy of the record that carries it (engine/scene/scene.h makes one).
+using HotspotPtr = std::shared_ptr<const Hotspot>;
+
+// Which way a character looks. A hotspot or an exit may ask the player to turn so on arrival.
+enum Facing : int {
+  FacingNone = 0,  // as the walk left it
+  FacingLeft = 1,
+  FacingRight = 2,
+  FacingUp = 3,  // away from the viewer
+  FacingDown = 4,
+};
 
 struct AnimationClip {
   std::vector<Rectangle> Frames;  // sprite-sheet rectangles in playing order, in sprite pixels
@@ -47,6 +61,14 @@ struct Character {
   // clip falls back to the plain one. With MirrorLeft a missing "..._left" clip is its
   // "..._right" clip drawn mirrored, so a sheet need only face right.
   bool MirrorLeft = false;
+
+  // --- Clicking it (optional). ---
+  // A hotspot the player can point at while the character stands in the current scene: its area
+  // is the character's box wherever it walks (the hotspot's own Area is not used), tested before
+  // the scene's hotspots, the character drawn in front first. Its Name defaults to the
+  // character's, its Label to the character's display name; a WalkTo on it is an offset from the
+  // character's feet. Make one with MakeHotspot(Hotspot{...}).
+  HotspotPtr Hotspot;
 
   const std::string& GetName() const { return Name; }
   static const char* TypeLabel() { return "character"; }

@@ -15,9 +15,6 @@ struct IntRect {
   friend bool operator==(const IntRect&, const IntRect&) = default;
 };
 
-// The way a character looks, from its last step; a character that never walked faces the player.
-enum Facing : int { FacingDown = 0, FacingUp = 1, FacingLeft = 2, FacingRight = 3 };
-
 struct runtimeChar {
   Character def;
   Point pos;
@@ -27,7 +24,9 @@ struct runtimeChar {
   std::string currentClip;
   double clipElapsed = 0;
   int clipFrame = 0;
-  Facing facing = FacingDown;
+  // From its last step, or as a walk-to or an arrival turned it; never walked: it faces the
+  // player (FacingNone looks as FacingDown).
+  Facing facing = FacingNone;
   bool clipMirrored = false;  // currentClip is a right-facing clip shown for the left
 
   // The sprite-sheet rectangle of the frame to show, or false.

@@ -52,6 +52,11 @@ void placeActors(Game& g, const std::string& sceneName) {
 void walkCharacter(Game& g, const std::string& name, Point to) {
   auto it = g.rt().cast.chars.find(name);
   if (it == g.rt().cast.chars.end()) return;
+  // A walk ordered by a script replaces the player's own: what the player walked to is dropped.
+  if (name == g.Player) {
+    g.rt().scene.approach.reset();
+    g.rt().scene.clickWalk = false;
+  }
   static const std::vector<Polygon> none;
   const std::vector<Polygon>* boxes = &none;
   if (!g.rt().scene.current.empty()) {
@@ -72,6 +77,8 @@ bool characterMoving(const Game& g, const std::string& name) {
 
 void tickCharacters(Game& g, double dt) {
   tickProps(g, dt);
+  // A dialog stops the player where a click sent him; a walk its actions order goes on.
+  if (g.rt().scene.clickWalk && dialogActive(g)) cancelApproach(g);
   for (auto& [name, c] : g.rt().cast.chars) {
     tickAnimation(c, dt, speaking(g, name));
     if (!c.moving) continue;
@@ -99,11 +106,16 @@ void tickCharacters(Game& g, double dt) {
     c.pos.X += dx / d * step;
     c.pos.Y += dy / d * step;
   }
+  arriveAtApproach(g);
 }
 
 bool Game::PlaceCharacter(const std::string& name, Point at) {
   runtimeChar* c = rt().cast.Find(name);
   if (!c) return false;
+  if (name == Player) {
+    rt().scene.approach.reset();
+    rt().scene.clickWalk = false;
+  }
   c->pos = c->target = at;
   c->path.clear();
   c->moving = false;

@@ -86,6 +86,7 @@ const std::string& Game::HoverLabel() const {
 }
 void Game::SetHoverLabel(const std::string& s) {
   rt().hud.hoverLabel = s;
+  rt().hud.hoverItem.clear();
 }
 void Game::GoToStage(const std::string& name) {
   rt().stage.pending.stage = name;

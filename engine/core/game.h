@@ -96,6 +96,12 @@ class Game {
   // The folder on disk of the lang/XX.po translations; empty: "assets/lang" among the assets.
   std::string TextsDir;
 
+  // --- Walking (optional). ---
+  // A left click on empty scene space walks the player there, along the walkboxes (outside them:
+  // to the nearest walkable point); a new click replaces the walk, and a dialog, a scene change
+  // or a load stops it. A scene's own WalkOnClick overrides this.
+  bool WalkOnClick = false;
+
   // --- What the game holds while it runs. ----------------------------------------------------
 
   // The story's progress and the player's things; replaced at every world start and load.
@@ -165,7 +171,19 @@ class Game {
   Text CharacterLabel(const std::string& name) const;
   Text ItemLabel(const std::string& name) const;
 
+  // Applies the verb, or the held item, to h. A hotspot with a WalkTo point first walks the player
+  // there (when the player stands in the scene) and acts on arrival.
   void InvokeVerb(const Hotspot* h, const std::string& verb);
+  // Holding item held, clicking item other in the inventory: the first of held's OnUseWith entry
+  // for other, other's entry for held, held's OnUseWithAny, other's OnUseWithAny is queued and
+  // logged as a use-with; none: "Not that.". The held item is let go either way.
+  void CombineItems(const std::string& held, const std::string& other);
+  // Whether clicking one item while holding another combines them: some item has an OnUseWith
+  // entry naming a registered item, or an OnUseWithAny. Otherwise the click holds the other.
+  bool ItemsCombine() const;
+  // The item under the pointer in the inventory (its label becomes the hover label), so the hover
+  // line can read "use A with B"; cleared with the hover label.
+  void SetHoverItem(const std::string& name);
   std::string HoverHint() const;
 
   void DrawText(Image& dst, const std::string& s, int x, int y,

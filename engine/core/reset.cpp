@@ -7,6 +7,8 @@ namespace tolvane {
 void ResetWorld(Game& g) {
   Runtime& rt = g.rt();
   rt.cast.chars.clear();
+  rt.scene.approach.reset();
+  rt.scene.clickWalk = false;
   rt.dialogs = DialogRuntime{};
   rt.hud.speech = speechState{};
   rt.hud.endCard.clear();

@@ -10,7 +10,8 @@ namespace tolvane {
 namespace {
 
 // Runs at the darkest moment of the fade.
-void switchScene(Game& g, const std::string& prev, const std::string& name) {
+void switchScene(Game& g, const std::string& prev, const std::string& name,
+                 const std::optional<arrival>& in) {
   if (!prev.empty() && prev != name) g.rt().scene.previous = prev;
   if (!prev.empty()) {
     ActionPtr leave = g.SceneManager->MustRef(prev).OnLeave;
@@ -18,7 +19,13 @@ void switchScene(Game& g, const std::string& prev, const std::string& name) {
   }
   g.rt().scene.current = name;
   g.State.NoteVisit(name);
+  g.rt().scene.approach.reset();
+  g.rt().scene.clickWalk = false;
   placeActors(g, name);
+  if (in && !g.Player.empty() && g.CharacterInScene(g.Player) &&
+      g.PlaceCharacter(g.Player, in->at)) {
+    if (in->face != FacingNone) g.rt().cast.Find(g.Player)->facing = in->face;
+  }
   resetTriggers(g);
   const std::string music = g.SceneManager->MustRef(name).Music;
   if (!music.empty()) g.Audio.PlayMusic(music);
@@ -29,12 +36,16 @@ void switchScene(Game& g, const std::string& prev, const std::string& name) {
 }  // namespace
 
 void changeScene(Game& g, const std::string& name) {
+  changeScene(g, name, std::nullopt);
+}
+
+void changeScene(Game& g, const std::string& name, std::optional<arrival> in) {
   if (!g.SceneManager->Has(name)) {
     logf("changeScene: unknown %q", {name});
     return;
   }
   std::string prev = g.rt().scene.current;
-  g.rt().scene.transition.start([&g, prev, name] { switchScene(g, prev, name); });
+  g.rt().scene.transition.start([&g, prev, name, in] { switchScene(g, prev, name, in); });
 }
 
 }  // namespace tolvane

@@ -136,6 +136,15 @@ std::vector<std::string> GameView::Characters() const {
   return out;
 }
 
+std::string GameView::Approaching() const {
+  const auto& a = g_->rt().scene.approach;
+  return a ? a->hotspot : "";
+}
+Facing GameView::CharacterFacing(const std::string& name) const {
+  const runtimeChar* c = g_->rt().cast.Find(name);
+  return c ? c->facing : FacingNone;
+}
+
 bool GameView::ScriptRunning() const {
   return g_->rt().script.runner != nullptr;
 }

@@ -17,6 +17,7 @@ namespace tolvane {
 
 class Game;
 struct triggerState;
+enum Facing : int;
 
 class GameView {
  public:
@@ -71,6 +72,10 @@ class GameView {
   bool CharacterWalking(const std::string& name) const;
   std::string CharacterClip(const std::string& name) const;  // empty when none plays
   std::vector<std::string> Characters() const;               // sorted
+  // The hotspot the player walks to before acting on it; empty when none waits.
+  std::string Approaching() const;
+  // The way the character was last turned (by a walk-to or an arrival); none when not placed.
+  Facing CharacterFacing(const std::string& name) const;
 
   // What runs.
   bool ScriptRunning() const;  // an action holds the script slot

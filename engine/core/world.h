@@ -28,6 +28,7 @@ struct runtimeChar;
 struct DialogNode;
 struct Hotspot;
 struct Prop;
+struct arrival;
 class Image;
 
 // The game's parts, for engine code (actions, conditions) that needs them and not the author's
@@ -67,8 +68,10 @@ void prunePendingChoices(Game& g);
 
 // Scenes (scene_change.cpp, hotspots.cpp, triggers.cpp).
 void resolveDerived(Game& g);
-// Starts the fade; the switch happens at its darkest moment.
+// Starts the fade; the switch happens at its darkest moment. Coming in through an exit that
+// names an arrival places the player there.
 void changeScene(Game& g, const std::string& name);
+void changeScene(Game& g, const std::string& name, std::optional<arrival> in);
 void tickTriggers(Game& g);
 void resetTriggers(Game& g);
 // Whether the current scene's triggers would queue an action on the next update without a
@@ -95,6 +98,26 @@ void pickChoice(Game& g, int idx);
 
 // Scene clicks: the hover label, the right click's reset, the verb applied (verb_dispatch.cpp).
 void handleSceneInput(Game& g);
+// Whether applying the verb, or item (when not empty), to h would run or queue something rather
+// than only flash "nothing" or "not that"; changes nothing.
+bool UseActs(Game& g, const Hotspot& h, const std::string& verb, const std::string& item);
+// The player walks to a point because the player clicked; a walk-to waiting to act is dropped.
+void walkPlayerByClick(Game& g, Point to);
+// Drops the walk-to waiting to act, and stops the player when a click started the walk.
+void cancelApproach(Game& g);
+// Acts on the waiting walk-to once the player has stopped.
+void arriveAtApproach(Game& g);
+
+// Hit testing (hotspots.cpp).
+// What a click in the current scene can reach, in hit order: the hotspots carried by the
+// characters standing in it, the one drawn in front first, then the scene's own hotspots and its
+// exits'. Only those the player can point at now (props shown, areas given).
+std::vector<const Hotspot*> HotspotsInHitOrder(Game& g);
+// The character that carries h (Character::Hotspot), or empty.
+std::string CarrierOf(const Game& g, const Hotspot& h);
+// Where the player walks for h: its WalkTo, from the carrying character's feet when a character
+// carries it. h must have a WalkTo.
+Point WalkToPoint(Game& g, const Hotspot& h);
 
 // The message log (messages.cpp).
 void appendLog(Game& g, LogMessage m);

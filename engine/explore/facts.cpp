@@ -109,6 +109,7 @@ contentFacts CollectFacts(Game& g) {
     addText(f, "item " + name + " description", it.Description);
     walk(f, "item " + name + " use", it.OnUseSelf);
     for (const auto& [hs, a] : it.OnUseWith) walk(f, "item " + name + " on " + hs, a);
+    walk(f, "item " + name + " on any item", it.OnUseWithAny);
   }
   for (const std::string& name : g.VerbManager->Names()) {
     walk(f, "verb " + name + " default", g.VerbManager->MustRef(name).Default);
@@ -121,7 +122,12 @@ contentFacts CollectFacts(Game& g) {
     g.WidgetManager->MustRef(name)->Describe(c);
   }
   for (const std::string& name : g.CharacterManager->Names()) {
-    addText(f, "character " + name + " label", g.CharacterManager->MustRef(name).Label);
+    const Character& c = g.CharacterManager->MustRef(name);
+    addText(f, "character " + name + " label", c.Label);
+    if (!c.Hotspot) continue;
+    const std::string where = "character " + name + " hotspot";
+    addText(f, where + " label", c.Hotspot->Label);
+    walkHotspot(f, where, *c.Hotspot);
   }
   for (const std::string& name : g.StageManager->Names()) {
     const Stage& st = g.StageManager->MustRef(name);

@@ -290,6 +290,16 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r, bool
     full << what << ": " << (v.empty() ? "none" : "") << "\n";
     for (const std::string& x : v) full << "  " << x << "\n";
   };
+  // Only for a game that walks to things, carries hotspots on characters or combines items.
+  if (!r.seen.walkedTo.empty() || !r.seen.carried.empty() || !r.seen.combined.empty()) {
+    sum << "moves beyond a verb or an item on a hotspot:\n";
+    auto kind = [&](const std::string& what, const std::set<std::string>& s) {
+      if (!s.empty()) listLine(what, std::vector<std::string>(s.begin(), s.end()));
+    };
+    kind("walked to, then acted on", r.seen.walkedTo);
+    kind("hotspots carried by characters", r.seen.carried);
+    kind("items combined with success", r.seen.combined);
+  }
   sum << "never reached:\n";
   size_t pairs = 0;
   for (const auto& [h, v] : defaults) pairs += v.size();

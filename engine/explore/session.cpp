@@ -18,6 +18,7 @@ namespace tolvane {
 
 std::string exploreMove::Script() const {
   if (choose) return "choose " + std::to_string(choice);
+  // A combination is written as an item used on the other item; ApplyUse tells the two apart.
   return "use " + what + " " + hotspot;
 }
 
@@ -31,6 +32,9 @@ void exploreSeen::merge(const exploreSeen& o) {
   itemsUsed.insert(o.itemsUsed.begin(), o.itemsUsed.end());
   flags.insert(o.flags.begin(), o.flags.end());
   textsCut.insert(o.textsCut.begin(), o.textsCut.end());
+  walkedTo.insert(o.walkedTo.begin(), o.walkedTo.end());
+  carried.insert(o.carried.begin(), o.carried.end());
+  combined.insert(o.combined.begin(), o.combined.end());
 }
 
 bool ChooseOffered(Game& g, int n) {
@@ -91,13 +95,23 @@ std::vector<exploreMove> exploreSession::Moves() {
   std::vector<std::string> items = v.Items();
   std::sort(items.begin(), items.end());
   items.erase(std::unique(items.begin(), items.end()), items.end());
+  // Unregistered items cannot be named in a play script (ApplyUse looks items up).
+  auto nameable = [&](const std::string& it) {
+    return g->ItemManager->Has(it) && !g->VerbManager->Has(it);
+  };
   for (const std::string& h : hotspots) {
     for (const std::string& v : verbs) out.push_back({.what = v, .hotspot = h});
     for (const std::string& it : items) {
-      // Unregistered items cannot be named in a play script (ApplyUse looks items up).
-      if (g->ItemManager->Has(it) && !g->VerbManager->Has(it)) {
-        out.push_back({.what = it, .hotspot = h});
-      }
+      if (nameable(it)) out.push_back({.what = it, .hotspot = h});
+    }
+  }
+  if (!g->ItemsCombine()) return out;
+  for (const std::string& held : items) {
+    for (const std::string& other : items) {
+      // A hotspot of the other's name would take the move instead.
+      if (held == other || !nameable(held) || !nameable(other)) continue;
+      if (std::find(hotspots.begin(), hotspots.end(), other) != hotspots.end()) continue;
+      out.push_back({.what = held, .hotspot = other, .combine = true});
     }
   }
   return out;
@@ -110,6 +124,14 @@ bool exploreSession::Apply(const exploreMove& m, exploreSeen& seen) {
   const size_t choices = v.PickedChoices();
   if (m.choose) {
     if (!ChooseOffered(game, m.choice)) return false;
+  } else if (m.combine) {
+    exploreSeen::interaction key{"inventory", m.hotspot, m.what};
+    seen.tried.insert(key);
+    if (ApplyUse(game, m.what, m.hotspot)) return false;
+    if (v.Queued() == queued) return false;
+    seen.answered.insert(key);
+    seen.itemsUsed.insert(m.what);
+    seen.combined.insert(m.what + " + " + m.hotspot);
   } else {
     const Hotspot* h = FindPointableHotspot(game, m.hotspot);
     if (!h) return false;
@@ -131,9 +153,19 @@ bool exploreSession::Apply(const exploreMove& m, exploreSeen& seen) {
       if (own) seen.itemsUsed.insert(m.what);
     }
     if (own) seen.answered.insert(key);
+    const std::string where = v.Scene() + "/" + m.hotspot;
+    if (!CarrierOf(game, *h).empty()) seen.carried.insert(where);
+    if (h->WalkTo) {
+      // Walked to only to hear "nothing": the story stays where it is, wherever the player stands.
+      const std::string item = game.VerbManager->Has(m.what) ? "" : m.what;
+      const std::string verb = item.empty() ? m.what : "use";
+      if (!UseActs(game, *h, verb, item)) return false;
+      seen.walkedTo.insert(where);
+    }
     if (ApplyUse(game, m.what, m.hotspot)) return false;
   }
-  return v.Queued() != queued || v.PickedChoices() != choices || v.ChangePending() || v.Quitting();
+  return v.Queued() != queued || v.PickedChoices() != choices || v.ChangePending() ||
+         v.Quitting() || !v.Approaching().empty();
 }
 
 void exploreSession::NoteState(exploreSeen& seen) {

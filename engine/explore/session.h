@@ -16,12 +16,14 @@ namespace tolvane {
 
 class Game;
 
-// What a player can do in an idle state: a verb or a held item on a hotspot, or a choice.
+// What a player can do in an idle state: a verb or a held item on a hotspot, a held item on
+// another item, or a choice.
 struct exploreMove {
   bool choose = false;
-  std::string what;     // verb or item name
-  std::string hotspot;  // empty for a choice
-  int choice = 0;       // 1-based among the offered choices
+  std::string what;      // verb or item name
+  std::string hotspot;   // empty for a choice; the other item when combining
+  int choice = 0;        // 1-based among the offered choices
+  bool combine = false;  // what held, clicked on the item named in hotspot
   // The line of a play script that makes this move.
   std::string Script() const;
   friend bool operator==(const exploreMove&, const exploreMove&) = default;
@@ -37,6 +39,9 @@ struct exploreSeen {
   std::set<std::tuple<std::string, std::string, int>> choices;  // dialog, node, index
   std::set<std::string> scenes, items, itemsUsed, flags;
   std::set<std::string> textsCut;  // texts built as the game runs that do not fit their box
+  // The moves of the kinds a game opts into: "scene/hotspot" walked to before acting on it,
+  // "scene/hotspot" carried by a character, "item + item" combined.
+  std::set<std::string> walkedTo, carried, combined;
   void merge(const exploreSeen& o);
 };
 

@@ -15,6 +15,7 @@ struct speechState {
 struct Hud {
   std::string selectedVerb = "look";
   std::string hoverLabel;  // already in the current language
+  std::string hoverItem;   // the item whose label hoverLabel is, set with it; else empty
   std::string flash;       // already in the current language
   double flashTimer = 0;   // seconds left of the flash line
   std::string endCard;     // non-empty once the game has ended

@@ -19,8 +19,15 @@ struct Item {
   Text Description;
   ActionPtr OnUseSelf;  // carried for the game's own use; the engine never runs it
   // Hotspot name -> what using this item on it does, after the hotspot's own OnUseWith. An
-  // exit's hotspot is "exit:" + its To.
+  // exit's hotspot is "exit:" + its To. A key naming another item is what holding this one and
+  // clicking that one in the inventory does; holding that one and clicking this one finds it too
+  // when that item has no entry for this one.
   std::unordered_map<std::string, ActionPtr> OnUseWith;
+
+  // --- Combining (optional). ---
+  // Held and clicked on any other item in the inventory (or that one held and clicked on this),
+  // when neither has an OnUseWith entry for the other.
+  ActionPtr OnUseWithAny;
 
   const std::string& GetName() const { return Name; }
   static const char* TypeLabel() { return "item"; }

@@ -10,6 +10,7 @@
 #include "engine/core/game.h"
 #include "engine/lint/fit.h"
 #include "engine/model/visit.h"
+#include "engine/scene/path.h"
 #include "engine/util/format.h"
 #include "platform/gfx/picture.h"
 
@@ -28,6 +29,10 @@ class checker {
       const Scene& s = g.SceneManager->MustRef(name);
       for (const Hotspot& h : s.Hotspots) hotspotNames.insert(h.Name);
       for (const Exit& e : s.Exits) hotspotNames.insert(ExitName(e));
+    }
+    for (const std::string& name : g.CharacterManager->order) {
+      const Character& c = g.CharacterManager->MustRef(name);
+      if (c.Hotspot) hotspotNames.insert(c.Hotspot->Name.empty() ? c.Name : c.Hotspot->Name);
     }
     for (const std::string& name : g.DialogManager->order) {
       for (const DialogNode& n : g.DialogManager->MustRef(name).Nodes) nodeNames.insert(n.Name);
@@ -148,6 +153,12 @@ class checker {
       case RefSound:
         asset(record, kind + " sound", name, AssetAudio);
         break;
+      case RefSceneRead:
+        if (!g.SceneManager->Has(name)) unknown("scene");
+        break;
+      case RefVarRead:
+        // Game code may set variables directly, so a variable no SetVar sets is no finding.
+        break;
     }
   }
 
@@ -202,10 +213,15 @@ class checker {
       for (const Hotspot& h : s.Hotspots) {
         ++names[h.Name];
         hotspot(rec + " hotspot " + q(h.Name), h);
+        if (h.WalkTo) walkable(rec + " hotspot " + q(h.Name), "WalkTo", s, *h.WalkTo);
       }
       for (const Exit& e : s.Exits) {
         std::string r = rec + " exit " + q(ExitName(e));
         ++names[ExitName(e)];
+        if (e.WalkTo) walkable(r, "WalkTo", s, *e.WalkTo);
+        if (const Scene* to = g.SceneManager->Find(e.To); e.Arrive && to) {
+          walkable(r, "Arrive", *to, *e.Arrive);
+        }
         if (!e.Needs.empty()) flagReads.emplace_back(r + " Needs", e.Needs);
         walk(r + " Blocked", e.Blocked);
         walk(r + " OnLook", e.OnLook);
@@ -229,6 +245,15 @@ class checker {
     }
   }
 
+  // A point the player is sent to that lies outside every walkbox of scene s: the walk stops at
+  // the nearest walkable point instead.
+  void walkable(const std::string& rec, const char* field, const Scene& s, Point p) {
+    const std::vector<Polygon>& boxes = s.Walkboxes ? *s.Walkboxes : g.Walkboxes;
+    if (boxes.empty() || containingPolygon(p, boxes) >= 0) return;
+    add(rec, Sprintf("%s (%v, %v) is outside the walkboxes of scene %q: the player stops short",
+                     {field, p.X, p.Y, s.Name}));
+  }
+
   void dup(const std::string& rec, std::unordered_map<std::string, int>& names,
            const std::string& name) {
     int& n = names[name];
@@ -240,7 +265,21 @@ class checker {
   void characters() {
     for (const std::string& name : g.CharacterManager->order) {
       const Character& c = g.CharacterManager->MustRef(name);
-      if (!c.Sprite.empty()) asset("character " + q(name), "Sprite", c.Sprite, AssetImage);
+      const std::string rec = "character " + q(name);
+      if (!c.Sprite.empty()) asset(rec, "Sprite", c.Sprite, AssetImage);
+      if (!c.Hotspot) continue;
+      hotspot(rec + " hotspot", *c.Hotspot);
+      if (!c.Hotspot->WalkTo) continue;
+      // Its walk-to moves with the character: checked where each scene places it.
+      for (const std::string& sn : g.SceneManager->order) {
+        const Scene& s = g.SceneManager->MustRef(sn);
+        if (!s.Actors) continue;
+        for (const SceneActor& a : *s.Actors) {
+          if (a.CharacterName != name) continue;
+          walkable(rec + " hotspot", "WalkTo", s,
+                   {a.At.X + c.Hotspot->WalkTo->X, a.At.Y + c.Hotspot->WalkTo->Y});
+        }
+      }
     }
   }
 
@@ -252,9 +291,13 @@ class checker {
       walk(rec + " OnUseSelf", it.OnUseSelf);
       for (const auto& [spot, a] : sorted(it.OnUseWith)) {
         std::string r = rec + " OnUseWith " + q(spot);
-        if (!hotspotNames.count(spot)) add(r, "no scene has a hotspot " + q(spot));
+        // A key is a hotspot, or the item this one combines with.
+        if (!hotspotNames.count(spot) && !g.ItemManager->Has(spot)) {
+          add(r, "no scene has a hotspot " + q(spot) + " and no item has that name");
+        }
         walk(r, a);
       }
+      walk(rec + " OnUseWithAny", it.OnUseWithAny);
     }
   }
 

@@ -494,6 +494,17 @@ void checkLanguage(Game& g, fitter& f, const std::vector<GameText>& texts, const
       for (const std::string& item : g.ItemManager->order) hover(id, label, item);
     }
   }
+  // A character one can point at shows its hotspot's label, else its name.
+  for (const std::string& name : g.CharacterManager->order) {
+    const Character& c = g.CharacterManager->MustRef(name);
+    if (!c.Hotspot) continue;
+    const bool own = !c.Hotspot->Label.Empty();
+    const std::string label = (own ? c.Hotspot->Label : c.DisplayName()).String();
+    const std::string id =
+        own ? "character/" + name + "/hotspot/label" : "character/" + name + "/label";
+    hover(id, label, "");
+    for (const std::string& item : g.ItemManager->order) hover(id, label, item);
+  }
   for (const std::string& item : g.ItemManager->order) {
     const std::string id = "item/" + item + "/description";
     hover(id, s.ItemLabel(item).String(), "");

@@ -156,8 +156,11 @@ class collector {
   };
 
   void hotspot(const std::string& scene, const Hotspot& h) {
-    const std::string id = "scene/" + seg(scene) + "/hotspot/" + seg(h.Name);
-    const std::string rec = "scene " + q(scene) + " hotspot " + q(h.Name);
+    hotspot("scene/" + seg(scene) + "/hotspot/" + seg(h.Name),
+            "scene " + q(scene) + " hotspot " + q(h.Name), scene, h);
+  }
+  void hotspot(const std::string& id, const std::string& rec, const std::string& scene,
+               const Hotspot& h) {
     add(id + "/label", rec + " Label", BoxHover, h.Label, scene);
     walk(id + "/look", rec + " OnLook", h.OnLook, scene);
     walk(id + "/use", rec + " OnUse", h.OnUse, scene);
@@ -201,10 +204,16 @@ class collector {
       for (const auto& [spot, a] : sorted(it.OnUseWith)) {
         walk(id + "/use-with/" + seg(spot), rec + " OnUseWith " + q(spot), a);
       }
+      walk(id + "/use-with-any", rec + " OnUseWithAny", it.OnUseWithAny);
     }
     for (const std::string& name : g.CharacterManager->order) {
+      const Character& c = g.CharacterManager->MustRef(name);
       add("character/" + seg(name) + "/label", "character " + q(name) + " Label", BoxDialogLine,
-          g.CharacterManager->MustRef(name).Label);
+          c.Label);
+      if (c.Hotspot) {
+        hotspot("character/" + seg(name) + "/hotspot", "character " + q(name) + " hotspot", "",
+                *c.Hotspot);
+      }
     }
     for (const std::string& name : g.DialogManager->order) {
       const Dialog& d = g.DialogManager->MustRef(name);

@@ -43,6 +43,10 @@ const char* RefKindName(RefKind k) {
       return "scene";
     case RefSound:
       return "sound";
+    case RefVarRead:
+      return "variable read";
+    case RefSceneRead:
+      return "scene tested";
   }
   return "name";
 }

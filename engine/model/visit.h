@@ -27,6 +27,8 @@ enum RefKind : int {
   RefScript,       // RunScript
   RefScene,        // GoTo
   RefSound,        // PlaySound
+  RefVarRead,      // VarAtLeast, VarEquals
+  RefSceneRead,    // Visited
 };
 
 // The lower-case words used in messages: "item given", "flag read", ...

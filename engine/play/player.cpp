@@ -1,6 +1,7 @@
 #include "engine/play/player.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -449,6 +450,16 @@ class player {
       }
       case ExpectKind::Frame:
         return expectFrame(l, t);
+      case ExpectKind::At: {
+        const std::optional<Point> at = View(g).CharacterAt(l.name);
+        if (!at) {
+          fail(l, t, "not placed");
+        } else if (!(std::abs(at->X - l.x) <= l.tolerance &&
+                     std::abs(at->Y - l.y) <= l.tolerance)) {
+          fail(l, t, Sprintf("stands at (%v, %v)", {at->X, at->Y}));
+        }
+        return;
+      }
     }
   }
 

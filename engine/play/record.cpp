@@ -12,6 +12,16 @@ Recorder::~Recorder() {
   if (out_) std::fclose(out_);
 }
 
+std::string Recorder::Header(const std::string& program, const std::string& path,
+                             const std::string& stamp) {
+  std::string name = path.substr(path.find_last_of('/') + 1);
+  // A control character would end the comment line and start an event of its own.
+  for (char& c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  }
+  return "# " + program + " --record, " + stamp + ". Replay: " + program + " --play " + name + "\n";
+}
+
 std::optional<Error> Recorder::Open(const std::string& path, const std::string& header,
                                     std::FILE*& out) {
   out = std::fopen(path.c_str(), "w");

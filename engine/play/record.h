@@ -23,6 +23,10 @@ class Recorder : public LoopHandler {
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
 
+  // The header comment of a recording written to path. It names the file alone, never the
+  // folders it was written in, so a recording shared or committed does not carry them.
+  static std::string Header(const std::string& program, const std::string& path,
+                            const std::string& stamp);
   // Opens path for writing (replacing it) and writes the header comment.
   static std::optional<Error> Open(const std::string& path, const std::string& header,
                                    std::FILE*& out);

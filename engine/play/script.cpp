@@ -221,10 +221,20 @@ void parseEvent(LineParser& p, const std::vector<Token>& tok, PlayLine& l) {
     } else if (kind == "frame") {
       l.expect = ExpectKind::Frame;
       readName(2, l.what, "expect frame: expected a picture file (.png)");
+    } else if (kind == "at") {
+      l.expect = ExpectKind::At;
+      readName(2, l.name, "expect at: expected CHARACTER X Y [TOLERANCE]");
+      if (!p.error) readXY(3, l.x, l.y, "expect at " + l.name);
+      if (const std::string* tol = arg(5); !p.error && tol) {
+        if (!parseNumber(*tol, l.tolerance) || !(l.tolerance >= 0)) {
+          return p.fail("expect at: bad tolerance " + Quote(*tol));
+        }
+        used = 6;
+      }
     } else {
       return p.fail("unknown expectation " + Quote(kind) +
-                    " (expected scene, flag, no-flag, item, no-item, var, said, ended, pixel "
-                    "or frame)");
+                    " (expected scene, flag, no-flag, item, no-item, var, said, ended, pixel, "
+                    "frame or at)");
     }
   } else {
     return p.fail("unknown event " + Quote(ev));

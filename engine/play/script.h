@@ -6,6 +6,7 @@
 //   use VERB|ITEM HOTSPOT | choose N | idle [LIMIT]
 //   expect scene|flag|no-flag|item|no-item NAME | expect var NAME VALUE | expect said "TEXT"
 //   expect ended | expect pixel X Y RRGGBB[AA] | expect frame FILE.png
+//   expect at CHARACTER X Y [TOLERANCE]   (its feet; tolerance in pixels per axis, 0.5 if none)
 //
 // "#" starts a comment outside quotes; "type" takes the rest of its line as typed, "#" included.
 // Parsing is a pure function of the text, so it can be fuzzed and reused without a game.
@@ -25,7 +26,7 @@ enum class TickForm { Same, Absolute, Relative };
 
 enum class LineKind { Move, Click, ClickHotspot, Key, Type, Use, Choose, Idle, Expect };
 
-enum class ExpectKind { Scene, Flag, NoFlag, Item, NoItem, Var, Said, Ended, Pixel, Frame };
+enum class ExpectKind { Scene, Flag, NoFlag, Item, NoItem, Var, Said, Ended, Pixel, Frame, At };
 
 // The value of "expect var": a quoted string, a number, true/false, or a bare word (a string).
 struct PlayValue {
@@ -53,6 +54,7 @@ struct PlayLine {
   PlayValue value;         // Expect Var
   Color color;             // Expect Pixel
   bool withAlpha = false;  // Expect Pixel: the alpha channel was given and is compared too
+  double tolerance = 0.5;  // Expect At: how far off each coordinate may be
 };
 
 struct PlayScript {

@@ -9,12 +9,7 @@
 namespace tolvane {
 
 std::vector<const Hotspot*> PointableHotspots(Game& g) {
-  std::vector<const Hotspot*> out;
-  if (g.CurrentScene().empty()) return out;
-  for (const Hotspot& h : g.SceneHotspots(g.CurrentScene())) {
-    if (h.Area && HotspotActive(g, h)) out.push_back(&h);
-  }
-  return out;
+  return HotspotsInHitOrder(g);
 }
 
 std::optional<Point> PointOnHotspot(Game& g, const Hotspot& h) {
@@ -60,6 +55,17 @@ const Hotspot* FindPointableHotspot(Game& g, const std::string& name) {
 
 std::optional<Error> ApplyUse(Game& g, const std::string& verbOrItem, const std::string& hotspot) {
   const Hotspot* h = FindPointableHotspot(g, hotspot);
+  if (!h && g.ItemManager->Find(verbOrItem) && g.ItemManager->Find(hotspot) &&
+      g.Inventory.Has(hotspot)) {
+    // An item on another one held: combined as a click on it in the inventory would.
+    if (!g.Inventory.Has(verbOrItem)) {
+      return Errorf("item %q is not in the inventory", {verbOrItem});
+    }
+    if (!g.ItemsCombine()) return Errorf("no item of the game combines with another", {});
+    g.Inventory.Select(verbOrItem);
+    g.CombineItems(verbOrItem, hotspot);
+    return std::nullopt;
+  }
   if (!h) {
     return Errorf("hotspot %q is not in scene %q", {hotspot, g.CurrentScene()});
   }

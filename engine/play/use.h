@@ -14,7 +14,8 @@ namespace tolvane {
 class Game;
 struct Hotspot;
 
-// The hotspots of the current scene a player can point at (exits included), in hit order.
+// The hotspots of the current scene a player can point at (exits and those characters carry
+// included), in hit order.
 std::vector<const Hotspot*> PointableHotspots(Game& g);
 
 // A whole-pixel point that a click on h reaches: inside h on the screen, not taken by a hotspot
@@ -26,7 +27,9 @@ std::optional<Point> PointOnHotspot(Game& g, const Hotspot& h);
 const Hotspot* FindPointableHotspot(Game& g, const std::string& name);
 
 // Applies a verb, or an item from the inventory (held, then used), to a hotspot of the current
-// scene. verbOrItem names a registered verb first, else an item. Errors name what is missing.
+// scene. verbOrItem names a registered verb first, else an item. An item on another item held
+// (and no hotspot of that name) combines the two as the inventory does. Errors name what is
+// missing.
 std::optional<Error> ApplyUse(Game& g, const std::string& verbOrItem, const std::string& hotspot);
 
 }  // namespace tolvane

@@ -1,6 +1,7 @@
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
 #include "engine/core/world.h"
+#include "engine/i18n/text.h"
 #include "engine/lint/check.h"
 #include "engine/lint/texts.h"
 #include "engine/run/loop.h"
@@ -42,6 +43,7 @@ std::optional<Error> RunWrapped(Game& g, const std::function<LoopHandler&(LoopHa
   cfg.Height = g.Height * scale;
   cfg.Title = g.Title;
   cfg.Resizable = true;
+  cfg.Lang = Lang;
   engine e(g);
   auto err = DefaultBackend().Run(wrap ? wrap(e) : e, cfg);
   // Quit ends the loop through the termination value; that is a normal end, not an error.

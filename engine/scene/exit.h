@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "engine/character/character.h"
 #include "engine/i18n/text.h"
 #include "engine/model/action.h"
 #include "engine/util/geometry.h"
@@ -36,6 +38,15 @@ struct Exit {
   ActionPtr Blocked;  // run instead of travelling while the Needs flag is not set
   ActionPtr OnLook;   // absent: Game::ExitLook's answer, if the game sets one
   ActionPtr OnTake;   // absent: Game::ExitTake's answer, if the game sets one
+
+  // --- Walking through it (optional). ---
+  // As a hotspot's: the player walks here before travelling (or answering look and take).
+  std::optional<Point> WalkTo;
+  Facing Face = FacingNone;
+  // Where the player stands, turned this way, in the scene this exit leads to when it comes in
+  // through it; absent: where that scene places the player.
+  std::optional<Point> Arrive;
+  Facing ArriveFace = FacingNone;
 
   // The hotspot standing for this exit in game g.
   Hotspot hotspot(Game& g) const;

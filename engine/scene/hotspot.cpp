@@ -2,6 +2,10 @@
 
 namespace tolvane {
 
+HotspotPtr MakeHotspot(Hotspot h) {
+  return std::make_shared<const Hotspot>(std::move(h));
+}
+
 ActionPtr Hotspot::handler(const std::string& verb) const {
   // The five named verbs answer with their own field even when it is empty.
   if (verb == "use") return OnUse;

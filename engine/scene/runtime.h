@@ -2,6 +2,7 @@
 // clips and the caches built from its records.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +15,19 @@
 
 namespace tolvane {
 
+// A verb or an item applied to a hotspot with a walk-to point, waiting for the player to arrive.
+struct pendingApproach {
+  std::string hotspot;  // by name: looked up again on arrival
+  std::string verb;
+  std::string item;  // held when clicked; empty: the verb
+};
+
+// Where the player comes in through an exit that names it.
+struct arrival {
+  Point at;
+  Facing face = FacingNone;
+};
+
 struct SceneRuntime {
   std::string current;   // empty before the world starts
   std::string previous;  // the scene before the last change: where Back goes
@@ -24,6 +38,12 @@ struct SceneRuntime {
   tolvane::transition transition;
   propsRuntime props;
   WalkGraphCache walkGraphs;  // the graph of the walkboxes last walked on
+
+  std::optional<pendingApproach> approach;
+  bool clickWalk = false;  // the player's walk was started by a click, not by a script
+  // The hotspots characters carry, by character, made once for the run (widgets hold pointers
+  // into them); each area is moved to its character's box when the hit order is asked for.
+  std::unordered_map<std::string, Hotspot> characterHotspots;
 };
 
 }  // namespace tolvane

@@ -53,9 +53,19 @@ struct Hotspot {
   std::unordered_map<std::string, ActionPtr> OnVerb;  // further verbs
   std::string Prop;  // when set, the hotspot is there only while this prop of its scene shows
 
+  // --- Walking up to it (optional). ---
+  // Where the player walks before a verb or an item applied by a click acts: the handler runs on
+  // arrival, and a click elsewhere, a dialog, a scene change or a load meanwhile cancels it
+  // (nothing runs). Absent: it acts at once, from wherever the player stands.
+  std::optional<Point> WalkTo;
+  Facing Face = FacingNone;  // the way the player turns before it acts
+
   // The action this hotspot runs for verb, or null.
   ActionPtr handler(const std::string& verb) const;
 };
+
+// A hotspot to carry on a character (Character::Hotspot).
+HotspotPtr MakeHotspot(Hotspot h);
 
 struct SceneActor {
   std::string CharacterName;  // a registered character
@@ -99,6 +109,11 @@ struct Scene {
 
   // How characters look here; never given: drawn at their own size.
   std::optional<DepthScaling> Depth;
+
+  // --- Walking (optional). ---
+  // Whether a left click on empty scene space walks the player there (to the nearest walkable
+  // point when outside the walkboxes); never given: Game::WalkOnClick.
+  std::optional<bool> WalkOnClick;
 
   const std::string& GetName() const { return Name; }
   static const char* TypeLabel() { return "scene"; }

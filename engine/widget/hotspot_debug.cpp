@@ -2,6 +2,7 @@
 
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
 
 namespace tolvane {
 
@@ -14,8 +15,7 @@ void HotspotDebug::Draw(Image& dst, UICtx& ctx) {
   Game& g = *ctx.Game;
   if (!Enabled || g.rt().scene.current.empty()) return;
   const std::optional<Color> col = g.Theme().HotspotOutline;
-  for (const Hotspot& h : g.SceneHotspots(g.rt().scene.current)) {
-    if (!h.Area) continue;
+  auto outline = [&](const Hotspot& h) {
     // A polygon is outlined by its bounding box, not its edges.
     const Rectangle r = h.Area->Bounds();
     strokeRectIf(dst, r, col);
@@ -23,6 +23,13 @@ void HotspotDebug::Draw(Image& dst, UICtx& ctx) {
     if (!label.empty()) {
       g.DrawText(dst, label, static_cast<int>(r.X) + 1, static_cast<int>(r.Y) + 1, col);
     }
+  };
+  for (const Hotspot& h : g.SceneHotspots(g.rt().scene.current)) {
+    if (h.Area) outline(h);
+  }
+  // Those the characters carry, where the characters stand now.
+  for (const Hotspot* h : HotspotsInHitOrder(g)) {
+    if (!CarrierOf(g, *h).empty()) outline(*h);
   }
 }
 

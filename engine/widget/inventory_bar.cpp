@@ -31,11 +31,16 @@ void InventoryBar::Tick(UICtx& ctx) {
   const std::vector<std::string>& items = g.Inventory.items;
   const int n = std::min(static_cast<int>(items.size()), Slots);
   const int hit = slotAt(p, n);
-  if (hit >= 0) g.SetHoverLabel(g.ItemLabel(items[hit]).String());
+  if (hit >= 0) g.SetHoverItem(items[hit]);
   if (!g.Input.LeftClicked() || hit < 0) return;
 
   g.Input.ConsumeLeft();
   const std::string name = items[hit];
+  if (const std::string held = g.Inventory.Selected();
+      !held.empty() && held != name && g.ItemsCombine()) {
+    g.CombineItems(held, name);
+    return;
+  }
   if (g.SelectedVerb() == "look") {
     if (const Item* it = g.ItemManager->Find(name); it && !it->Description.Empty()) {
       queueAction(g, Say(g.Player, it->Description), "inv-look");

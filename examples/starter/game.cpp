@@ -18,11 +18,10 @@ ActionPtr say(const char* s) {
 // takes the strip below y 140, so the floor the characters walk on ends above it.
 const Rectangle kCrate{40, 78, 60, 40};
 const Rectangle kDoor{240, 34, 44, 84};
-const Rectangle kParrot{140, 70, 24, 40};
-
 Scene Cellar() {
-  ActionPtr takeKey = Seq(Walk("hero", {70, 128}), Give("key"), SetFlag("key_found"),
-                          say("A key, under the straw."));
+  // The player walks up to the crate before acting on it (WalkTo), facing it.
+  ActionPtr takeKey = Seq(Give("key"), Give("rag"), SetFlag("key_found"),
+                          say("A rusty key under the straw, and an old rag."));
   return Scene{
       .Name = "cellar",
       .Title = en("Cellar"),
@@ -35,21 +34,23 @@ Scene Cellar() {
                .OnLook = If(Flag("key_found"), say("Only straw now."),
                             say("An old crate. Something glints inside.")),
                .OnUse = If(Flag("key_found"), say("Nothing else in there."), takeKey),
-               .OnTake = If(Flag("key_found"), say("Nothing else in there."), takeKey)},
-              {.Name = "parrot",
-               .Area = kParrot,
-               .Label = en("parrot"),
-               .OnLook = say("A parrot. It looks like it knows things."),
-               .OnTalk = RunDialog("parrot")},
+               .OnTake = If(Flag("key_found"), say("Nothing else in there."), takeKey),
+               .WalkTo = Point{70, 128},
+               .Face = FacingUp},
           },
-      // The door is the exit: it needs the flag the key sets, and says why until then.
+      // The door is the exit: it needs the flag the key sets, and says why until then. The
+      // player walks to it first, and comes in outside where this door leads.
       .Exits = {{.To = "outside",
                  .Label = en("door"),
                  .Side = ExitRight,
                  .Area = kDoor,
                  .Needs = "door_unlocked",
                  .Blocked = say("Locked. There must be a key somewhere."),
-                 .OnLook = say("A heavy door with a brass lock.")}},
+                 .OnLook = say("A heavy door with a brass lock."),
+                 .WalkTo = Point{250, 128},
+                 .Face = FacingRight,
+                 .Arrive = Point{40, 130},
+                 .ArriveFace = FacingRight}},
       .Walkboxes = std::vector<Polygon>{PolyRect(10, 112, 300, 26)},
       .Actors = std::vector<SceneActor>{{"hero", {200, 130}}, {"parrot", {152, 118}}},
   };
@@ -90,23 +91,42 @@ std::unique_ptr<Game> Build() {
                 .Height = 200,
                 .StartStage = "play",
                 .StartScene = "cellar",
-                .Player = "hero"});
+                .Player = "hero",
+                // A left click on the floor walks the player there.
+                .WalkOnClick = true});
   // Paths inside the embedded tree the CMakeLists declares (assets/ below this folder).
   g->AssetManager->Register({"bg/cellar", "assets/cellar.png", AssetImage});
   g->AssetManager->Register({"bg/outside", "assets/outside.png", AssetImage});
   // No sprites: both are drawn as placeholder figures in their boxes.
   g->CharacterManager->Register({.Name = "hero", .Label = en("you"), .W = 20, .H = 44});
-  g->CharacterManager->Register({.Name = "parrot",
-                                 .Label = en("Parrot"),
-                                 .SpeechColor = Color{120, 230, 120, 255},
-                                 .W = 14,
-                                 .H = 22});
+  // The parrot carries its own hotspot: it can be clicked wherever it stands, and the player
+  // walks up to its left (an offset from its feet) before talking to it.
+  g->CharacterManager->Register(
+      {.Name = "parrot",
+       .Label = en("Parrot"),
+       .SpeechColor = Color{120, 230, 120, 255},
+       .W = 14,
+       .H = 22,
+       .Hotspot = MakeHotspot(
+           {.OnLook = If(Or(HasItem("key"), HasItem("rag")), say("The parrot eyes what I carry."),
+                         say("A parrot. It looks like it knows things.")),
+            .OnTalk = RunDialog("parrot"),
+            .WalkTo = Point{-26, 10},
+            .Face = FacingRight})});
   g->ItemManager->Register(
       {.Name = "key",
-       .Description = en("small key"),
-       // Used on the door's exit hotspot, which carries no table of its own.
-       .OnUseWith = {{"exit:outside", Seq(TakeAway("key"), SetFlag("door_unlocked"),
-                                          say("Click. The lock gives."))}}});
+       .Description = en("rusty key"),
+       // Used on the door's exit hotspot, which carries no table of its own; only once the rag
+       // has cleaned it.
+       .OnUseWith = {{"exit:outside", If(Flag("key_clean"),
+                                         Seq(TakeAway("key"), SetFlag("door_unlocked"),
+                                             say("Click. The lock gives.")),
+                                         say("Too rusty to turn. If only I could clean it."))}}});
+  // Two items combined: the rag on the key (or the key on the rag, the same entry).
+  g->ItemManager->Register({.Name = "rag",
+                            .Description = en("old rag"),
+                            .OnUseWith = {{"key", Seq(TakeAway("rag"), SetFlag("key_clean"),
+                                                      say("I rub the rust off the key."))}}});
   g->DialogManager->Register(Parrot());
   g->SceneManager->Register(Cellar());
   g->SceneManager->Register(Outside());

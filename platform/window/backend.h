@@ -41,6 +41,7 @@ struct WindowConfig {
   int Width = 320, Height = 200;  // window pixels
   std::string Title;
   bool Resizable = true;
+  std::string Lang;  // the game's language code; the page is marked as written in it
 };
 
 class Backend {

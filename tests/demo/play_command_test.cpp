@@ -92,7 +92,7 @@ TEST(PlayCommand, BadScriptsAreClearErrorsWithTheLine) {
   const std::string s = dir.path() + "/s.play";
   // With the key taken and the cupboard open the cat offers two choices.
   const std::string toTheCat =
-      "idle\nuse take nightstand\nidle\nuse use door\nidle\nuse use cupboard\nidle\n"
+      "idle\nuse take nightstand\nidle\nuse use exit:kitchen\nidle\nuse use cupboard\nidle\n"
       "use talk cat\nidle\nclick left 160 120\nidle\n";
   struct Case {
     std::string script;

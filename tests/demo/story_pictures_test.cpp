@@ -109,6 +109,9 @@ TEST_F(StoryPictures, OpeningTheCupboardWithTheKeyShowsItOpen) {
   start("kitchen");
   h->g->Inventory.Add("key");
   PlaceCharacter(*h->g, "player", Point{70, 145});
+  // Standing on the cupboard's walk-to point, turned to it as the walk-to leaves him.
+  h->g->rt().cast.Find("player")->facing = FacingUp;
+  idle();
   const Image shut = frame();
   ASSERT_EQ(ApplyUse(*h->g, "key", "cupboard"), std::nullopt);
   idle();
@@ -201,7 +204,7 @@ TEST_F(StoryPictures, ItemsHaveTheirPicturesAndThePlayerDescribesThem) {
 
 TEST_F(StoryPictures, BackFromTheKitchenThePlayerComesInByTheDoor) {
   start("kitchen");
-  ASSERT_EQ(ApplyUse(*h->g, "use", "door"), std::nullopt);
+  ASSERT_EQ(ApplyUse(*h->g, "use", "exit:bedroom"), std::nullopt);
   idle();
   ASSERT_EQ(h->g->CurrentScene(), "bedroom");
   EXPECT_EQ(View(*h->g).CharacterAt("player"), (Point{260, 145}));

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # A session of the real Bögrevár window, recorded and replayed: under a virtual X server the
-# program runs with --record while xdotool plays (the radial menu takes the key, a line is typed
-# into the chat, F5 saves); the window is closed; the recorded file is replayed headless with
-# --play. The live session's state.json and the replay's must be equal, and so must their save
-# files apart from "saved_at".
+# program runs with --record while xdotool plays the story to its end card (the radial menu takes
+# the key, a line is typed into the chat, F5 saves, a left click on the floor walks, the ring's
+# "use" on the door, then only left clicks on the cupboard, the shelf, the inventory and the
+# coffee machine, the player walking up to each before acting); the window is closed; the
+# recorded file is replayed headless with --play. The live session's state.json and the replay's
+# must be equal, and so must their save files apart from "saved_at".
 #
 #   tests/smoke/record_replay.sh [BUILD_DIR]      (default: build)
 #
@@ -65,21 +67,30 @@ shot() { import -window "$WID" "$OUT/$1.png"; }
 # After the intro (about 6 seconds), the radial menu over the nightstand, "Vedd" (take): the key.
 sleep 6
 shot before
-before_px=$(pixel "$OUT/before.png" 107 105)
-menu_px=$before_px
-for _ in $(seq 1 20); do
-  xdotool mousemove --window "$WID" 528 420
+# open_ring X Y BEFORE PX PY: right clicks at logical (X, Y) until the ring's disc darkens the
+# logical pixel (PX, PY) of the screenshot BEFORE (while a script runs the ring does not open).
+open_ring() {
+  local before px
+  before=$(pixel "$OUT/$3.png" "$4" "$5")
+  for _ in $(seq 1 20); do
+    xdotool mousemove --window "$WID" $(($1 * 4 + 2)) $(($2 * 4 + 2))
+    sleep 0.2
+    xdotool click 3
+    sleep 0.6
+    shot ring
+    px=$(pixel "$OUT/ring.png" "$4" "$5")
+    [ -n "$px" ] && [ "$px" != "$before" ] && return 0
+    sleep 0.5
+  done
+  return 1
+}
+click_at() {
+  xdotool mousemove --window "$WID" $(($2 * 4 + 2)) $(($3 * 4 + 2))
   sleep 0.2
-  xdotool click 3
-  sleep 0.6
-  shot menu
-  menu_px=$(pixel "$OUT/menu.png" 107 105)
-  [ -n "$menu_px" ] && [ "$menu_px" != "$before_px" ] && break
-  sleep 0.5
-done
-xdotool mousemove --window "$WID" 600 348
-sleep 0.2
-xdotool click 1
+  xdotool click "$1"
+}
+open_ring 132 105 before 107 105 || fail "the ring did not open over the nightstand"
+click_at 1 150 87
 slot=""
 for _ in $(seq 1 20); do
   sleep 0.5
@@ -105,6 +116,33 @@ xdotool mousemove --window "$WID" 800 300
 sleep 0.2
 xdotool key F5
 sleep 1
+
+# The rest of the story. Window pixel = 4 x logical + 2. Each step waits out the walk and the
+# lines it brings, so no click lands on a spoken line.
+# The floor in front of the door (no hotspot there): he walks to it.
+click_at 1 240 142
+sleep 1.5
+shot floor
+# The ring on the door, its "use" sector (lower left): he walks to the door, then into the
+# kitchen, where he comes in by its door and remarks on the key.
+open_ring 266 95 floor 248 95 || fail "the ring did not open over the door"
+click_at 1 248 113
+sleep 7
+# "use" stays selected: plain left clicks now. The cupboard (the key opens it: beans), the shelf
+# (the mug), then each item from the first inventory slot onto the coffee machine.
+click_at 1 70 80
+sleep 5
+click_at 1 132 70
+sleep 5
+click_at 1 9 193
+sleep 0.5
+click_at 1 185 100
+sleep 6
+click_at 1 9 193
+sleep 0.5
+click_at 1 185 100
+sleep 16
+shot end
 
 "$OUT/close_window" "$WID" || fail "could not send the close request"
 status=""
@@ -144,12 +182,11 @@ if [ -s "$OUT/live/state.json" ] && cmp -s "$OUT/live/state.json" "$OUT/replay/s
 else
   fail "state.json differs: $(diff "$OUT/live/state.json" "$OUT/replay/state.json" | head -20)"
 fi
-if grep -q '"key"' "$OUT/live/state.json"; then
-  pass "both hold the key"
+if grep -q '"end_card": "V' "$OUT/live/state.json" && grep -q '"coffee_has_mug"' "$OUT/live/state.json"; then
+  pass "the live session reached the end card with the coffee made"
 else
-  fail "the live state has no key: $OUT/live/state.json"
+  fail "the live session did not reach the end card: $OUT/live/state.json"
 fi
-
 live_save="$OUT/live_cwd/saves/slot1.json"
 replay_save="$OUT/replay/saves/slot1.json"
 if [ -s "$live_save" ] && [ -s "$replay_save" ] &&

@@ -37,69 +37,74 @@ function budget(label, value, unit, limit) {
 }
 
 test('the page\'s files fit the download budget', () => {
-  const bytes = web.pageFiles.reduce((n, f) => n + fs.statSync(path.join(web.webDir, f)).size, 0);
+  const files = [...web.pageFiles, 'icon.png'].filter((f) => fs.existsSync(path.join(web.webDir, f)));
+  const bytes = files.reduce((n, f) => n + fs.statSync(path.join(web.webDir, f)).size, 0);
   assert.ok(budget('download size of the page', bytes / 1e6, 'MB', 4), `${bytes} bytes`);
 });
 
 test('the page loads without errors and its first frame is the native first frame', async () => {
   const native = web.nativeFirstFrame();
+  assert.ok(web.colours(native.data) > 16, 'the native first frame draws no pictures');
   const {page, problems} = await web.openPage(chromium.browser);
   try {
-    await page.goto(url);
-    await web.waitForFrames(page, 1);
-    const got = await page.evaluate(() => {
-      const f = Module.tolvanePage.firstFrame;
-      let s = '';
-      for (let i = 0; i < f.length; i += 0x8000)
-        s += String.fromCharCode(...f.subarray(i, i + 0x8000));
-      return {
-        w: Module.canvas.width,
-        h: Module.canvas.height,
-        data: btoa(s),
-        at: Module.tolvanePage.firstFrameAt,
-        title: document.title
-      };
-    });
-    assert.equal(got.title, 'Bögrevár');
-    assert.deepEqual([got.w, got.h], [native.width, native.height]);
-    const data = Buffer.from(got.data, 'base64');
-    // The screen is premultiplied colour shown over black: what shows is the colour times alpha.
-    let differ = 0, first = '';
-    const shown = Buffer.alloc(native.data.length);
-    const diff = Buffer.alloc(native.data.length);
-    for (let i = 0; i < native.width * native.height; i++) {
-      let same = true;
-      for (let k = 0; k < 3; k++) {
-        const want = Math.round(native.data[i * 4 + k] * native.data[i * 4 + 3] / 255);
-        shown[i * 4 + k] = want;
-        if (same && data[i * 4 + k] !== want) {
-          if (differ++ === 0) {
-            first =
-                `first at (${i % native.width}, ${Math.floor(i / native.width)}) channel ${k}: ` +
-                `${data[i * 4 + k]}, native ${want}`;
-          }
-          same = false;
-        }
-      }
-      shown[i * 4 + 3] = 255;
-      // Differing pixels in full red, the rest the native frame dimmed.
-      const grey = Math.floor((shown[i * 4] + shown[i * 4 + 1] + shown[i * 4 + 2]) / 12);
-      diff.set(same ? [grey, grey, grey, 255] : [255, 0, 0, 255], i * 4);
-    }
-    if (differ > 0) {
-      const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tolvane-first-frame-'));
-      web.writePng(path.join(dir, 'page.png'), native.width, native.height, data);
-      web.writePng(path.join(dir, 'native.png'), native.width, native.height, shown);
-      web.writePng(path.join(dir, 'diff.png'), native.width, native.height, diff);
-      first += `; the two frames and their difference are in ${dir}`;
-    }
-    assert.equal(differ, 0, `${differ} pixels differ; ${first}`);
-    budget('page load to first drawn frame', got.at, 'ms', 1000);
+    // The page's own mark is replaced before the game starts: the language that shows after it
+    // is the one the game set.
+    await page.evaluateOnNewDocument(() => document.addEventListener('DOMContentLoaded', () => {
+      document.documentElement.lang = 'xx';
+    }));
+    await web.start(page, url);
+    const got = await web.compareFirstFrame(page, native);
+    assert.equal(got.differ, 0, `${got.differ} pixels differ; ${got.message}`);
+    const head = await page.evaluate(
+        () => ({title: document.title, lang: document.documentElement.lang, load: tolvaneLoad}));
+    assert.equal(head.title, 'Bögrevár');
+    assert.equal(head.lang, 'hu');
+    // The loading screen counted every byte of the download.
+    const bytes = ['index.js', 'index.wasm'].reduce(
+        (n, f) => n + fs.statSync(path.join(web.webDir, f)).size, 0);
+    assert.deepEqual([head.load.received, head.load.total], [bytes, bytes]);
+    // Loading until the game could start, then from the start click to its first frame.
+    budget('page load to first drawn frame', head.load.readyAt + got.at - head.load.startedAt,
+           'ms', 1000);
 
     // A few seconds of the intro, with the pointer moving over the canvas.
     await web.click(page, 160, 100, 'left');
     await page.mouse.move(300, 300);
     await web.waitForFrames(page, 120);
+    assert.deepEqual(problems, []);
+  } finally {
+    await page.close();
+  }
+});
+
+// Whole device pixels per logical pixel when the window has room for one, the largest fit below
+// one; the fullscreen button fills the screen.
+test('the page scales by whole pixels where it can and has a fullscreen button', async () => {
+  const {page, problems} = await web.openPage(chromium.browser);
+  try {
+    await web.start(page, url);
+    const size = () => page.evaluate(() => {
+      const r = Module.canvas.getBoundingClientRect();
+      return [r.width, r.height];
+    });
+    for (const [w, h, want] of [
+             [1280, 800, [1280, 800]], [1000, 700, [960, 600]], [700, 1000, [640, 400]],
+             [2000, 1500, [1280, 800]], [200, 150, [200, 125]]]) {
+      await page.setViewport({width: w, height: h});
+      const fitted = await web.until(async () => {
+        const got = await size();
+        return got[0] === want[0] && got[1] === want[1];
+      }, 3000);
+      assert.ok(fitted, `window ${w}x${h}: canvas ${await size()}, want ${want}`);
+    }
+    await page.setViewport({width: 1280, height: 800});
+    const frames = await page.evaluate(() => Module.tolvanePage.frames);
+    await page.click('#fullscreen');
+    assert.ok(await web.until(() => page.evaluate(() => !!document.fullscreenElement), 3000),
+              'the fullscreen button did not go fullscreen');
+    await page.click('#fullscreen');
+    assert.ok(await web.until(() => page.evaluate(() => !document.fullscreenElement), 3000));
+    await web.waitForFrames(page, frames + 30);
     assert.deepEqual(problems, []);
   } finally {
     await page.close();
@@ -123,8 +128,7 @@ async function takeKey(page) {
 test('the key is taken by clicks; F5 saves it, and after a reload F9 restores it', async () => {
   const {page, problems} = await web.openPage(chromium.browser);
   try {
-    await page.goto(url);
-    await web.waitForFrames(page, 1);
+    await web.start(page, url);
     assert.equal(await web.pixel(page, 9, 193), kSlotEmpty);
     await takeKey(page);
 
@@ -132,8 +136,7 @@ test('the key is taken by clicks; F5 saves it, and after a reload F9 restores it
     const stored = await web.saveWithF5(page);
     assert.ok(stored, 'the save never reached the browser\'s storage');
 
-    await page.reload();
-    await web.waitForFrames(page, 1);
+    await web.start(page, url);
     assert.equal(await web.pixel(page, 9, 193), kSlotEmpty, 'a reload starts a new game');
     const restored = await web.until(async () => {
       await page.keyboard.press('F9');
@@ -151,8 +154,7 @@ test('the key is taken by clicks; F5 saves it, and after a reload F9 restores it
 test('a damaged save in the browser\'s storage is refused and the game goes on', async () => {
   const {page, problems} = await web.openPage(chromium.browser);
   try {
-    await page.goto(url);
-    await web.waitForFrames(page, 1);
+    await web.start(page, url);
     const saved = await web.saveWithF5(page);
     assert.ok(saved, 'the save never reached the browser\'s storage');
     const slots = await page.evaluate(
@@ -182,25 +184,38 @@ const musicState = (page) => page.evaluate(() => {
 });
 
 test(
-    'the music waits for the first click, then plays; without a sound device all stays quiet',
+    'sound needs a first click: the page asks for it, then the music plays; without a sound device all stays quiet',
     async () => {
       const {page, problems} = await web.openPage(chromium.browser);
       try {
+        // The driver's own calls into the page count as gestures; a player's browser sees the
+        // first real click or key only.
+        await page.evaluateOnNewDocument(() => {
+          let active = false;
+          const seen = () => { active = true; };
+          addEventListener('pointerdown', seen, true);
+          addEventListener('keydown', seen, true);
+          Object.defineProperty(navigator, 'userActivation', {
+            get: () => ({hasBeenActive: active, isActive: active}),
+          });
+        });
         await page.goto(url);
-        await web.waitForFrames(page, 30);
-        // Before any gesture the page makes no sound output: the bedroom's music waits.
-        assert.deepEqual(await musicState(page), {ctx: null, music: ['waiting']});
-        await web.click(page, 160, 100, 'left');
+        await page.waitForSelector('#start:not([hidden])', {timeout: 60000});
+        // Until the click the game has not started: nothing drawn, nothing heard.
+        assert.equal(await page.evaluate(() => Module.tolvanePage === undefined), true);
+        assert.equal(await musicState(page), null);
+        await page.click('#start button');
+        await web.waitForFrames(page, 1);
         // Headless Chromium has no sound device but a silent output; where a browser can make
         // none at all, the game goes on silent.
         const settled = await web.until(async () => {
           const m = await musicState(page);
-          return m.unavailable ||
-              (m.ctx === 'running' && m.music.length === 1 && m.music[0] === 'playing');
+          return m && (m.unavailable ||
+              (m.ctx === 'running' && m.music.length === 1 && m.music[0] === 'playing'));
         }, 10000);
         const after = await musicState(page);
-        console.log(`sound after the first click: ${JSON.stringify(after)}`);
-        assert.ok(settled, `music after the first click: ${JSON.stringify(after)}`);
+        console.log(`sound after the start click: ${JSON.stringify(after)}`);
+        assert.ok(settled, `music after the start click: ${JSON.stringify(after)}`);
         await page.keyboard.press('Space');
         const frames = await page.evaluate(() => Module.tolvanePage.frames);
         await web.waitForFrames(page, frames + 60);
@@ -264,8 +279,7 @@ test('the kitchen frame in the browser against the native figure of the same run
 test('the kitchen is reached by clicks and the page\'s frames there are timed', async () => {
   const {page, problems} = await web.openPage(chromium.browser);
   try {
-    await page.goto(url);
-    await web.waitForFrames(page, 1);
+    await web.start(page, url);
     // Through the door ("Tedd" on it) into the kitchen, then the menu over the coffee machine.
     // The bedroom's door panel changes colour when the kitchen shows.
     const door = await web.pixel(page, 290, 120);

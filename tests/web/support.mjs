@@ -10,21 +10,27 @@ import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
 export const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+// The page's folder: build-web/ by default, or (CI) the folder scripts/web --zip's archive was
+// unpacked into, which must work as it is.
 export const webDir = process.env.TOLVANE_WEB_DIR || path.join(repo, 'build-web');
 export const nativeDir = process.env.TOLVANE_NATIVE_DIR || path.join(repo, 'build');
 
-// The page's files: what a player downloads.
+// The page's files: what a player downloads (icon.png only where the game has an icon).
 export const pageFiles = ['index.html', 'index.js', 'index.wasm'];
+const optionalFiles = ['icon.png'];
 
 const types = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript',
   '.wasm': 'application/wasm',
+  '.png': 'image/png',
 };
 
 // The browser build's check program (tests/web/checks.cpp) and a page that runs it with the
 // arguments of its address (checks.html?arg=kitchen&arg=2000), keeping what it prints.
-export const checksProgram = path.join(webDir, 'tests', 'web', 'checks.js');
+// It stays in the build folder when the page is served from elsewhere (the unpacked zip).
+export const checksProgram = process.env.TOLVANE_WEB_CHECKS ||
+    path.join(repo, 'build-web', 'tests', 'web', 'checks.js');
 const checksPage = `<!doctype html><meta charset="utf-8"><title>checks</title>
 <link rel="icon" href="data:,"><script>
   var checks = {out: [], exit: undefined};
@@ -44,14 +50,15 @@ const isolated = {
   'cross-origin-embedder-policy': 'require-corp',
 };
 
-function fileOf(name) {
-  if (pageFiles.includes(name)) return path.join(webDir, name);
+function fileOf(dir, name) {
+  if (pageFiles.includes(name) || optionalFiles.includes(name)) return path.join(dir, name);
   if (name === 'checks.js') return checksProgram;
   return null;
 }
 
-// Serves the page's files and the check page on 127.0.0.1 (a free port); anything else is 404.
-export async function serve() {
+// Serves a page's files (build-web/ by default) and the check page on 127.0.0.1 (a free port);
+// anything else is 404.
+export async function serve(dir = webDir) {
   const server = http.createServer((req, res) => {
     let name = new URL(req.url, 'http://page').pathname.replace(/^\/+/, '');
     if (name === '') name = 'index.html';
@@ -60,7 +67,7 @@ export async function serve() {
       res.end(checksPage);
       return;
     }
-    const file = fileOf(name);
+    const file = fileOf(dir, name);
     if (!file) {
       res.writeHead(404).end();
       return;
@@ -124,11 +131,28 @@ export async function openPage(browser) {
     if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
   });
   page.on('pageerror', (e) => problems.push(`uncaught: ${e.message}`));
-  page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
+  page.on('requestfailed', (r) => {
+    const why = r.failure() ? r.failure().errorText : '';
+    problems.push(`request failed: ${r.url()} ${why}`);
+  });
   page.on('response', (r) => {
     if (r.status() >= 400) problems.push(`HTTP ${r.status()}: ${r.url()}`);
   });
   return {page, problems};
+}
+
+// Opens the page at url and starts the game: a click on the start overlay where the browser
+// wants a gesture before sound (headless Chromium does). Resolves once the first frame shows.
+export async function start(page, url) {
+  await page.goto(url);
+  await page.waitForFunction(
+      () => window.tolvaneLoad &&
+          (!document.getElementById('start').hidden || window.tolvaneLoad.startedAt !== undefined),
+      {timeout: 60000});
+  if (await page.evaluate(() => !document.getElementById('start').hidden)) {
+    await page.click('#start button');
+  }
+  await waitForFrames(page, 1);
 }
 
 export async function waitForFrames(page, n, timeout = 20000) {
@@ -293,16 +317,15 @@ export function writePng(file, width, height, rgba) {
   ]));
 }
 
-// The native program's headless first frame of the demo, as RGBA: `bogrevar --play` with no
-// input for one update. Only this build's own program: an empty script plays no update unless
-// --until asks for one, and a leftover binary of an older build draws an older game.
-export function nativeFirstFrame() {
+// A native program's headless first frame (the demo's by default), as RGBA: `PROGRAM --play`
+// with no input for one update. Only this build's own program: an empty script plays no update
+// unless --until asks for one, and a leftover binary of an older build draws an older game.
+export function nativeFirstFrame(program = path.join(nativeDir, 'demo', 'bogrevar')) {
   const out = fs.mkdtempSync(path.join(os.tmpdir(), 'tolvane-native-'));
   try {
     const script = path.join(out, 'nothing.txt');
     fs.writeFileSync(script, '# no input: only the first frame is wanted\n');
     const frame = path.join(out, 'frame-1.png');
-    const program = path.join(nativeDir, 'demo', 'bogrevar');
     if (!fs.existsSync(program)) throw new Error(`no native first frame: ${program} is not built`);
     const r = spawnSync(
         program, ['--play', script, '--until', '1', '--frames', '1', '--out', out],
@@ -315,4 +338,63 @@ export function nativeFirstFrame() {
   } finally {
     fs.rmSync(out, {recursive: true, force: true});
   }
+}
+
+// The page's first frame against the native one, pixel for pixel; on a difference the two frames
+// and a picture of where they differ are written to a temporary folder, named in the message.
+// Returns the page's figures: the canvas size and when the first frame showed.
+export async function compareFirstFrame(page, native) {
+  const got = await page.evaluate(() => {
+    const f = Module.tolvanePage.firstFrame;
+    let s = '';
+    for (let i = 0; i < f.length; i += 0x8000) s += String.fromCharCode(...f.subarray(i, i + 0x8000));
+    return {
+      w: Module.canvas.width,
+      h: Module.canvas.height,
+      data: btoa(s),
+      at: Module.tolvanePage.firstFrameAt,
+    };
+  });
+  if (got.w !== native.width || got.h !== native.height) {
+    return {...got, differ: -1, message: `page ${got.w}x${got.h}, native ${native.width}x${native.height}`};
+  }
+  const data = Buffer.from(got.data, 'base64');
+  // The screen is premultiplied colour shown over black: what shows is the colour times alpha.
+  let differ = 0, message = '';
+  const shown = Buffer.alloc(native.data.length);
+  const diff = Buffer.alloc(native.data.length);
+  for (let i = 0; i < native.width * native.height; i++) {
+    let same = true;
+    for (let k = 0; k < 3; k++) {
+      const want = Math.round(native.data[i * 4 + k] * native.data[i * 4 + 3] / 255);
+      shown[i * 4 + k] = want;
+      if (same && data[i * 4 + k] !== want) {
+        if (differ++ === 0) {
+          message = `first at (${i % native.width}, ${Math.floor(i / native.width)}) channel ${k}: ` +
+              `${data[i * 4 + k]}, native ${want}`;
+        }
+        same = false;
+      }
+    }
+    shown[i * 4 + 3] = 255;
+    // Differing pixels in full red, the rest the native frame dimmed.
+    const grey = Math.floor((shown[i * 4] + shown[i * 4 + 1] + shown[i * 4 + 2]) / 12);
+    diff.set(same ? [grey, grey, grey, 255] : [255, 0, 0, 255], i * 4);
+  }
+  if (differ > 0) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tolvane-first-frame-'));
+    writePng(path.join(dir, 'page.png'), native.width, native.height, data);
+    writePng(path.join(dir, 'native.png'), native.width, native.height, shown);
+    writePng(path.join(dir, 'diff.png'), native.width, native.height, diff);
+    message += `; the two frames and their difference are in ${dir}`;
+  }
+  return {w: got.w, h: got.h, at: got.at, differ, message};
+}
+
+// A frame that draws nothing would match nothing but another empty frame: the first frame must
+// show pictures, more than a handful of colours.
+export function colours(rgba) {
+  const seen = new Set();
+  for (let i = 0; i < rgba.length; i += 4) seen.add(rgba.readUInt32BE(i));
+  return seen.size;
 }

@@ -83,6 +83,8 @@ EM_JS(void, webAudioInstall, (int sampleRate), {
   }
   window.addEventListener("pointerdown", unlock, true);
   window.addEventListener("keydown", unlock, true);
+  // A page that started the game with a click has had its gesture already.
+  if (navigator.userActivation && navigator.userActivation.hasBeenActive) unlock();
 });
 
 // Registers a file (or raw samples) and returns its id.

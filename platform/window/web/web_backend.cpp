@@ -22,9 +22,12 @@ enum : int { evMove = 1, evButton = 2, evWheel = 3, evKey = 4, evText = 5 };
 
 // Installs the page's listeners once; they queue events until the next frame drains them.
 // keyNames lists our key names in enumeration order, comma-separated.
-EM_JS(void, webInstall, (const char* keyNames, const char* title), {
+EM_JS(void, webInstall, (const char* keyNames, const char* title, const char* lang), {
   const page = Module.tolvanePage = Module.tolvanePage || {};
   document.title = UTF8ToString(title);
+  // The game's language, for the browser's translation offer and for screen readers.
+  const code = UTF8ToString(lang);
+  if (/^[A-Za-z]{2,3}(-[A-Za-z0-9]+)*$/.test(code)) document.documentElement.lang = code;
   if (page.installed) return;
   page.installed = true;
   page.queue = [];
@@ -110,11 +113,15 @@ EM_JS(void, webInstall, (const char* keyNames, const char* title), {
   });
   window.addEventListener("focus", focusField);
 
+  // A whole number of device pixels per logical pixel when the window has room for one (every
+  // pixel the same size), the largest that fits otherwise; fullscreen lifts the window's bound.
   function fit() {
-    const w = page.logicalW, h = page.logicalH;
-    const s = Math.min(window.innerWidth / w, window.innerHeight / h, page.maxScale || 4);
-    canvas.style.width = Math.max(1, Math.floor(w * s)) + "px";
-    canvas.style.height = Math.max(1, Math.floor(h * s)) + "px";
+    const w = page.logicalW, h = page.logicalH, dpr = window.devicePixelRatio || 1;
+    let s = Math.min(window.innerWidth / w, window.innerHeight / h) * dpr;
+    if (!document.fullscreenElement) s = Math.min(s, (page.maxScale || 4) * dpr);
+    if (s >= 1) s = Math.floor(s);
+    canvas.style.width = Math.max(1, w * s / dpr) + "px";
+    canvas.style.height = Math.max(1, h * s / dpr) + "px";
   }
   page.fit = fit;
   window.addEventListener("resize", fit);
@@ -304,7 +311,7 @@ class WebBackend : public Backend {
       if (i > 0) names += ',';
       names += KeyName(static_cast<Key>(i));
     }
-    webInstall(names.c_str(), cfg.Title.c_str());
+    webInstall(names.c_str(), cfg.Title.c_str(), cfg.Lang.c_str());
     WebLoop loop;
     loop.h = &h;
     loop.cfg = cfg;

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -111,18 +112,37 @@ TEST_F(MainTest, UsageErrorsExitTwo) {
   }
 }
 
-TEST_F(MainTest, HelpListsEveryMode) {
-  std::vector<std::string> args = {"--help"};
-  std::vector<char*> argv;
-  std::string prog = "lampgame";
-  argv.push_back(prog.data());
-  argv.push_back(args[0].data());
+std::string helpOf(std::string prog) {
+  std::string flag = "--help";
+  std::vector<char*> argv = {prog.data(), flag.data()};
   testing::internal::CaptureStdout();
   EXPECT_EQ(Main(2, argv.data(), lampGame), 0);
-  const std::string out = testing::internal::GetCapturedStdout();
+  return testing::internal::GetCapturedStdout();
+}
+
+TEST_F(MainTest, HelpListsEveryMode) {
+  const std::string out = helpOf("lampgame");
   for (const char* mode : {"--play SCRIPT", "--record FILE", "--check", "--explore", "--help",
                            "--until", "--frames", "--out", "--clock"}) {
     EXPECT_NE(out.find(mode), std::string::npos) << mode;
+  }
+}
+
+// Every description starts in one column, for a short name and for a long one.
+TEST_F(MainTest, HelpColumnsLineUpWhateverTheProgramIsCalled) {
+  for (const std::string prog : {"g", "lampgame", "the-lighthouse-keepers-daughter"}) {
+    const std::string out = helpOf(prog);
+    std::set<size_t> columns;
+    for (const char* text :
+         {"play the game in its window", "play SCRIPT headless", "(exit 0", "play in the window",
+          "script for --play", "check the content", "explore every", "this list"}) {
+      const size_t at = out.find(text);
+      ASSERT_NE(at, std::string::npos) << prog << ": " << text;
+      const size_t lineStart = out.rfind('\n', at) + 1;
+      columns.insert(at - lineStart);
+    }
+    EXPECT_EQ(columns.size(), 1u) << out;
+    EXPECT_GT(*columns.begin(), prog.size() + 2) << out;
   }
 }
 

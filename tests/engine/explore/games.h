@@ -138,3 +138,39 @@ inline std::unique_ptr<Game> AltarGame() {
 }
 
 }  // namespace tolvane::exploretest
+
+namespace tolvane::exploretest {
+
+// A bench to walk to (rope and hook on it), the two combined into a grapple, and a crow carrying
+// its own hotspot that the grapple catches. The wall is walked to for nothing.
+inline std::unique_ptr<Game> WorkshopGame() {
+  auto g = testsupport::MinimalGame(Game{.Player = "hero", .WalkOnClick = true});
+  g->CharacterManager->Register(Character{.Name = "hero", .Speed = 240, .W = 20, .H = 40});
+  g->CharacterManager->Register(
+      Character{.Name = "crow",
+                .W = 20,
+                .H = 20,
+                .Hotspot = MakeHotspot({.Label = en("crow"),
+                                        .OnUseWith = {{"grapple", ShowEnd(en("Caught"))}},
+                                        .WalkTo = Point{-30, 0}})});
+  Scene room = g->SceneManager->MustGet(testsupport::kStartRoom);
+  Hotspot bench = spot("bench", 10);
+  bench.OnTake =
+      If(Not(Flag("bench_empty")), Seq(Give("rope"), Give("hook"), SetFlag("bench_empty")));
+  bench.WalkTo = Point{25, 120};
+  Hotspot wall = spot("wall", 60);
+  wall.WalkTo = Point{75, 120};
+  room.Hotspots = {bench, wall};
+  room.Walkboxes = std::vector<Polygon>{PolyRect(0, 100, 320, 40)};
+  room.Actors = std::vector<SceneActor>{{"hero", {160, 130}}, {"crow", {250, 110}}};
+  g->SceneManager->Set(room);
+  g->ItemManager->Register(
+      Item{.Name = "rope",
+           .Description = en("rope"),
+           .OnUseWith = {{"hook", Seq(TakeAway("rope"), TakeAway("hook"), Give("grapple"))}}});
+  g->ItemManager->Register(Item{.Name = "hook", .Description = en("hook")});
+  g->ItemManager->Register(Item{.Name = "grapple", .Description = en("grapple")});
+  return g;
+}
+
+}  // namespace tolvane::exploretest

@@ -145,7 +145,8 @@ TEST(ExploreReport, EndingScriptClicksDialogLinesAwayAndReachesTheEndCard) {
 }
 
 TEST(ExploreReport, EveryScriptWrittenReplaysWithThePlayer) {
-  for (auto build : {GameBuilder(CoinGame), GameBuilder(ChatGame)}) {
+  for (auto build :
+       {GameBuilder(CoinGame), GameBuilder(ChatGame), GameBuilder(exploretest::WorkshopGame)}) {
     exploreReport rep = BuildReport(build, Explore(build, {}));
     ASSERT_FALSE(rep.scripts.empty());
     for (const exploreFile& f : rep.scripts) {

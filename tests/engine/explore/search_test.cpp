@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/explore/games.h"
+#include "engine/explore/report.h"
 
 namespace tolvane {
 namespace {
@@ -143,6 +145,48 @@ TEST(ExploreSearch, GameThatDoesNotValidateIsAnError) {
   exploreResult r = Explore(build, {});
   ASSERT_TRUE(r.error);
   EXPECT_NE(r.error->Text().find("nowhere"), std::string::npos) << r.error->Text();
+}
+
+}  // namespace
+}  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+using namespace exploretest;
+
+TEST(ExploreSearch, WalksToThingsCombinesItemsAndClicksCharacters) {
+  exploreResult r = Explore(WorkshopGame, {});
+  ASSERT_FALSE(r.error) << r.error->Text();
+  ASSERT_EQ(r.endings.size(), 1u);
+  std::vector<exploreMove> win = PathTo(r, r.endings[0].from);
+  win.push_back(r.endings[0].move);
+  EXPECT_EQ(scripts(win),
+            (std::vector<std::string>{"use take bench", "use hook rope", "use grapple crow"}));
+  EXPECT_TRUE(r.deadEnds.empty());
+  EXPECT_EQ(r.seen.walkedTo, (std::set<std::string>{"room/bench", "room/crow"}));
+  EXPECT_EQ(r.seen.carried, (std::set<std::string>{"room/crow"}));
+  // Items in name order: the hook held on the rope finds the rope's entry for it.
+  EXPECT_EQ(r.seen.combined, (std::set<std::string>{"hook + rope", "rope + hook"}));
+
+  // The ending's script replays the walks and the combination through the play runner's path.
+  bool ended = false;
+  std::string last;
+  ScriptLines(WorkshopGame, win, ended, last);
+  EXPECT_TRUE(ended);
+
+  exploreReport rep = BuildReport(WorkshopGame, r);
+  EXPECT_NE(rep.summary.find("walked to, then acted on: room/bench, room/crow"), std::string::npos)
+      << rep.summary;
+  EXPECT_NE(rep.summary.find("items combined with success: hook + rope, rope + hook"),
+            std::string::npos);
+}
+
+TEST(ExploreSearch, AGameWithoutTheNewMechanicsListsNoneOfThem) {
+  exploreResult r = Explore(CoinGame, {});
+  exploreReport rep = BuildReport(CoinGame, r);
+  EXPECT_EQ(rep.summary.find("moves beyond"), std::string::npos);
+  EXPECT_TRUE(r.seen.walkedTo.empty() && r.seen.carried.empty() && r.seen.combined.empty());
 }
 
 }  // namespace

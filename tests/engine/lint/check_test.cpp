@@ -153,7 +153,7 @@ TEST_F(CheckTest, EachTypoIsReportedWithItsRecord) {
          k.OnUseWith["dor"] = nullptr;
          g.ItemManager->Set(k);
        },
-       "item \"key\" OnUseWith \"dor\": no scene has a hotspot \"dor\""},
+       "item \"key\" OnUseWith \"dor\": no scene has a hotspot \"dor\" and no item has that name"},
       {"RunDialog",
        [&](Game& g) { hallHotspot(g, 1, [](Hotspot& h) { h.OnTalk = RunDialog("owl_tlak"); }); },
        "scene \"hall\" hotspot \"owl\" OnTalk: RunDialog: unknown dialog \"owl_tlak\""},
@@ -322,12 +322,14 @@ TEST_F(CheckTest, DerivedExitsAndGameExitResponsesAreChecked) {
             }));
 }
 
-TEST_F(CheckTest, CheckCommandPrintsEveryFindingAndExitsOne) {
+TEST_F(CheckTest, CheckCommandPrintsEveryFindingAndExitsOneOrASummaryLine) {
   CommandArgs a{.program = "game"};
   {
     testing::internal::CaptureStdout();
     EXPECT_EQ(CheckCommand(a, [] { return CleanGame(); }), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    // One line, so a clean check is told apart from one that read nothing.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "game --check: no problems in 2 scenes, 1 item, 1 dialog, 1 script, 3 assets\n");
   }
   testing::internal::CaptureStdout();
   int rc = CheckCommand(a, [] {
@@ -370,6 +372,100 @@ TEST_F(CheckTest, WithTheDebugLogOnTheFindingsAreWrittenAtStartAndTheGameStillRu
   StderrCapture cap;
   EXPECT_FALSE(quiet.Prepare());
   EXPECT_EQ(cap.Text().find("check:"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+// The walking, combining and clicking fields, each broken once in the clean game.
+TEST_F(CheckTest, WalkToArrivalCombinationsAndCarriedHotspots) {
+  struct Case {
+    const char* what;
+    std::function<void(Game&)> change;
+    std::vector<std::string> want;
+  };
+  auto scene = [](Game& g, const char* name, const std::function<void(Scene&)>& f) {
+    Scene s = g.SceneManager->MustGet(name);
+    f(s);
+    s.Walkboxes = std::vector<Polygon>{PolyRect(0, 100, 320, 40)};
+    g.SceneManager->Set(s);
+  };
+  auto owl = [](Game& g, Hotspot h) {
+    Character c = g.CharacterManager->MustGet("owl");
+    c.Hotspot = MakeHotspot(std::move(h));
+    g.CharacterManager->Set(c);
+  };
+  const Case cases[] = {
+      {"points on the floor",
+       [&](Game& g) {
+         scene(g, "hall", [](Scene& s) {
+           s.Hotspots[0].WalkTo = Point{10, 120};
+           s.Exits[0].WalkTo = Point{300, 139};
+           s.Exits[0].Arrive = Point{0, 100};
+         });
+         scene(g, "yard", [](Scene&) {});
+       },
+       {}},
+      {"a walk-to off the floor",
+       [&](Game& g) { scene(g, "hall", [](Scene& s) {
+                        s.Hotspots[0].WalkTo = Point{10, 50};
+                      }); },
+       {"scene \"hall\" hotspot \"drawer\": WalkTo (10, 50) is outside the walkboxes of scene "
+        "\"hall\": the player stops short"}},
+      {"an exit's walk-to and arrival",
+       [&](Game& g) {
+         scene(g, "hall", [](Scene& s) {
+           s.Exits[0].WalkTo = Point{300, 150};
+           s.Exits[0].Arrive = Point{5, 5};
+         });
+         scene(g, "yard", [](Scene&) {});
+       },
+       {"scene \"hall\" exit \"exit:yard\": WalkTo (300, 150) is outside the walkboxes of scene "
+        "\"hall\": the player stops short",
+        "scene \"hall\" exit \"exit:yard\": Arrive (5, 5) is outside the walkboxes of scene "
+        "\"yard\": the player stops short"}},
+      {"an item combined with an unknown one",
+       [](Game& g) {
+         g.ItemManager->Register({.Name = "mug", .OnUseWith = {{"key", Seq()}}});
+         Item k = g.ItemManager->MustGet("key");
+         k.OnUseWith["mgu"] = Seq();
+         k.OnUseWithAny = Give("kye");
+         g.ItemManager->Set(k);
+       },
+       {"item \"key\" OnUseWith \"mgu\": no scene has a hotspot \"mgu\" and no item has that name",
+        "item \"key\" OnUseWithAny: Give: unknown item \"kye\""}},
+      {"Visited an unknown scene",
+       [&](Game& g) {
+         scene(g, "yard", [](Scene& s) {
+           s.Triggers = {{.Name = "t", .When = Or(Visited("hlal"), VarAtLeast("n", 2))}};
+         });
+       },
+       {"scene \"yard\" trigger \"t\" When: Visited: unknown scene \"hlal\""}},
+      {"a carried hotspot: its handlers and its walk-to where the scene places it",
+       [&](Game& g) {
+         scene(g, "yard", [](Scene&) {});
+         owl(g, {.OnLook = Give("kye"), .WalkTo = Point{0, -20}});
+       },
+       {"character \"owl\" hotspot OnLook: Give: unknown item \"kye\"",
+        "character \"owl\" hotspot: WalkTo (10, -10) is outside the walkboxes of scene \"yard\": "
+        "the player stops short"}},
+      {"a carried hotspot is a name items may use",
+       [&](Game& g) {
+         owl(g, {});
+         Item k = g.ItemManager->MustGet("key");
+         k.OnUseWith["owl"] = Seq();
+         g.ItemManager->Set(k);
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    auto g = CleanGame();
+    c.change(*g);
+    EXPECT_EQ(texts(*g), c.want) << c.what;
+  }
 }
 
 }  // namespace

@@ -384,3 +384,40 @@ TEST(Play, OutputsAreWrittenAlsoWhenTheRunFails) {
 
 }  // namespace
 }  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+// The hero walks where the script clicks; the expectation reads his feet.
+std::unique_ptr<Game> walkingGame() {
+  auto g = testsupport::MinimalGame(Game{.Player = "hero", .WalkOnClick = true});
+  g->CharacterManager->Register(Character{.Name = "hero", .Speed = 120});
+  Scene room = g->SceneManager->MustGet("room");
+  room.Walkboxes = std::vector<Polygon>{PolyRect(0, 100, 320, 40)};
+  room.Actors = std::vector<SceneActor>{{"hero", {20, 130}}};
+  g->SceneManager->Set(room);
+  return g;
+}
+
+TEST(Play, ExpectAtReadsWhereACharactersFeetAreWithinTheTolerance) {
+  ParsedPlayScript p = ParsePlayScript(
+      "expect at hero 20 130\n"        // 1
+      "click left 100 120\n"           // 2
+      "+10 expect at hero 42 127 1\n"  // 3: on the way
+      "idle\n"                         // 4
+      "expect at hero 100 120\n"       // 5
+      "expect at hero 97 120 3\n"      // 6
+      "expect at hero 97 120\n"        // 7
+      "expect at ghost 1 1\n");        // 8
+  ASSERT_TRUE(p.ok()) << p.error->Text();
+  PlayResult r = Play(p.script, walkingGame, PlayOptions{.scriptName = "t.play"});
+  EXPECT_EQ(r.expectations, 6);
+  EXPECT_EQ(r.failedExpectations, 2);
+  const std::string at = "tick " + std::to_string(r.ticks) + ": ";
+  EXPECT_EQ(joined(r.failures), "t.play:7: " + at +
+                                    "expect at hero 97 120: stands at (100, 120)\n" +
+                                    "t.play:8: " + at + "expect at ghost 1 1: not placed\n");
+}
+
+}  // namespace
+}  // namespace tolvane

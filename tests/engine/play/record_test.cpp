@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/play/outputs.h"
 #include "engine/play/player.h"
@@ -36,6 +37,25 @@ std::string readAll(const std::string& path) {
   auto b = ReadFile(path);
   EXPECT_TRUE(b) << path;
   return b ? std::string(b->begin(), b->end()) : "";
+}
+
+// The header names the recording's file only: a session recorded under a home folder and
+// committed with a game shows nothing of where it was made.
+TEST(Recorder, TheHeaderNamesTheFileWithoutItsFolders) {
+  const std::string stamp = "2024-05-01T08:30:00+02:00";
+  struct Case {
+    std::string path, want;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"/home/anna/games/lamp/session.play", "session.play"},
+           {"recordings/2024/run.play", "run.play"},
+           {"plain.play", "plain.play"},
+           {"/tmp/two\nlines.play", "two?lines.play"},
+       }) {
+    EXPECT_EQ(Recorder::Header("lampgame", c.path, stamp),
+              "# lampgame --record, " + stamp + ". Replay: lampgame --play " + c.want + "\n")
+        << c.path;
+  }
 }
 
 TEST(Recorder, ASessionReplaysToTheSameState) {

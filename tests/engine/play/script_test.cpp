@@ -138,7 +138,11 @@ TEST(PlayScriptParse, ErrorsNameTheLineAndWhatWasExpected) {
            {"idle soon\n", "line 1: idle: expected a limit in updates from 1, got \"soon\""},
            {"expect\n",
             "line 1: unknown expectation \"\" (expected scene, flag, no-flag, item, no-item, "
-            "var, said, ended, pixel or frame)"},
+            "var, said, ended, pixel, frame or at)"},
+           {"expect at hero 10\n", "line 1: expect at hero: expected X Y"},
+           {"expect at\n", "line 1: expect at: expected CHARACTER X Y [TOLERANCE]"},
+           {"expect at hero 1 2 -1\n", "line 1: expect at: bad tolerance \"-1\""},
+           {"expect at hero 1 2 3 4\n", "line 1: unexpected \"4\""},
            {"expect flag\n", "line 1: expect flag: expected a name"},
            {"expect var score\n", "line 1: expect var: expected a value after \"score\""},
            {"expect said Bab a helyén.\n",

@@ -8,6 +8,7 @@
 
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "engine/scene/exit.h"
 #include "engine/script/actions.h"
 #include "engine/widget/key_binding.h"
@@ -83,6 +84,27 @@ TEST(HotspotDebug, OutlinesBoundingBoxesWithLabels) {
   EXPECT_TRUE(SameImage(DrawAlone(*g, dbg), expected));
   g->rt().scene.current.clear();
   EXPECT_TRUE(Blank(DrawAlone(*g, dbg)));
+}
+
+TEST(HotspotDebug, OutlinesTheHotspotsCharactersCarryWhereTheyStand) {
+  LangScope en("en");
+  auto g = MinimalGame();
+  g->CharacterManager->Register(
+      Character{.Name = "cat", .W = 20, .H = 10, .Hotspot = MakeHotspot({.Label = plain("cat")})});
+  g->CharacterManager->Register(Character{.Name = "dog", .W = 20, .H = 10});
+  g->SceneManager->Set(
+      Scene{.Name = "room",
+            .Background = "room",
+            .Actors = std::vector<SceneActor>{{"cat", {100, 60}}, {"dog", {30, 60}}}});
+  g->rt().scene.current = "room";
+  placeActors(*g, "room");
+  HotspotDebug dbg{.Name = "dbg", .Enabled = true};
+  const OptColor col = g->Theme().HotspotOutline;
+  const Image expected = Painted(*g, [&](Image& img) {
+    img.StrokeRect(90, 50, 20, 10, 1, *col);
+    g->DrawText(img, "cat", 91, 51, col);
+  });
+  EXPECT_TRUE(SameImage(DrawAlone(*g, dbg), expected));
 }
 
 TEST(KeyBinding, TakesF1BeforeTheOverlay) {
