@@ -1,6 +1,7 @@
 #include "engine/explore/puzzles.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -10,6 +11,19 @@
 #include "engine/explore/search.h"
 
 namespace tolvane {
+
+std::string dotEscape(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
 
 std::vector<std::string> StateFacts(const Game& g) {
   const GameView v = View(g);
@@ -29,19 +43,6 @@ std::vector<std::string> StateFacts(const Game& g) {
 }
 
 namespace {
-
-std::string dotEscape(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (c == '\n') {
-      out += "\\n";
-      continue;
-    }
-    out += c;
-  }
-  return out;
-}
 
 // The milestones a move from facts a to facts b achieves.
 std::vector<std::string> achieved(const std::vector<std::string>& a,
@@ -251,40 +252,52 @@ std::string PuzzleDot(const puzzleChart& c, const std::string& title) {
   return dot.str();
 }
 
-std::string MergedGraphDot(const exploreResult& r, const std::string& title) {
-  // One node per scene and set of achievements (dialog nodes left out: talking is one place).
+std::string StateGraphDot(const exploreResult& r, const std::string& title, bool full,
+                          const std::function<std::string(int)>& stateName) {
+  // Merged: one node per scene and set of achievements (dialog nodes left out: talking is one
+  // place of the story).
   std::map<std::string, int> groupOf;
   std::vector<int> group(r.states.size());
   std::vector<std::vector<int>> members;
   for (size_t s = 0; s < r.states.size(); ++s) {
-    std::string key = r.states[s].scene + "\n";
-    for (const std::string& f : r.states[s].facts) {
-      if (f.rfind("node:", 0) != 0) key += f + " ";
+    std::string key = std::to_string(s);
+    if (!full) {
+      key = r.states[s].scene + "\n";
+      for (const std::string& f : r.states[s].facts) {
+        if (f.rfind("node:", 0) != 0) key += f + " ";
+      }
     }
     auto [it, fresh] = groupOf.try_emplace(key, static_cast<int>(members.size()));
     if (fresh) members.emplace_back();
     group[s] = it->second;
     members[it->second].push_back(static_cast<int>(s));
   }
+  const char prefix = full ? 's' : 'g';
   std::ostringstream dot;
-  dot << "digraph story {\n  rankdir=LR;\n"
-      << kGraphBounds << "  labelloc=t;\n  label=\""
-      << dotEscape(title + ": states merged by scene and achievements") << "\";\n"
-      << "  node [shape=box, style=\"rounded,filled\", fillcolor=white, fontsize=10];\n"
+  dot << "digraph story {\n  rankdir=LR;\n" << kGraphBounds;
+  if (!full) {
+    dot << "  labelloc=t;\n  label=\""
+        << dotEscape(title + ": states merged by scene and achievements") << "\";\n";
+  }
+  dot << "  node [shape=box, style=\"rounded,filled\", fillcolor=white, fontsize=10];\n"
       << "  edge [fontsize=8];\n";
   for (size_t gi = 0; gi < members.size(); ++gi) {
     const std::vector<int>& ms = members[gi];
     const exploreNode& first = r.states[ms.front()];
-    bool allDead = true, anyDead = false;
+    bool allDead = true, anyDead = false, allStuck = true;
     for (int s : ms) {
       allDead = allDead && r.dead[s];
       anyDead = anyDead || r.dead[s];
+      allStuck = allStuck && r.states[s].stuck;
     }
-    std::string label =
-        first.scene + (ms.size() > 1 ? " (" + std::to_string(ms.size()) + " states)" : "");
+    std::string label = full ? stateName(ms.front()) : first.scene;
+    if (ms.size() > 1) label += " (" + std::to_string(ms.size()) + " states)";
     if (!first.held.empty()) label += "\n" + first.held;
-    dot << "  g" << gi << " [label=\"" << dotEscape(label) << "\"";
-    if (allDead) {
+    dot << "  " << nodeName(prefix, static_cast<int>(gi)) << " [label=\"" << dotEscape(label)
+        << "\"";
+    if (allStuck) {
+      dot << ", fillcolor=\"#f6b26b\"";
+    } else if (allDead) {
       dot << ", fillcolor=\"#ea9999\"";
     } else if (anyDead) {
       dot << ", fillcolor=\"#f4cccc\"";
@@ -296,18 +309,18 @@ std::string MergedGraphDot(const exploreResult& r, const std::string& title) {
     dot << "  e" << k << " [label=\"ending " << k + 1 << "\\n"
         << dotEscape(r.endings[k].text) << "\", shape=doubleoctagon, fillcolor=\"#93c47d\"];\n";
   }
-  // One arrow per pair, with the number of moves and the first of them.
+  // One arrow per pair of nodes: every move that takes it, or merged the first and a count.
   std::map<std::pair<std::string, std::string>, std::vector<std::string>> arrows;
   std::vector<std::pair<std::string, std::string>> order;
   for (const exploreEdge& e : r.edges) {
     std::string to;
     if (e.kind == edgeKind::State) {
-      if (group[e.to] == group[e.from]) continue;
-      to = nodeName('g', group[e.to]);
+      if (!full && group[e.to] == group[e.from]) continue;
+      to = nodeName(prefix, group[e.to]);
     }
     if (e.kind == edgeKind::Ending) to = nodeName('e', e.to);
     if (to.empty()) continue;
-    auto key = std::make_pair(nodeName('g', group[e.from]), to);
+    auto key = std::make_pair(nodeName(prefix, group[e.from]), to);
     auto [it, fresh] = arrows.try_emplace(key);
     if (fresh) order.push_back(key);
     const std::string mv = e.move.Script();
@@ -318,7 +331,8 @@ std::string MergedGraphDot(const exploreResult& r, const std::string& title) {
   for (const auto& key : order) {
     const std::vector<std::string>& mv = arrows[key];
     std::string label = mv.front();
-    if (mv.size() > 1) label += "\n(+" + std::to_string(mv.size() - 1) + " more)";
+    for (size_t i = 1; full && i < mv.size(); ++i) label += "\n" + mv[i];
+    if (!full && mv.size() > 1) label += "\n(+" + std::to_string(mv.size() - 1) + " more)";
     dot << "  " << key.first << " -> " << key.second << " [label=\"" << dotEscape(label)
         << "\"];\n";
   }

@@ -3,6 +3,7 @@
 // picture one can read.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,14 @@ puzzleChart BuildPuzzleChart(const exploreResult& r);
 // Graphviz text, drawn top-down from the start to the endings; optional milestones dashed.
 std::string PuzzleDot(const puzzleChart& c, const std::string& title);
 
-// The state graph with the states of one scene and one set of achievements drawn as one node
-// (the count of states it stands for in its label), so a story of hundreds of states reads.
-std::string MergedGraphDot(const exploreResult& r, const std::string& title);
+// The state graph: every state with full, else the states of one scene and one set of
+// achievements as one node (the count of states it stands for in its label), so a story of
+// hundreds of states reads. stateName names a state in the full graph.
+std::string StateGraphDot(const exploreResult& r, const std::string& title, bool full,
+                          const std::function<std::string(int)>& stateName);
+
+// s for a double-quoted Graphviz string (a line break becomes \n).
+std::string dotEscape(const std::string& s);
 
 // The attributes that keep a rendered graph within 4000 pixels a side at 100 dots an inch.
 inline constexpr const char* kGraphBounds = "  graph [size=\"40,40\", dpi=100];\n";

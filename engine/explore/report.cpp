@@ -93,15 +93,6 @@ class unplayedInput final : public WidgetVisitor {
   bool own = false;
 };
 
-std::string dotEscape(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out;
-}
-
 }  // namespace
 
 std::vector<std::string> ScriptLines(const GameBuilder& build,
@@ -361,52 +352,7 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r, bool
   rep.summary = sum.str();
 
   rep.puzzles = PuzzleDot(BuildPuzzleChart(r), title);
-  if (!fullGraph) {
-    rep.dot = MergedGraphDot(r, title);
-    return rep;
-  }
-  // The graph: states, the moves between them, endings and dead ends coloured.
-  std::ostringstream dot;
-  dot << "digraph story {\n  rankdir=LR;\n"
-      << kGraphBounds
-      << "  node [shape=box, style=\"rounded,filled\", "
-         "fillcolor=white, fontsize=10];\n  edge [fontsize=8];\n";
-  for (size_t s = 0; s < r.states.size(); ++s) {
-    const exploreNode& n = r.states[s];
-    std::string label = stateName(r, static_cast<int>(s));
-    if (!n.held.empty()) label += "\n" + n.held;
-    dot << "  s" << s << " [label=\"" << dotEscape(label) << "\"";
-    if (n.stuck) {
-      dot << ", fillcolor=\"#f6b26b\"";
-    } else if (r.dead[s]) {
-      dot << ", fillcolor=\"#ea9999\"";
-    }
-    if (s == 0) dot << ", penwidth=2";
-    dot << "];\n";
-  }
-  for (size_t k = 0; k < r.endings.size(); ++k) {
-    dot << "  e" << k << " [label=\"ending " << k + 1 << "\\n"
-        << dotEscape(r.endings[k].text) << "\", shape=doubleoctagon, fillcolor=\"#93c47d\"];\n";
-  }
-  // One arrow per pair of nodes, naming every move that takes it.
-  std::map<std::pair<std::string, std::string>, std::vector<std::string>> arrows;
-  std::vector<std::pair<std::string, std::string>> order;
-  for (const exploreEdge& e : r.edges) {
-    std::string to;
-    if (e.kind == edgeKind::State) to = "s" + std::to_string(e.to);
-    if (e.kind == edgeKind::Ending) to = "e" + std::to_string(e.to);
-    if (to.empty()) continue;
-    auto key = std::make_pair("s" + std::to_string(e.from), to);
-    auto [it, fresh] = arrows.try_emplace(key);
-    if (fresh) order.push_back(key);
-    it->second.push_back(e.move.Script());
-  }
-  for (const auto& key : order) {
-    dot << "  " << key.first << " -> " << key.second << " [label=\""
-        << dotEscape(joined(arrows[key], "\n")) << "\"];\n";
-  }
-  dot << "}\n";
-  rep.dot = dot.str();
+  rep.dot = StateGraphDot(r, title, fullGraph, [&](int s) { return stateName(r, s); });
   return rep;
 }
 

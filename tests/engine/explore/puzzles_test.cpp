@@ -105,7 +105,7 @@ TEST(PuzzleChart, TheGraphsAreWrittenAndThePicturesStayWithinBounds) {
 // A dialog's states are one place of the story: merged, the talk collapses into the room.
 TEST(PuzzleChart, TheMergedGraphDrawsADialogsStatesAsOne) {
   const exploreResult r = Explore(exploretest::ChatGame, {});
-  const std::string dot = MergedGraphDot(r, "chat");
+  const std::string dot = StateGraphDot(r, "chat", false, [](int) { return std::string(); });
   size_t nodes = 0, pos = 0;
   while ((pos = dot.find("\n  g", pos)) != std::string::npos) {
     const size_t end = dot.find('\n', pos + 1);
