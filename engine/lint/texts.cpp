@@ -87,17 +87,30 @@ class collector {
     }
     void Kind(std::string_view k) override { stack.back().kind = std::string(k); }
     void Name(RefKind k, const std::string& name) override {
-      if (k == RefSpeaker) stack.back().speaker = name;
+      if (k == RefSpeaker || k == RefVarSet) stack.back().speaker = name;
     }
+    // Spoken lines are numbered among themselves, the other kinds apart (a variable's text by
+    // the variable's name), so a line added before an end card leaves the card's name alone.
     void Words(const Text& t) override {
       frame& f = stack.back();
-      const int n = ++counters[f.scope];
+      std::string kind;
+      if (f.kind == "Flash") {
+        kind = "/flash";
+      } else if (f.kind == "ShowEnd") {
+        kind = "/end";
+      } else if (f.kind == "SetVar") {
+        kind = "/var/" + seg(f.speaker);
+      } else if (f.kind != "Say") {
+        kind = "/" + seg(f.kind);
+      }
+      const int n = ++counters[f.scope + kind];
+      const bool byName = f.kind == "SetVar";
       TextBox box = f.kind == "Say"       ? BoxSpeech
                     : f.kind == "Flash"   ? BoxFlash
                     : f.kind == "ShowEnd" ? BoxEndCard
                                           : BoxOther;
-      c.add(id + f.scope + "/" + std::to_string(n), record + " " + f.kind, box, t, scene,
-            f.speaker);
+      c.add(id + f.scope + kind + (byName && n == 1 ? "" : "/" + std::to_string(n)),
+            record + " " + f.kind, box, t, scene, f.kind == "Say" ? f.speaker : "");
     }
     void Child(const ActionPtr& a) override {
       frame& parent = stack.back();

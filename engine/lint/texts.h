@@ -1,7 +1,8 @@
 // Every localised text of a game with an identifier from where it stands in the content
 // ("scene/bedroom/hotspot/bed/look/1"), and the translations read from lang/XX.po files.
 //
-// An identifier names the record, the field and the text's place among that field's texts; the
+// An identifier names the record, the field and the text's place among that field's texts of its
+// kind ("look/1" a spoken line, "use/flash/1", "use/end/1", "var/NAME" a variable's text); the
 // two branches of an If count apart ("look/then/1", "look/else/1"). So adding or moving a text
 // elsewhere leaves it alone, and a translation follows its text when the story grows.
 #pragma once

@@ -92,8 +92,8 @@ TEST(TextFit, EachKindOfBoxReportsTheTextThatOverflowsIt) {
       {"dialog/owl/start/line/1", "dialog box: 4 rows, the last below the box's bottom, 14 pixels"},
       {"dialog/owl/start/choice/1", "dialog choice: wider than its row, 56 pixels"},
       {"scene/room/hotspot/box/label", "hover line: over widget \"inventory\""},
-      {"scene/room/hotspot/box/use/1", "status line: over widget \"inventory\""},
-      {"scene/room/hotspot/box/take/1", "end card: a word wider than the screen"},
+      {"scene/room/hotspot/box/use/flash/1", "status line: over widget \"inventory\""},
+      {"scene/room/hotspot/box/take/end/1", "end card: a word wider than the screen"},
       {"scene/room/title", "top bar: over the score"},
       {"widget/panel/row/1", "character panel: wider than the panel"},
   };

@@ -45,7 +45,11 @@ std::unique_ptr<Game> roomGame(bool extra = false) {
                    .Label = hu("ágy"),
                    .OnLook = look,
                    .OnUse = Say("", hu("Nem alszom."))});
-  spots.push_back({.Name = "lamp", .Label = hu("lámpa"), .OnUse = Flash(hu("Kész."))});
+  // A spoken line added before the flash leaves the flash's name alone.
+  spots.push_back(
+      {.Name = "lamp",
+       .Label = hu("lámpa"),
+       .OnUse = extra ? Seq(Say("", hu("Katt.")), Flash(hu("Kész."))) : Flash(hu("Kész."))});
   g->SceneManager->Set(Scene{.Name = "room",
                              .Title = hu("Szoba"),
                              .Background = "room",
@@ -75,7 +79,7 @@ TEST(TextIds, NameWhereEachTextStands) {
       {"scene/room/hotspot/bed/look/else/1", "Kócos."},
       {"scene/room/hotspot/bed/use/1", "Nem alszom."},
       {"scene/room/hotspot/lamp/label", "lámpa"},
-      {"scene/room/hotspot/lamp/use/1", "Kész."},
+      {"scene/room/hotspot/lamp/use/flash/1", "Kész."},
       {"dialog/cat/start/line/1", "Miau."},
       {"dialog/cat/start/choice/1", "Szia."},
       {"dialog/cat/start/choice/1/do/1", "Szia, cica."},
