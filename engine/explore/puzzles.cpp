@@ -175,6 +175,7 @@ puzzleChart BuildPuzzleChart(const exploreResult& r) {
   }
   for (const std::vector<int>& g : members) {
     std::vector<std::string> labels;
+    labels.reserve(g.size());
     for (int i : g) labels.push_back(describe(names[i]));
     std::string label;
     for (size_t k = 0; k < labels.size(); ++k) label += (k ? "\n" : "") + labels[k];

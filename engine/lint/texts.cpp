@@ -416,8 +416,9 @@ std::vector<std::string> ApplyTranslations(Game& g, const std::vector<std::strin
         if (e.Fuzzy || e.Str.empty()) continue;
         str = e.Str;
       }
+      const std::string& code = lang;
       auto tr = std::find_if(t.T.begin(), t.T.end(),
-                             [&](const Translation& x) { return x.Lang == lang; });
+                             [&](const Translation& x) { return x.Lang == code; });
       if (tr != t.T.end())
         tr->Text = str;
       else
