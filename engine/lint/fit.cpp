@@ -551,7 +551,9 @@ Finding problemFinding(const std::string& line) {
 
 std::vector<Finding> CheckTextFit(Game& g, const std::vector<std::string>& langsAsked) {
   std::vector<GameText> texts = GameTexts(g);
-  const std::vector<std::string> langs = langsAsked.empty() ? GameLanguages(g, texts) : langsAsked;
+  std::vector<std::string> langs = langsAsked.empty() ? GameLanguages(g, texts) : langsAsked;
+  // Asked for by running the game in it (GAME --lang xx-pseudo --check).
+  if (langsAsked.empty() && Lang == PseudoLanguage) langs.push_back(Lang);
   const auto saved = keep(texts);
   std::vector<Finding> out;
   for (const std::string& p : ApplyTranslations(g, langs)) out.push_back(problemFinding(p));

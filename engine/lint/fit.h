@@ -12,7 +12,8 @@ namespace tolvane {
 
 class Game;
 
-// The texts of the content in each of langs (empty: every language the game has), laid out by
+// The texts of the content in each of langs (empty: every language the game has, and the
+// pseudo-language when it is the current one), laid out by
 // the game's own widgets (the default interface when it registers none). Spoken lines are placed
 // above their speaker where each scene stands it; hover lines are every verb with every hotspot,
 // exit and carried item, and every item held over every hotspot. Lang is changed while a
