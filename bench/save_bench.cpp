@@ -4,8 +4,8 @@
 //   load_slot: Game::Load, reading, decoding and applying the document
 //   save_document: building and encoding the document alone, without the file system
 // Slots from outside, at the largest size a slot may have (16 MiB, one long array at the end):
-//   slots_listing_16mib: Slots(3) over two such slots; budget 1 ms, since it reads only the
-//     listed members at the file's start
+//   slots_listing_16mib: Slots(3) over two such slots; no budget, for the record: a listing
+//     decodes each slot whole, as a load does, so that it offers only what loads
 //   load_slot_16mib: Game::Load of one (it decodes the whole file); no budget, for the record
 //   load_refused_fifo: Game::Load of a FIFO; budget 100 ms (it must not block at all)
 #include <benchmark/benchmark.h>

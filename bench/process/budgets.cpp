@@ -1,10 +1,13 @@
 // The process-level budgets, each printed against its figure as a ratio or a rate measured in
 // this run:
-//   start to first frame: the game's headless --play of an empty script with --until 1, against
-//     tolvane_minimal (a program linking the same libraries that exits), run side by side,
-//     25 times each, alternately (budget 1.5x, medians)
-//   peak RSS of the headless demo playthrough (beans_first.play) against the minimal program's
-//     (budget 1.5x)
+//   start to the first frame drawn with its pictures: the game's headless --play of tick 1 with
+//     two pixel checks that only the decoded pictures pass, against tolvane_minimal (a program
+//     linking SDL2 and SDL_mixer that exits) and a bare program, alternately, 25 times each;
+//     wall and CPU time (budget 1.3x, medians)
+//   peak RSS of the story drawn every update (tolvane_memory) against the minimal program plus
+//     1.1 times the decoded bytes of the pictures held at the peak plus 2 MiB; resident size 60
+//     updates after the last scene change against the program's floor plus the pictures then
+//     held (within 10%); the longest update-and-draw around a scene change (17 ms)
 //   the real window at rest in the bedroom for 10 s under a virtual X server (after the 7 s
 //     intro): CPU time of every thread of the process, from /proc (budget 10% of one core), and
 //     presents per second (budget 59 to 61)
@@ -132,50 +135,138 @@ std::vector<std::string> playCommand(const std::string& script) {
   return {BOGREVAR, "--play", script};
 }
 
-void startBudgets() {
-  const std::string empty = tempFile("# nothing: the first frame only\n");
-  auto cmd = playCommand(empty);
-  cmd.push_back("--until");
-  cmd.push_back("1");
-  std::vector<double> game, minimal, minimalRss, gameCpu, minimalCpu;
-  for (int i = 0; i < 25; i++) {
-    auto m = run({MINIMAL}, {"SDL_AUDIODRIVER=dummy"});
-    auto g = run(cmd, {"SDL_AUDIODRIVER=dummy"});
-    if (!m || !m->ok() || !g || !g->ok()) {
-      std::printf("  start to first frame: a run failed\n");
-      allOk = false;
-      std::remove(empty.c_str());
-      return;
-    }
-    minimal.push_back(m->ms);
-    minimalCpu.push_back(m->cpuMs);
-    gameCpu.push_back(g->cpuMs);
-    minimalRss.push_back(m->maxRssMB);
-    game.push_back(g->ms);
-  }
-  std::remove(empty.c_str());
-  line("process start to first frame (--play of an empty script, --until 1)", median(game), "ms");
-  line("a minimal program linking the same libraries, start to exit", median(minimal), "ms");
-  ratioLine("  start to first frame against the minimal program", median(game) / median(minimal),
-            1.5);
-  // On a loaded machine the wall clock mostly measures waiting for a core; the CPU time does not.
-  std::printf("  %-66s %9.2f ms against %.2f ms: %.2fx\n", "  the same in CPU time (user + system)",
-              median(gameCpu), median(minimalCpu), median(gameCpu) / median(minimalCpu));
+// Medians of wall and CPU time over alternating runs of each program.
+struct Timed {
+  std::vector<double> wall, cpu, rss;
+  double Wall() const { return median(wall); }
+  double Cpu() const { return median(cpu); }
+};
 
+void startBudgets() {
+  // The first frame, drawn with its pictures: the bedroom's wall and the player, whose pixels a
+  // placeholder or an empty frame would not have (the run fails then).
+  const std::string first = tempFile(
+      "1 expect pixel 160 100 cc9672\n"
+      "1 expect pixel 160 120 3e6096\n");
+  const std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy"};
+  Timed game, minimal, bare;
+  for (int i = 0; i < 25; i++) {
+    auto m = run({MINIMAL}, env);
+    auto g = run(playCommand(first), env);
+    auto b = run({BARE}, env);
+    if (!m || !m->ok() || !g || !g->ok() || !b || !b->ok()) {
+      std::printf("  start to first frame: a run failed (or the frame lacked its pictures)\n");
+      allOk = false;
+      std::remove(first.c_str());
+      return;
+    }
+    for (auto [t, r] : {std::pair{&game, &*g}, {&minimal, &*m}, {&bare, &*b}}) {
+      t->wall.push_back(r->ms);
+      t->cpu.push_back(r->cpuMs);
+      t->rss.push_back(r->maxRssMB);
+    }
+  }
+  std::remove(first.c_str());
+  std::printf("  start to the first frame drawn with its pictures (medians of 25, load %s)\n",
+              loadAverage().c_str());
+  std::printf("  %-66s %9.2f ms  cpu %6.2f ms\n", "the game: --play drawing tick 1, checked",
+              game.Wall(), game.Cpu());
+  std::printf("  %-66s %9.2f ms  cpu %6.2f ms\n",
+              "the minimal program linking SDL2 and SDL_mixer, start to exit", minimal.Wall(),
+              minimal.Cpu());
+  std::printf("  %-66s %9.2f ms  cpu %6.2f ms\n", "a bare C++ program, start to exit", bare.Wall(),
+              bare.Cpu());
+  ratioLine("  wall time against the minimal program", game.Wall() / minimal.Wall(), 1.3);
+  ratioLine("  CPU time (user + system, every thread) against the minimal program",
+            game.Cpu() / minimal.Cpu(), 1.3);
+}
+
+struct MemoryRun {
+  double endFloorMB, floorMB, peakMB, heldPeakMB, afterMB, heldAfterMB, changeMaxMs, switchMaxMs;
+  int changes;
+};
+
+std::optional<MemoryRun> memoryRun(const std::string& script) {
+  auto r = run({MEMORY, script}, {"SDL_AUDIODRIVER=dummy"}, true);
+  long endFloorKb = 0, floorKb = 0, peakKb = 0, afterKb = 0;
+  unsigned long long heldPeak = 0, heldAfter = 0;
+  MemoryRun m{};
+  if (!r || !r->ok() ||
+      std::sscanf(r->out.c_str(),
+                  "end_floor_kb %ld floor_kb %ld peak_kb %ld held_peak %llu after_kb %ld "
+                  "held_after %llu changes %d "
+                  "change_max_ms %lf switch_max_ms %lf",
+                  &endFloorKb, &floorKb, &peakKb, &heldPeak, &afterKb, &heldAfter, &m.changes,
+                  &m.changeMaxMs, &m.switchMaxMs) != 9) {
+    return std::nullopt;
+  }
+  m.endFloorMB = endFloorKb / 1024.0;
+  m.floorMB = floorKb / 1024.0;
+  m.peakMB = peakKb / 1024.0;
+  m.afterMB = afterKb / 1024.0;
+  m.heldPeakMB = static_cast<double>(heldPeak) / (1024.0 * 1024.0);
+  m.heldAfterMB = static_cast<double>(heldAfter) / (1024.0 * 1024.0);
+  return m;
+}
+
+void memoryBudgets() {
   const std::string script = std::string(SOURCE_DIR) + "/tests/data/demo/beans_first.play";
-  std::vector<double> rss;
-  for (int i = 0; i < 3; i++) {
-    auto g = run(playCommand(script), {"SDL_AUDIODRIVER=dummy"});
-    if (!g || !g->ok()) {
-      std::printf("  peak RSS: the playthrough failed\n");
+  std::vector<MemoryRun> runs;
+  std::vector<double> playRss, minimalRss;
+  for (int i = 0; i < 5; i++) {
+    auto m = memoryRun(script);
+    auto p = run(playCommand(script), {"SDL_AUDIODRIVER=dummy"});
+    auto q = run({MINIMAL}, {"SDL_AUDIODRIVER=dummy"});
+    if (!m || !p || !p->ok() || !q || !q->ok()) {
+      std::printf("  memory: the playthrough failed\n");
       allOk = false;
       return;
     }
-    rss.push_back(g->maxRssMB);
+    runs.push_back(*m);
+    playRss.push_back(p->maxRssMB);
+    minimalRss.push_back(q->maxRssMB);
   }
-  line("peak RSS of the headless playthrough (beans_first.play)", median(rss), "MB");
-  line("peak RSS of the minimal program", median(minimalRss), "MB");
-  ratioLine("  peak RSS against the minimal program", median(rss) / median(minimalRss), 1.5);
+  auto med = [&](double MemoryRun::*f) {
+    std::vector<double> v;
+    for (const auto& r : runs) v.push_back(r.*f);
+    return median(v);
+  };
+  const double minimal = median(minimalRss);
+  const double peak = med(&MemoryRun::peakMB), heldPeak = med(&MemoryRun::heldPeakMB);
+  std::printf(
+      "  memory over the story (beans_first.play, drawn every update; medians of 5, load %s)\n",
+      loadAverage().c_str());
+  line("peak RSS of the playthrough", peak, "MiB");
+  line("  decoded bytes of the pictures held at the peak", heldPeak, "MiB");
+  line("  the minimal program's peak RSS", minimal, "MiB");
+  line("  allowed: minimal + 1.1 x pictures + 2 MiB", minimal + 1.1 * heldPeak + 2, "MiB");
+  ratioLine("  peak RSS against that allowance", peak / (minimal + 1.1 * heldPeak + 2), 1.0);
+  line("peak RSS of bogrevar --play beans_first.play (draws only when needed)", median(playRss),
+       "MiB");
+
+  const double floor = med(&MemoryRun::endFloorMB), after = med(&MemoryRun::afterMB),
+               heldAfter = med(&MemoryRun::heldAfterMB);
+  line("resident 60 updates after the last scene change", after, "MiB");
+  line("  pictures then held", heldAfter, "MiB");
+  line("  the program's floor: the story's end with every picture let go", floor, "MiB");
+  line("  (for comparison: the game built, before any picture is decoded)",
+       med(&MemoryRun::floorMB), "MiB");
+  const double ratio = after / (floor + heldAfter);
+  std::printf("  %-66s %9.2f MiB\n", "  floor + pictures held", floor + heldAfter);
+  const bool within = ratio >= 0.9 && ratio <= 1.1;
+  allOk = allOk && within;
+  std::printf("  %-66s %9.2fx  budget 0.9x to 1.1x  %s\n", "  resident against that", ratio,
+              within ? "ok" : "OUT OF BUDGET");
+
+  std::printf("  scene changes (%d a run), headless, update and draw of each step:\n",
+              runs.front().changes);
+  const double changeMax = med(&MemoryRun::changeMaxMs), switchMax = med(&MemoryRun::switchMaxMs);
+  const bool stepOk = changeMax <= 17;
+  allOk = allOk && stepOk;
+  std::printf("  %-66s %9.2f ms budget 17 ms  %s\n",
+              "  the longest step from 30 before a change to 30 after it", changeMax,
+              stepOk ? "ok" : "OVER BUDGET");
+  line("  the longest step in which the scene switched (its first frame)", switchMax, "ms");
 }
 
 bool onPath(const char* tool) {
@@ -255,6 +346,36 @@ void windowBudgets() {
               cpuOk ? "ok" : "OVER BUDGET");
   std::printf("  %-66s %9.2f /s budget 59 to 61  %s\n", "  presents per second", rate,
               rateOk ? "ok" : "OUT OF BUDGET");
+
+  // Scene changes in the real window, against as long a quiet span in the same run.
+  auto c = run({WINDOW_CHANGE, "8", "4"}, {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"}, true);
+  struct Span {
+    int n = 0, late = 0, frames = 0;
+    double work = 0, gap = 0;
+  } change, quiet;
+  if (!c || !c->ok() ||
+      std::sscanf(c->out.c_str(),
+                  "changes %d work_max_ms %lf interval_max_ms %lf late %d frames %d quiet %d "
+                  "work_max_ms %lf interval_max_ms %lf late %d frames %d",
+                  &change.n, &change.work, &change.gap, &change.late, &change.frames, &quiet.n,
+                  &quiet.work, &quiet.gap, &quiet.late, &quiet.frames) != 10) {
+    std::printf("  scene changes in the window: the run failed\n");
+    allOk = false;
+    return;
+  }
+  const bool workOk = change.work <= 17;
+  allOk = allOk && workOk;
+  std::printf(
+      "  scene changes in the real window (%d, each watched 2.5 s from the request, load %s)\n",
+      change.n, loadAverage().c_str());
+  std::printf("  %-66s %9.2f ms budget 17 ms  %s\n",
+              "  the longest update and draw during a change", change.work,
+              workOk ? "ok" : "OVER BUDGET");
+  std::printf("  %-66s %9.2f ms, %d of %d over 17 ms\n", "  the longest time between two frames",
+              change.gap, change.late, change.frames);
+  std::printf("  %-66s %9.2f ms, %d of %d over 17 ms\n",
+              "  the same over as long a span without a change", quiet.gap, quiet.late,
+              quiet.frames);
 }
 
 }  // namespace
@@ -262,6 +383,7 @@ void windowBudgets() {
 int main() {
   std::printf("\nProcess budgets (load average %s):\n", loadAverage().c_str());
   startBudgets();
+  memoryBudgets();
   windowBudgets();
   std::printf("%s (load average %s)\n",
               allOk ? "all process figures within budget" : "PROCESS FIGURES OVER BUDGET",

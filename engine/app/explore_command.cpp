@@ -1,4 +1,4 @@
-// GAME --explore [--out DIR] [--max-states N] [--jobs N] [--full-graph]
+// GAME --explore [--out DIR] [--max-states N] [--jobs N] [--memory MB] [--reduce] [--full-graph]
 #include <charconv>
 #include <thread>
 
@@ -28,20 +28,27 @@ int ExploreCommand(const CommandArgs& a, const GameBuilder& build) {
   bool fullGraph = false;
   for (size_t i = 0; i < a.args.size(); ++i) {
     const std::string& f = a.args[i];
+    if (f == "--reduce") {
+      opt.reduce = true;
+      continue;
+    }
     if (f == "--full-graph") {
       fullGraph = true;
       continue;
     }
-    if (f != "--out" && f != "--max-states" && f != "--jobs") {
+    if (f != "--out" && f != "--max-states" && f != "--jobs" && f != "--memory") {
       return UsageError(a, "--explore: unknown argument " + f);
     }
     if (i + 1 >= a.args.size()) return UsageError(a, "--explore: " + f + " needs a value");
     const std::string& v = a.args[++i];
+    int megabytes = 0;
+    int& target = f == "--jobs" ? opt.jobs : f == "--memory" ? megabytes : opt.maxStates;
     if (f == "--out") {
       out = v;
-    } else if (!parseCount(v, f == "--jobs" ? opt.jobs : opt.maxStates)) {
+    } else if (!parseCount(v, target)) {
       return UsageError(a, "--explore: " + f + " takes a whole number from 1, not " + v);
     }
+    if (megabytes > 0) opt.memoryBytes = static_cast<long long>(megabytes) << 20;
   }
   exploreResult r = Explore(build, opt);
   if (r.error) {

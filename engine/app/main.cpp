@@ -33,7 +33,7 @@ const ModeHelp kModes[] = {
      "play in the window, writing every input event to FILE as a\n"
      "script for --play (and the final log and state to DIR)"},
     {"--check", "check the content's cross-references (exit 1 on a finding)"},
-    {"--explore [--out DIR] [--max-states N] [--jobs N] [--full-graph]",
+    {"--explore [--out DIR] [--max-states N] [--jobs N] [--memory MB] [--reduce] [--full-graph]",
      "explore every reachable state; report endings and dead ends;\n"
      "draw the puzzle chart and the state graph (every state: --full-graph)"},
     {"--texts export FILE.po --lang XX | --texts check [--lang XX]...",

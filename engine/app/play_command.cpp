@@ -17,6 +17,9 @@ namespace tolvane {
 
 namespace {
 
+// A script is text a person writes or a session records; nothing near this size.
+constexpr size_t kMaxScriptBytes = size_t{64} << 20;
+
 bool parseTick(const std::string& s, long long& out) {
   if (s.empty() || s.size() > 12) return false;
   out = 0;
@@ -55,7 +58,9 @@ int PlayCommand(const CommandArgs& a, const GameBuilder& build) {
         const std::string part =
             list->substr(start, comma == std::string::npos ? comma : comma - start);
         long long t = 0;
-        if (!parseTick(part, t)) return UsageError(a, "bad frame tick \"" + part + "\"");
+        if (!parseTick(part, t)) {
+          return UsageError(a, "bad frame tick \"" + ClipForMessage(part) + "\"");
+        }
         opt.frames.insert(t);
         if (comma == std::string::npos) break;
         start = comma + 1;
@@ -71,16 +76,19 @@ int PlayCommand(const CommandArgs& a, const GameBuilder& build) {
       if (!t) return UsageError(a, "--clock: " + t.error().Text());
       opt.clock = *t;
     } else if (!arg.empty() && arg[0] == '-') {
-      return UsageError(a, "unknown option " + arg + " for --play");
+      return UsageError(a, "unknown option " + ClipForMessage(arg) + " for --play");
     } else if (scriptPath.empty()) {
       scriptPath = arg;
     } else {
-      return UsageError(a, "--play takes one script (got " + scriptPath + " and " + arg + ")");
+      return UsageError(a, "--play takes one script (got " + ClipForMessage(scriptPath) + " and " +
+                               ClipForMessage(arg) + ")");
     }
   }
   if (scriptPath.empty()) return UsageError(a, "--play needs a script");
 
-  auto bytes = ReadFile(scriptPath);
+  // Opened without blocking and refused unless a regular file of a sane size (a FIFO or a device
+  // would block or never end).
+  auto bytes = ReadGameFile(scriptPath, kMaxScriptBytes);
   if (!bytes) {
     WriteStderr(a.program + ": " + bytes.error().Text() + "\n");
     return 2;
@@ -92,12 +100,21 @@ int PlayCommand(const CommandArgs& a, const GameBuilder& build) {
                 parsed.error->message + "\n");
     return 2;
   }
+  for (const PlayScriptError& w : parsed.warnings) {
+    WriteStderr(scriptPath + ":" + std::to_string(w.line) + ": warning: " + w.message + "\n");
+  }
   opt.scriptName = scriptPath;
+  // Each frame is written when taken; holding them too would grow with the run.
+  opt.keepFrames = false;
   opt.baseDir = std::filesystem::path(scriptPath).parent_path().string();
 
   // A headless run has no use for a sound device; do not let the mixer probe for one.
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   PlayResult r = Play(parsed.script, build, opt);
+  if (r.setupFailed) {
+    WriteStderr(a.program + ": " + r.failures.front() + "\n");
+    return 1;
+  }
   std::string err;
   for (const std::string& f : r.failures) err += f + "\n";
   for (const std::string& n : r.notes) err += n + "\n";
@@ -127,11 +144,12 @@ int RecordCommand(const CommandArgs& a, const GameBuilder& build) {
       if (i + 1 >= v.size()) return UsageError(a, "--out needs a directory");
       outDir = v[++i];
     } else if (!arg.empty() && arg[0] == '-') {
-      return UsageError(a, "unknown option " + arg + " for --record");
+      return UsageError(a, "unknown option " + ClipForMessage(arg) + " for --record");
     } else if (file.empty()) {
       file = arg;
     } else {
-      return UsageError(a, "--record takes one file (got " + file + " and " + arg + ")");
+      return UsageError(a, "--record takes one file (got " + ClipForMessage(file) + " and " +
+                               ClipForMessage(arg) + ")");
     }
   }
   if (file.empty()) return UsageError(a, "--record needs a file to write");

@@ -1,6 +1,7 @@
 #include "engine/asset/audio.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/asset/fs.h"
 #include "engine/model/manager.h"
@@ -61,6 +62,7 @@ void AudioPlayer::PlayMusic(const std::string& name) {
     logf("audio.PlayMusic %q: no asset", {name});
     return;
   }
+  if (holdDevice) return;  // started by FrameShown
   AudioContext* c = ensureContext();
   if (c == nullptr) return;  // silent: not the asset's fault, so it is not marked failed
   auto stream = decodeAudioStream(*c, a.Path, AudioSampleRate);
@@ -80,6 +82,17 @@ void AudioPlayer::PlayMusic(const std::string& name) {
   musicPlayer->Play();
 }
 
+void AudioPlayer::FrameShown() {
+  if (!holdDevice) return;
+  holdDevice = false;
+  if (!musicName.empty() && !musicPlayer) {
+    const std::string name = std::move(musicName);
+    musicName.clear();
+    PlayMusic(name);
+  }
+  for (const std::string& name : std::exchange(heldSounds, {})) PlaySound(name);
+}
+
 void AudioPlayer::StopMusic() {
   if (musicName.empty() && !musicPlayer) return;
   logf("audio.StopMusic (was %q)", {musicName});
@@ -94,6 +107,10 @@ void AudioPlayer::PlaySound(const std::string& name) {
   Asset a;
   if (!resolveAsset(name, a)) {
     logf("audio.PlaySound %q: no asset", {name});
+    return;
+  }
+  if (holdDevice) {
+    heldSounds.push_back(name);
     return;
   }
   AudioContext* c = ensureContext();

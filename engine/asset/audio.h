@@ -29,6 +29,10 @@ class AudioPlayer {
   void pruneSfx();
   bool resolveAsset(const std::string& name, Asset& out) const;
   AudioContext* ensureContext();
+  // The device is opened (and the mixer loaded) only once the first frame is on screen: until
+  // then music and sounds asked for are remembered, and started here.
+  void HoldUntilFirstFrame() { holdDevice = true; }
+  void FrameShown();
 
   const Manager<Asset>* am = nullptr;
   AudioContext* ctx = nullptr;
@@ -40,6 +44,8 @@ class AudioPlayer {
   // Set when no audio device could be opened: the game then runs silent and the device is not
   // asked for again.
   bool noDevice = false;
+  bool holdDevice = false;
+  std::vector<std::string> heldSounds;
 };
 
 }  // namespace tolvane

@@ -7,8 +7,12 @@
 namespace tolvane {
 
 Result<std::vector<uint8_t>> openAsset(const std::string& path) {
+  return openAssetIn(AssetFS, path);
+}
+
+Result<std::vector<uint8_t>> openAssetIn(const FileTree* tree, const std::string& path) {
   // A game that ships a tree gets only the tree: a stray file on disk must not shadow it.
-  if (AssetFS != nullptr) return AssetFS->Open(path);
+  if (tree != nullptr) return tree->Open(path);
   return ReadGameFile(path);
 }
 

@@ -1,8 +1,8 @@
 #include "engine/asset/manager.h"
 
+#include <chrono>
 #include <cstdint>
 
-#include "engine/asset/fs.h"
 #include "engine/model/manager.h"
 
 namespace tolvane {
@@ -22,12 +22,74 @@ Image placeholderImage(const std::string& seed, int w, int h) {
   return img;
 }
 
-Image loadedAssets::load(const Manager<Asset>& am, const std::string& name) {
-  std::optional<Image> img;
-  if (const Asset* a = am.Find(name)) img = loadImageFile(a->Path);
-  if (img) return std::move(*img);
+Image loadedAssets::fromDecoded(const std::string& name, decodedPicture d) {
+  if (d.pic) return std::move(*d.pic);
   placeholders[name] = true;
   return placeholderImage(name, defaultW, defaultH);
+}
+
+Image loadedAssets::load(const Manager<Asset>& am, const std::string& name) {
+  if (auto ready = takePending(name, 0, 0)) return fromDecoded(name, std::move(*ready));
+  const Asset* a = am.Find(name);
+  return fromDecoded(name, a ? decodePictureFile(AssetFS, a->Path) : decodedPicture{});
+}
+
+std::optional<decodedPicture> loadedAssets::takePending(const std::string& name, int w, int h) {
+  auto it = pending_.find(name);
+  if (it == pending_.end()) return std::nullopt;
+  pendingPicture p = std::move(it->second);
+  pending_.erase(it);
+  decodedPicture d = p.result.get();
+  // Decoded for another use: a background stretched to another size, or the whole picture.
+  if (p.w != w || p.h != h) return std::nullopt;
+  return d;
+}
+
+void loadedAssets::prefetch(const Manager<Asset>& am, const std::string& name) {
+  if (images.count(name) || pending_.count(name)) return;
+  const Asset* a = am.Find(name);
+  if (!a || a->Kind != AssetImage) return;  // the placeholder needs no worker
+  pending_.emplace(name, pendingPicture{decodePictureLater(AssetFS, a->Path), 0, 0});
+}
+
+void loadedAssets::prefetchBackground(const Manager<Asset>& am, const std::string& name, int w,
+                                      int h) {
+  if (w <= 0 || h <= 0) return prefetch(am, name);
+  if (images.count(name) || backgrounds.count(name) || pending_.count(name)) return;
+  const Asset* a = am.Find(name);
+  if (!a || a->Kind != AssetImage) return;
+  pending_.emplace(name, pendingPicture{decodePictureLater(AssetFS, a->Path, w, h), w, h});
+}
+
+loadedAssets::~loadedAssets() {
+  for (auto& [name, p] : pending_) p.result.wait();
+}
+
+void loadedAssets::drop(const std::vector<std::string>& names) {
+  bool any = false;
+  for (const std::string& n : names) {
+    any |= images.erase(n) + backgrounds.erase(n) > 0;
+    // One under way is left to finish, waited for when the game goes.
+    auto p = pending_.find(n);
+    if (p != pending_.end() &&
+        p->second.result.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+      pending_.erase(p);
+      any = true;
+    }
+  }
+  if (any) returnFreedPictureMemory();
+}
+
+size_t loadedAssets::heldBytes() const {
+  std::unordered_map<const void*, size_t> storage;
+  auto count = [&](const Image& img) {
+    if (img.PixelsId() != nullptr) storage[img.PixelsId()] = img.StorageBytes();
+  };
+  for (const auto& [name, img] : images) count(img);
+  for (const auto& [name, sp] : backgrounds) count(sp.pic);
+  size_t total = 0;
+  for (const auto& [id, bytes] : storage) total += bytes;
+  return total;
 }
 
 const Image& loadedAssets::image(const Manager<Asset>& am, const std::string& name) {
@@ -47,7 +109,22 @@ const Image& loadedAssets::background(const Manager<Asset>& am, const std::strin
     return kept->second.pic;
   }
   if (w <= 0 || h <= 0) return image(am, name);
-  Image src = whole == images.end() ? load(am, name) : whole->second;
+  Image src;
+  if (whole != images.end()) {
+    src = whole->second;
+  } else {
+    // Decoded for this screen: a large picture arrives already reduced and never whole.
+    std::optional<decodedPicture> d = takePending(name, w, h);
+    if (!d) {
+      const Asset* a = am.Find(name);
+      d = a ? decodePictureFile(AssetFS, a->Path, w, h) : decodedPicture{};
+    }
+    if (d->stretched) {
+      return backgrounds.insert_or_assign(name, screenPicture{Image{}, std::move(*d->pic)})
+          .first->second.pic;
+    }
+    src = fromDecoded(name, std::move(*d));
+  }
   if (double(src.Width()) * src.Height() <= double(w) * h) {
     if (whole != images.end()) return whole->second;
     return images.emplace(name, std::move(src)).first->second;

@@ -1,10 +1,14 @@
 // The per-game image cache with placeholders for missing pictures.
 #pragma once
 
+#include <cstddef>
+#include <future>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/asset/asset.h"
+#include "engine/asset/decode.h"
 #include "platform/gfx/image.h"
 
 namespace tolvane {
@@ -17,6 +21,10 @@ Image placeholderImage(const std::string& seed, int w, int h);
 class loadedAssets {
  public:
   loadedAssets(int w, int h) : defaultW(w), defaultH(h) {}
+  // Waits for the decodes under way: none outlives the game, nor the file tree it reads.
+  ~loadedAssets();
+  loadedAssets(const loadedAssets&) = delete;
+  loadedAssets& operator=(const loadedAssets&) = delete;
   // Never fails: a missing or broken picture gives its placeholder, remembered for the run.
   const Image& image(const Manager<Asset>& am, const std::string& name);
   // The picture as drawn stretched over a whole w x h screen. One with more pixels than the
@@ -25,6 +33,17 @@ class loadedAssets {
   // elsewhere too, the picture is decoded whole for that use.
   const Image& background(const Manager<Asset>& am, const std::string& name, int w, int h);
   bool isPlaceholder(const std::string& name) const;
+
+  // Starts decoding a picture on a worker, for image() or for background() at w x h, so that
+  // the draw that first shows it waits only for what is not done yet. Nothing for a picture
+  // already held or under way.
+  void prefetch(const Manager<Asset>& am, const std::string& name);
+  void prefetchBackground(const Manager<Asset>& am, const std::string& name, int w, int h);
+  // Lets the pictures go (a scene left behind); a later draw decodes them again. Placeholders
+  // stay known as such.
+  void drop(const std::vector<std::string>& names);
+  // Pixel bytes of the pictures held, each storage counted once.
+  size_t heldBytes() const;
 
   std::unordered_map<std::string, Image> images;
   struct screenPicture {
@@ -36,7 +55,15 @@ class loadedAssets {
   int defaultW, defaultH;
 
  private:
+  struct pendingPicture {
+    std::future<decodedPicture> result;
+    int w = 0, h = 0;  // the screen size of a background, else 0
+  };
   Image load(const Manager<Asset>& am, const std::string& name);
+  // The finished decode, waited for, of a prefetch of this kind; none when none was started.
+  std::optional<decodedPicture> takePending(const std::string& name, int w, int h);
+  Image fromDecoded(const std::string& name, decodedPicture d);
+  std::unordered_map<std::string, pendingPicture> pending_;
 };
 
 }  // namespace tolvane

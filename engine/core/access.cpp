@@ -37,9 +37,6 @@ void LogSpoken(Game& g, const std::string& speaker, const std::string& text) {
 Voice VoiceOf(const Game& g, const std::string& name) {
   return g.VoiceOf(name);
 }
-std::optional<Error> SaveGame(Game& g, int slot) {
-  return g.Save(slot);
-}
 void LoadLater(Game& g, int slot) {
   g.LoadLater(slot);
 }

@@ -1,6 +1,7 @@
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
 #include "engine/core/world.h"
+#include "engine/scene/runtime.h"
 
 namespace tolvane {
 
@@ -56,10 +57,10 @@ Rectangle Game::SceneArea() const {
 }
 
 const std::vector<Hotspot>& Game::SceneHotspots(const std::string& name) {
-  // Built once per scene and kept for the run: widgets hold pointers into these vectors
-  // across updates, so an entry is never rebuilt or replaced.
-  auto it = rt().scene.exitHotspots.find(name);
-  if (it != rt().scene.exitHotspots.end()) return it->second;
+  SceneRuntime& rs = rt().scene;
+  const uint64_t revision = SceneManager ? SceneManager->Revision(name) : 0;
+  auto it = rs.exitHotspots.find(name);
+  if (it != rs.exitHotspots.end() && rs.exitHotspotsRevision[name] == revision) return it->second;
   static const std::vector<Hotspot> none;
   const Scene* s = SceneManager ? SceneManager->Find(name) : nullptr;
   if (!s) return none;
@@ -69,7 +70,13 @@ const std::vector<Hotspot>& Game::SceneHotspots(const std::string& name) {
   all.reserve(scene.Hotspots.size() + scene.Exits.size());
   all.insert(all.end(), scene.Hotspots.begin(), scene.Hotspots.end());
   for (const Exit& e : scene.Exits) all.push_back(e.hotspot(*this));
-  return rt().scene.exitHotspots.emplace(name, std::move(all)).first->second;
+  rs.exitHotspotsRevision[name] = revision;
+  if (it == rs.exitHotspots.end())
+    return rs.exitHotspots.emplace(name, std::move(all)).first->second;
+  // The replaced list lives on a while: a caller of this update may still point into it.
+  rs.replacedHotspots[name] = std::move(it->second);
+  it->second = std::move(all);
+  return it->second;
 }
 
 const Hotspot* Game::HotspotAt(Point p) {

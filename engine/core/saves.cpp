@@ -43,13 +43,24 @@ saveFile buildSave(const Game& g) {
   return doc;
 }
 
+namespace {
+
+// What makes a readable document one this game cannot load.
+std::optional<Error> refusedByGame(const Game& g, const std::string& scene,
+                                   const std::string& theme) {
+  if (!scene.empty() && !g.SceneManager->Has(scene)) {
+    return Errorf("%w: %q (in save)", {ErrUnknownScene, scene});
+  }
+  if (!theme.empty() && !g.ThemeManager->Has(theme)) {
+    return Errorf("tolvane: unknown theme %q in save", {theme});
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<Error> applySave(Game& g, const saveFile& doc) {
-  if (!doc.currentScene.empty() && !g.SceneManager->Has(doc.currentScene)) {
-    return Errorf("%w: %q (in save)", {ErrUnknownScene, doc.currentScene});
-  }
-  if (!doc.activeTheme.empty() && !g.ThemeManager->Has(doc.activeTheme)) {
-    return Errorf("tolvane: unknown theme %q in save", {doc.activeTheme});
-  }
+  if (auto err = refusedByGame(g, doc.currentScene, doc.activeTheme)) return err;
 
   // The running action does not survive a load; the queue does.
   g.rt().script.runner = nullptr;
@@ -112,22 +123,35 @@ std::string slotPath(const Game& g, int slot) {
   return CleanPath(JoinPath(saveDir(g), Sprintf("slot%d.json", {slot})));
 }
 
-std::optional<Error> Game::Save(int slot) {
-  if (auto err = MakeDirs(CleanPath(saveDir(*this)), 0755))
-    return Errorf("tolvane: save mkdir: %w", {*err});
-  auto text = encodeSave(buildSave(*this));
+Result<preparedSave> prepareSave(const Game& g, int slot) {
+  auto text = encodeSave(buildSave(g));
   if (!text) return Errorf("tolvane: save marshal: %w", {text.error()});
+  return preparedSave{.dir = CleanPath(saveDir(g)), .path = slotPath(g, slot), .text = *text};
+}
+
+std::optional<Error> writeSave(const preparedSave& s) {
+  if (auto err = MakeDirs(s.dir, 0755)) return Errorf("tolvane: save mkdir: %w", {*err});
   // Through a temporary file and a rename: a crash mid-save leaves the old slot, never a torn one.
-  std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text->data()), text->size());
-  if (auto err = WriteFileAtomic(slotPath(*this, slot), bytes, 0644)) {
+  std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(s.text.data()), s.text.size());
+  if (auto err = WriteFileAtomic(s.path, bytes, 0644)) {
     return Errorf("tolvane: save write: %w", {*err});
   }
   return std::nullopt;
 }
 
-std::optional<Error> Game::Load(int slot) {
-  // Refused unread when it is no regular file or too large: the live game is not touched.
-  auto bytes = ReadGameFile(slotPath(*this, slot));
+std::optional<Error> Game::Save(int slot) {
+  auto s = prepareSave(*this, slot);
+  if (!s) return s.error();
+  return writeSave(*s);
+}
+
+namespace {
+
+// The slot's document when this game can load it, else the error Load gives. The listing asks the
+// same, so it never offers a save that then fails to load.
+Result<saveFile> readLoadable(const Game& g, int slot) {
+  // Refused unread when it is no regular file or too large.
+  auto bytes = ReadGameFile(slotPath(g, slot));
   if (!bytes) return Errorf("tolvane: load read: %w", {bytes.error()});
   std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   auto doc = decodeSave(text);
@@ -135,18 +159,26 @@ std::optional<Error> Game::Load(int slot) {
   if (doc->version > saveVersion) {
     return Errorf("tolvane: save version %d unsupported (max %d)", {doc->version, saveVersion});
   }
+  if (auto err = refusedByGame(g, doc->currentScene, doc->activeTheme)) return *err;
+  return doc;
+}
+
+}  // namespace
+
+std::optional<Error> Game::Load(int slot) {
+  auto doc = readLoadable(*this, slot);
+  if (!doc) return doc.error();
+  // Nothing of the live game has changed until here.
   return applySave(*this, *doc);
 }
 
 SlotInfo slotInfo(const Game& g, int slot) {
   SlotInfo info{.Slot = slot};
-  auto file = InputFile::Open(slotPath(g, slot));
-  if (!file) return info;
-  auto summary = readSlotSummary(*file);
-  if (!summary) return info;
+  auto doc = readLoadable(g, slot);
+  if (!doc) return info;
   info.Exists = true;
-  info.Scene = std::move(summary->currentScene);
-  info.SavedAt = summary->savedAt;
+  info.Scene = std::move(doc->currentScene);
+  info.SavedAt = doc->savedAt;
   return info;
 }
 

@@ -44,7 +44,6 @@ void SetSpeech(Game& g, const std::string& speaker, const std::string& text);
 void ClearSpeech(Game& g);
 void LogSpoken(Game& g, const std::string& speaker, const std::string& text);
 Voice VoiceOf(const Game& g, const std::string& name);
-std::optional<Error> SaveGame(Game& g, int slot);
 void LoadLater(Game& g, int slot);
 
 // Stages and the world start (stage_flow.cpp).

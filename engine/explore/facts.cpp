@@ -13,10 +13,12 @@ void addText(contentFacts& f, std::string where, const Text& t) {
 
 class collector : public ActionVisitor {
  public:
-  collector(contentFacts& f, std::string where) : f(f), where(std::move(where)) {}
+  collector(contentFacts& f, std::string where, bool handler)
+      : f(f), where(std::move(where)), handler(handler) {}
   void Name(RefKind kind, const std::string& name) override {
     if (kind == RefFlagSet) f.flagsSet.insert(name);
     if (kind == RefFlagRead) f.flagsRead.insert(name);
+    if (kind == RefFlagRead && !handler) f.flagsReadElsewhere.insert(name);
   }
   void Words(const Text& text) override { addText(f, where + " " + kind, text); }
   void Kind(std::string_view k) override { kind = std::string(k); }
@@ -26,17 +28,18 @@ class collector : public ActionVisitor {
   contentFacts& f;
   std::string where;
   std::string kind;
+  bool handler;
 };
 
-void walk(contentFacts& f, const std::string& where, const ActionPtr& a) {
+void walk(contentFacts& f, const std::string& where, const ActionPtr& a, bool handler = false) {
   if (!a) return;
-  collector c(f, where);
+  collector c(f, where, handler);
   a->Visit(c);
 }
 
 void walk(contentFacts& f, const std::string& where, const ConditionPtr& c) {
   if (!c) return;
-  collector v(f, where);
+  collector v(f, where, false);
   c->Visit(v);
 }
 
@@ -56,14 +59,14 @@ class widgetCollector final : public WidgetVisitor {
 };
 
 void walkHotspot(contentFacts& f, const std::string& where, const Hotspot& h) {
-  walk(f, where + " look", h.OnLook);
-  walk(f, where + " use", h.OnUse);
-  walk(f, where + " talk", h.OnTalk);
-  walk(f, where + " take", h.OnTake);
-  walk(f, where + " give", h.OnGive);
-  for (const auto& [item, a] : h.OnUseWith) walk(f, where + " " + item, a);
-  walk(f, where + " any item", h.OnUseWithAny);
-  for (const auto& [verb, a] : h.OnVerb) walk(f, where + " " + verb, a);
+  walk(f, where + " look", h.OnLook, true);
+  walk(f, where + " use", h.OnUse, true);
+  walk(f, where + " talk", h.OnTalk, true);
+  walk(f, where + " take", h.OnTake, true);
+  walk(f, where + " give", h.OnGive, true);
+  for (const auto& [item, a] : h.OnUseWith) walk(f, where + " " + item, a, true);
+  walk(f, where + " any item", h.OnUseWithAny, true);
+  for (const auto& [verb, a] : h.OnVerb) walk(f, where + " " + verb, a, true);
 }
 
 }  // namespace
@@ -107,12 +110,12 @@ contentFacts CollectFacts(Game& g) {
   for (const std::string& name : g.ItemManager->Names()) {
     const Item& it = g.ItemManager->MustRef(name);
     addText(f, "item " + name + " description", it.Description);
-    walk(f, "item " + name + " use", it.OnUseSelf);
-    for (const auto& [hs, a] : it.OnUseWith) walk(f, "item " + name + " on " + hs, a);
-    walk(f, "item " + name + " on any item", it.OnUseWithAny);
+    walk(f, "item " + name + " use", it.OnUseSelf, true);
+    for (const auto& [hs, a] : it.OnUseWith) walk(f, "item " + name + " on " + hs, a, true);
+    walk(f, "item " + name + " on any item", it.OnUseWithAny, true);
   }
   for (const std::string& name : g.VerbManager->Names()) {
-    walk(f, "verb " + name + " default", g.VerbManager->MustRef(name).Default);
+    walk(f, "verb " + name + " default", g.VerbManager->MustRef(name).Default, true);
   }
   for (const std::string& name : g.ScriptManager->Names()) {
     walk(f, "script " + name, g.ScriptManager->MustRef(name).Actions);

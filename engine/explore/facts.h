@@ -19,8 +19,11 @@ struct contentText {
 
 struct contentFacts {
   std::set<std::string> flagsRead;  // by a condition or an exit's requirement
-  std::set<std::string> flagsSet;   // by an action, or set when the world starts
-  std::vector<contentText> texts;   // the engine's own default texts left out
+  // Those of them read outside the handlers of hotspots, items and verbs: by props, triggers,
+  // exits, scene and stage entries, dialogs, scripts and widgets.
+  std::set<std::string> flagsReadElsewhere;
+  std::set<std::string> flagsSet;  // by an action, or set when the world starts
+  std::vector<contentText> texts;  // the engine's own default texts left out
   // Custom actions and conditions (and a game's own kinds): what they read and set is unknown.
   std::vector<std::string> opaque;  // where each sits
 };

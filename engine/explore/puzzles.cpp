@@ -85,10 +85,11 @@ bits both(const bits& a, const bits& b) {
 
 }  // namespace
 
-puzzleChart BuildPuzzleChart(const exploreResult& r) {
+puzzleChart BuildPuzzleChart(const exploreResult& r, const std::vector<exploreDetail>& details,
+                             const std::vector<std::vector<std::string>>& endFacts) {
   puzzleChart c;
   const int n = static_cast<int>(r.states.size());
-  if (n == 0 || r.endings.empty()) return c;
+  if (n == 0 || r.endings.empty() || details.size() != r.states.size()) return c;
   auto live = [&](int s) { return s >= 0 && s < n && !r.dead[s]; };
 
   // Every move of a winning route, with what it achieves.
@@ -100,20 +101,30 @@ puzzleChart BuildPuzzleChart(const exploreResult& r) {
   };
   std::vector<step> steps;
   std::vector<std::pair<int, int>> endingSteps;  // index into steps, ending
-  for (const exploreEdge& e : r.edges) {
-    if (!live(e.from)) continue;
-    const bool ending = e.kind == edgeKind::Ending;
-    if (!ending && (e.kind != edgeKind::State || !live(e.to))) continue;
-    // The winning move achieves its milestones too, though no state follows it.
-    if (ending) endingSteps.emplace_back(static_cast<int>(steps.size()), e.to);
-    step st{e.from, ending ? -1 : e.to, {}};
-    const std::vector<std::string>& to = ending ? e.endFacts : r.states[e.to].facts;
-    for (const std::string& m : achieved(r.states[e.from].facts, to)) {
-      auto [it, fresh] = index.try_emplace(m, static_cast<int>(names.size()));
-      if (fresh) names.push_back(m);
-      st.got.push_back(it->second);
+  static const std::vector<std::string> none;
+  size_t endingEdge = 0;
+  for (int from = 0; from < n; ++from) {
+    for (size_t i = r.edgeStart[from]; i < r.edgeStart[from + 1]; ++i) {
+      const exploreEdge& e = r.edges[i];
+      const bool ending = e.kind() == edgeKind::Ending;
+      const std::vector<std::string>* end = nullptr;
+      if (ending) {
+        end = endingEdge < endFacts.size() ? &endFacts[endingEdge] : &details[from].facts;
+        ++endingEdge;
+      }
+      if (!live(from)) continue;
+      if (!ending && (e.kind() != edgeKind::State || !live(e.to))) continue;
+      // The winning move achieves its milestones too, though no state follows it.
+      if (ending) endingSteps.emplace_back(static_cast<int>(steps.size()), e.to);
+      step st{from, ending ? -1 : e.to, {}};
+      const std::vector<std::string>& to = ending ? *end : details[e.to].facts;
+      for (const std::string& m : achieved(details[from].facts, to)) {
+        auto [it, fresh] = index.try_emplace(m, static_cast<int>(names.size()));
+        if (fresh) names.push_back(m);
+        st.got.push_back(it->second);
+      }
+      steps.push_back(std::move(st));
     }
-    steps.push_back(std::move(st));
   }
   const size_t m = names.size();
 
@@ -253,7 +264,8 @@ std::string PuzzleDot(const puzzleChart& c, const std::string& title) {
   return dot.str();
 }
 
-std::string StateGraphDot(const exploreResult& r, const std::string& title, bool full,
+std::string StateGraphDot(const exploreResult& r, const std::vector<exploreDetail>& details,
+                          const std::string& title, bool full,
                           const std::function<std::string(int)>& stateName) {
   // Merged: one node per scene and set of achievements (dialog nodes left out: talking is one
   // place of the story).
@@ -263,8 +275,8 @@ std::string StateGraphDot(const exploreResult& r, const std::string& title, bool
   for (size_t s = 0; s < r.states.size(); ++s) {
     std::string key = std::to_string(s);
     if (!full) {
-      key = r.states[s].scene + "\n";
-      for (const std::string& f : r.states[s].facts) {
+      key = details[s].scene + "\n";
+      for (const std::string& f : details[s].facts) {
         if (f.rfind("node:", 0) != 0) key += f + " ";
       }
     }
@@ -284,12 +296,12 @@ std::string StateGraphDot(const exploreResult& r, const std::string& title, bool
       << "  edge [fontsize=8];\n";
   for (size_t gi = 0; gi < members.size(); ++gi) {
     const std::vector<int>& ms = members[gi];
-    const exploreNode& first = r.states[ms.front()];
+    const exploreDetail& first = details[ms.front()];
     bool allDead = true, anyDead = false, allStuck = true;
     for (int s : ms) {
       allDead = allDead && r.dead[s];
       anyDead = anyDead || r.dead[s];
-      allStuck = allStuck && r.states[s].stuck;
+      allStuck = allStuck && r.states[s].stuck != 0;
     }
     std::string label = full ? stateName(ms.front()) : first.scene;
     if (ms.size() > 1) label += " (" + std::to_string(ms.size()) + " states)";
@@ -313,20 +325,23 @@ std::string StateGraphDot(const exploreResult& r, const std::string& title, bool
   // One arrow per pair of nodes: every move that takes it, or merged the first and a count.
   std::map<std::pair<std::string, std::string>, std::vector<std::string>> arrows;
   std::vector<std::pair<std::string, std::string>> order;
-  for (const exploreEdge& e : r.edges) {
-    std::string to;
-    if (e.kind == edgeKind::State) {
-      if (!full && group[e.to] == group[e.from]) continue;
-      to = nodeName(prefix, group[e.to]);
-    }
-    if (e.kind == edgeKind::Ending) to = nodeName('e', e.to);
-    if (to.empty()) continue;
-    auto key = std::make_pair(nodeName(prefix, group[e.from]), to);
-    auto [it, fresh] = arrows.try_emplace(key);
-    if (fresh) order.push_back(key);
-    const std::string mv = e.move.Script();
-    if (std::find(it->second.begin(), it->second.end(), mv) == it->second.end()) {
-      it->second.push_back(mv);
+  for (size_t from = 0; from < r.states.size(); ++from) {
+    for (size_t i = r.edgeStart[from]; i < r.edgeStart[from + 1]; ++i) {
+      const exploreEdge& e = r.edges[i];
+      std::string to;
+      if (e.kind() == edgeKind::State) {
+        if (!full && group[e.to] == group[from]) continue;
+        to = nodeName(prefix, group[e.to]);
+      }
+      if (e.kind() == edgeKind::Ending) to = nodeName('e', e.to);
+      if (to.empty()) continue;
+      auto key = std::make_pair(nodeName(prefix, group[from]), to);
+      auto [it, fresh] = arrows.try_emplace(key);
+      if (fresh) order.push_back(key);
+      const std::string mv = r.moveList[e.move].Script();
+      if (std::find(it->second.begin(), it->second.end(), mv) == it->second.end()) {
+        it->second.push_back(mv);
+      }
     }
   }
   for (const auto& key : order) {

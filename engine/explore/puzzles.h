@@ -11,6 +11,7 @@ namespace tolvane {
 
 class Game;
 struct exploreResult;
+struct exploreDetail;
 
 // What a state has achieved, for the milestones: "flag:NAME" set, "item:NAME" carried,
 // "scene:NAME" entered at least once, "node:DIALOG/NODE" open. Sorted.
@@ -31,9 +32,11 @@ struct puzzleChart {
 };
 
 // Milestones are what a move achieves for the first time on a route that can still win: a flag
-// set, an item obtained or used up, a scene entered, a dialog node reached. Needs the explored
-// states' facts and which of them are dead.
-puzzleChart BuildPuzzleChart(const exploreResult& r);
+// set, an item obtained or used up, a scene entered, a dialog node reached. Reads the states'
+// facts (DescribeStates) and the facts under the end card of each edge that ends the game
+// (EndingFacts; an ending edge without them achieves nothing).
+puzzleChart BuildPuzzleChart(const exploreResult& r, const std::vector<exploreDetail>& details,
+                             const std::vector<std::vector<std::string>>& endFacts);
 
 // Graphviz text, drawn top-down from the start to the endings; optional milestones dashed.
 std::string PuzzleDot(const puzzleChart& c, const std::string& title);
@@ -41,7 +44,8 @@ std::string PuzzleDot(const puzzleChart& c, const std::string& title);
 // The state graph: every state with full, else the states of one scene and one set of
 // achievements as one node (the count of states it stands for in its label), so a story of
 // hundreds of states reads. stateName names a state in the full graph.
-std::string StateGraphDot(const exploreResult& r, const std::string& title, bool full,
+std::string StateGraphDot(const exploreResult& r, const std::vector<exploreDetail>& details,
+                          const std::string& title, bool full,
                           const std::function<std::string(int)>& stateName);
 
 // s for a double-quoted Graphviz string (a line break becomes \n).

@@ -48,8 +48,8 @@ std::string fixed1(double v) {
 }
 
 // The state as a reader sees it: number, scene, an open dialog's node.
-std::string stateName(const exploreResult& r, int s) {
-  const exploreNode& n = r.states[s];
+std::string stateName(const std::vector<exploreDetail>& details, int s) {
+  const exploreDetail& n = details[s];
   std::string out = "#";
   out += std::to_string(s + 1);
   out += ' ';
@@ -141,6 +141,10 @@ std::vector<std::string> ScriptLines(const GameBuilder& build,
 
 exploreReport BuildReport(const GameBuilder& build, const exploreResult& r, bool fullGraph) {
   exploreReport rep;
+  auto described = DescribeStates(build, r);
+  if (!described) rep.warnings.push_back(described.error().Text());
+  const std::vector<exploreDetail> details =
+      described ? std::move(*described) : std::vector<exploreDetail>(r.states.size());
   auto game = build();
   resolveDerived(*game);
   const std::string title = game->Title.empty() ? "the game" : game->Title;
@@ -149,6 +153,15 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r, bool
   sum << "explored " << title << ": " << r.states.size() << " states, " << r.moves << " moves ("
       << r.edges.size() << " that change the state) in " << fixed1(r.seconds) << " s with "
       << r.jobs << (r.jobs == 1 ? " job" : " jobs") << ", " << r.updates << " updates\n";
+  if (r.spills > 0) {
+    sum << "the set of states went to disk " << r.spills << (r.spills == 1 ? " time" : " times")
+        << " (past its memory budget)\n";
+  }
+  if (r.reduced) {
+    sum << "reduced (--reduce): a move that left a state as it was is not tried again after "
+           "moves it commutes with; states, endings and dead ends are those of the full search, "
+           "the moves tried are fewer\n";
+  }
   if (r.truncated) {
     sum << "INCOMPLETE: stopped at the state bound; states beyond it were not explored, so "
            "endings and dead ends past it are unknown\n";
@@ -159,7 +172,7 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r, bool
   for (size_t k = 0; k < r.endings.size(); ++k) {
     const exploreEnding& en = r.endings[k];
     std::vector<exploreMove> path = PathTo(r, en.from);
-    path.push_back(en.move);
+    path.push_back(r.moveList[en.move]);
     bool ended = false;
     std::string last;
     std::vector<std::string> lines = ScriptLines(build, path, ended, last);
@@ -183,7 +196,7 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r, bool
   std::vector<std::pair<std::string, std::vector<int>>> groups;
   for (const int s : r.deadEnds) {
     const exploreNode& n = r.states[s];
-    const std::string what = n.parent < 0 ? "the game's start" : n.move.Script();
+    const std::string what = n.parent < 0 ? "the game's start" : r.moveList[n.move].Script();
     auto it = std::find_if(groups.begin(), groups.end(),
                            [&](const auto& gr) { return gr.first == what; });
     if (it == groups.end()) {
@@ -209,7 +222,7 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r, bool
     std::vector<std::string> lines = ScriptLines(build, path, ended, last);
     const std::string name = "deadend-" + std::to_string(k + 1) + ".play";
     std::string text = "# " + title + ": dead end " + std::to_string(k + 1) + ", state " +
-                       stateName(r, s) + ", entered by " + what + "\n";
+                       stateName(details, s) + ", entered by " + what + "\n";
     if (states.size() > 1) {
       text += "# the same move leads to a dead end from " + std::to_string(states.size()) +
               " states; this is the one of the shortest way in\n";
@@ -217,7 +230,7 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r, bool
     if (n.stuck) text += "# after the last move the game never waits for the player again\n";
     for (const std::string& l : lines) text += l + "\n";
     rep.scripts.push_back({name, text});
-    sum << "  dead end " << k + 1 << ": " << stateName(r, s) << " after " << path.size()
+    sum << "  dead end " << k + 1 << ": " << stateName(details, s) << " after " << path.size()
         << (path.size() == 1 ? " move: " : " moves: ") << name << "\n    last move: " << what;
     if (states.size() > 1) sum << " (from " << states.size() << " states)";
     if (n.stuck) sum << " (the game never waits for the player again)";
@@ -225,7 +238,7 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r, bool
     sum << "\n";
     if (states.size() > 1) {
       full << "dead end " << k + 1 << ", " << what << ", from " << states.size() << " states:\n";
-      for (int other : states) full << "  " << stateName(r, other) << "\n";
+      for (int other : states) full << "  " << stateName(details, other) << "\n";
     }
   }
 
@@ -351,8 +364,13 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r, bool
   rep.full = sum.str() + "\n" + full.str();
   rep.summary = sum.str();
 
-  rep.puzzles = PuzzleDot(BuildPuzzleChart(r), title);
-  rep.dot = StateGraphDot(r, title, fullGraph, [&](int s) { return stateName(r, s); });
+  auto endFacts = EndingFacts(build, r);
+  if (!endFacts) rep.warnings.push_back(endFacts.error().Text());
+  rep.puzzles = PuzzleDot(
+      BuildPuzzleChart(r, details, endFacts ? *endFacts : std::vector<std::vector<std::string>>()),
+      title);
+  rep.dot =
+      StateGraphDot(r, details, title, fullGraph, [&](int s) { return stateName(details, s); });
   return rep;
 }
 

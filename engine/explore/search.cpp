@@ -1,15 +1,23 @@
 #include "engine/explore/search.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <thread>
 #include <unordered_map>
 
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
 #include "engine/core/view.h"
+#include "engine/explore/facts.h"
 #include "engine/explore/puzzles.h"
+#include "engine/explore/visited.h"
+#include "engine/model/visit.h"
 #include "engine/play/player.h"
 #include "engine/util/format.h"
 #include "platform/sys/system.h"
@@ -17,25 +25,6 @@
 namespace tolvane {
 
 namespace {
-
-// One move's outcome, as a worker found it.
-struct stepResult {
-  exploreMove move;
-  settleEnd end = settleEnd::Idle;
-  bool changed = false;
-  std::string key;
-  std::string scene, dialogNode, held;
-  std::vector<std::string> facts;
-  std::shared_ptr<const worldSnapshot> snapshot;  // when no script runs in the new state
-  std::string endText;
-};
-
-struct expansion {
-  std::vector<stepResult> steps;
-  exploreSeen seen;
-  long long updates = 0;
-  std::optional<Error> error;
-};
 
 std::string dialogNodeOf(const Game& g) {
   const GameView v = View(g);
@@ -58,112 +47,359 @@ std::string heldOf(const Game& g) {
   return out;
 }
 
-// A snapshot can be taken only then: a running or queued action cannot be captured.
+// A copy can be taken only then: a running or queued action cannot be captured.
 bool nothingRuns(const Game& g) {
   const GameView v = View(g);
   return !v.ScriptRunning() && v.Queued() == 0;
 }
 
+// A move that never gives control back is a state of its own, one per way into it.
+fingerprint stuckPrint(const fingerprint& from, const std::string& script) {
+  std::string k = "stuck\n";
+  k.append(reinterpret_cast<const char*>(&from), sizeof from);
+  k += script;
+  return fingerprintOf(k);
+}
+
+// What a move's actions read and write of the story, as hashed flag names: known only for the
+// plain kinds below (flags, items looked at, lines, waits, sounds), which change nothing but
+// flags. Anything else makes the move one that commutes with nothing.
+struct footprint {
+  std::vector<uint64_t> reads, writes;  // sorted
+};
+
+bool disjoint(const std::vector<uint64_t>& a, const std::vector<uint64_t>& b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (a[i] == b[j]) return false;
+    (a[i] < b[j] ? i : j)++;
+  }
+  return true;
+}
+
+// Two plain moves commute when neither writes what the other reads or writes.
+bool independent(const footprint& a, const footprint& b) {
+  return disjoint(a.writes, b.reads) && disjoint(a.writes, b.writes) && disjoint(b.writes, a.reads);
+}
+
+class footprintVisitor : public ActionVisitor {
+ public:
+  void Kind(std::string_view k) override {
+    static const std::string_view plain[] = {"Seq",  "If",    "SetFlag", "ClearFlag",
+                                             "Flag", "Not",   "And",     "HasItem",
+                                             "Say",  "Flash", "Wait",    "PlaySound"};
+    known = known && std::find(std::begin(plain), std::end(plain), k) != std::end(plain);
+  }
+  void Name(RefKind kind, const std::string& name) override {
+    if (kind == RefFlagSet || kind == RefFlagCleared) {
+      f.writes.push_back(fnv1a64(name));
+    } else if (kind == RefFlagRead) {
+      f.reads.push_back(fnv1a64(name));
+    } else if (kind != RefItemRead && kind != RefSpeaker && kind != RefSound) {
+      known = false;
+    }
+  }
+  void Opaque() override { known = false; }
+  bool known = true;
+  footprint f;
+};
+
+// A move that left its state as it was, and what it touches: it leaves every state reached from
+// there by moves it commutes with as it was too, so it need not be tried in them.
+struct sleepEntry {
+  uint64_t move;  // hash of its script line
+  const footprint* touches;
+  friend bool operator==(const sleepEntry&, const sleepEntry&) = default;
+};
+using sleepList = std::vector<sleepEntry>;  // sorted by move
+
+// One changing move's outcome, as a worker found it.
+struct stepOut {
+  int move = 0;        // the worker's own number of it
+  bool named = false;  // the worker numbered it here: made holds it
+  exploreMove made;
+  settleEnd end = settleEnd::Idle;
+  fingerprint fp;
+  std::string endText;
+  std::shared_ptr<const sleepList> sleep;  // for the state it leads to, under --reduce
+};
+
+struct stateOut {
+  std::vector<stepOut> steps;
+  long long moves = 0, updates = 0;
+};
+
 class worker {
  public:
-  explicit worker(std::unique_ptr<Game> g) : s(std::move(g)) {}
+  worker(std::unique_ptr<Game> g, const exploreResult& r, const std::vector<uint64_t>* ambient)
+      : s(std::move(g)), r(r), ambient(ambient) {}
 
   std::optional<Error> Start() {
     if (auto err = s.Start()) return err;
-    Game& g = s.game();
-    opening = takeSnapshot(g);
-    openingQueue = g.rt().script.queue;
+    takeResting(s.game(), opening);
+    openingQueue = s.game().rt().script.queue;
     return std::nullopt;
   }
 
-  // Puts the game into the node's state; false when replaying its moves went elsewhere.
-  bool Enter(const exploreNode& n, exploreSeen& seen) {
+  // Puts the game into the state by replaying its way in from the deepest copy kept on it.
+  // False when the replay went elsewhere.
+  bool Enter(int id) {
+    chain.clear();
+    for (int at = id; at >= 0; at = r.states[at].parent) chain.push_back(at);
+    std::reverse(chain.begin(), chain.end());
+    size_t common = 0;
+    while (common < kept && common < chain.size() && path[common].id == chain[common]) ++common;
+    kept = common;
+    while (kept > 0 && !path[kept - 1].copied) --kept;
     Game& g = s.game();
-    if (n.base) {
-      restoreSnapshot(g, *n.base);
-    } else {
-      restoreSnapshot(g, opening);
+    if (kept == 0) {
+      restoreResting(g, opening);
       g.rt().script.queue = openingQueue;
       if (s.Settle(seen) != settleEnd::Idle) return false;
+      keep(chain[0]);
+    } else {
+      restoreResting(g, path[kept - 1].copy);
     }
-    for (const exploreMove& m : n.tail) {
-      if (s.Apply(m, seen) && s.Settle(seen) != settleEnd::Idle) return false;
+    for (size_t j = kept; j < chain.size(); ++j) {
+      const exploreNode& n = r.states[chain[j]];
+      settleEnd end = settleEnd::Idle;
+      if (s.Apply(Move(n.move), seen)) end = s.Settle(seen);
+      if (n.stuck) return end == settleEnd::Stuck && j + 1 == chain.size();
+      if (end != settleEnd::Idle) return false;
+      keep(chain[j]);
     }
-    return stateKey(g) == n.key || n.key.empty();
+    return fingerprintOf(stateKey(g)) == r.states[id].fp;
   }
 
-  expansion Expand(const exploreNode& n) {
-    expansion out;
-    const long long before = s.updates;
-    if (!Enter(n, out.seen)) {
-      out.error = Errorf("state %q could not be entered again", {n.key});
+  // sleep: moves known to leave this state as it is (under --reduce), not tried.
+  stateOut Expand(int id, const sleepList* sleep, std::optional<Error>& error) {
+    stateOut out;
+    if (!Enter(id)) {
+      error = Errorf("state #%d could not be entered again", {id + 1});
       return out;
     }
     Game& g = s.game();
+    const fingerprint self = r.states[id].fp;
     const std::vector<exploreMove> moves = s.Moves();
+    sleepList idle;  // moves that left this state as it was
+    std::vector<std::pair<size_t, const footprint*>> plainSteps;  // steps that commute with some
     bool dirty = false;
     for (const exploreMove& m : moves) {
-      if (dirty && !Enter(n, out.seen)) {
-        out.error = Errorf("state %q could not be entered again", {n.key});
-        return out;
-      }
-      stepResult r;
-      r.move = m;
-      r.changed = s.Apply(m, out.seen);
-      dirty = r.changed;
-      if (r.changed) {
-        r.end = s.Settle(out.seen);
-        if (r.end == settleEnd::Idle || r.end == settleEnd::Stuck) {
-          s.NoteState(out.seen);
-          r.key = stateKey(g);
-          r.scene = View(g).Scene();
-          r.dialogNode = dialogNodeOf(g);
-          r.held = heldOf(g);
-          r.facts = StateFacts(g);
-          if (r.end == settleEnd::Idle && nothingRuns(g)) {
-            r.snapshot = std::make_shared<const worldSnapshot>(takeSnapshot(g));
-          }
-        } else if (r.end == settleEnd::Ended) {
-          // What the winning move set counts as set, though no state follows it.
-          s.NoteState(out.seen);
-          r.endText = View(g).EndCard();
-          r.facts = StateFacts(g);
+      uint64_t moveHash = 0;
+      if (ambient) {
+        moveHash = fnv1a64(m.Script());
+        if (sleep && std::binary_search(sleep->begin(), sleep->end(), sleepEntry{moveHash, nullptr},
+                                        byMove)) {
+          continue;
         }
       }
-      out.steps.push_back(std::move(r));
+      if (dirty) {
+        if (path[kept - 1].copied) {
+          restoreResting(g, path[kept - 1].copy);
+        } else if (!Enter(id)) {
+          error = Errorf("state #%d could not be entered again", {id + 1});
+          return out;
+        }
+      }
+      ++out.moves;
+      const long long before = s.updates;
+      const size_t queued = g.rt().script.queue.size();
+      dirty = s.Apply(m, seen);
+      // An item on a hotspot without a handler asks the game's UseWithFail, which may look at
+      // anything: what such a move does is known only where it was tried.
+      const bool fixed = ambient && !(g.UseWithFail && !g.VerbManager->Has(m.what));
+      if (!dirty) {
+        if (fixed) idle.push_back({moveHash, &nothing});
+        continue;
+      }
+      const footprint* touches = ambient ? footprintOfQueued(queued) : nullptr;
+      stepOut st;
+      st.end = s.Settle(seen);
+      out.updates += s.updates - before;
+      if (st.end == settleEnd::Idle || st.end == settleEnd::Stuck) {
+        s.NoteState(seen);
+        if (st.end == settleEnd::Idle) {
+          st.fp = fingerprintOf(stateKey(g));
+          if (st.fp == self) {
+            if (touches && fixed) idle.push_back({moveHash, touches});
+            continue;
+          }
+          if (touches && disjoint(touches->writes, *ambient)) {
+            plainSteps.emplace_back(out.steps.size(), touches);
+          }
+        } else {
+          st.fp = stuckPrint(self, m.Script());
+        }
+      } else if (st.end == settleEnd::Ended) {
+        // What the winning move set counts as set, though no state follows it.
+        s.NoteState(seen);
+        st.endText = View(g).EndCard();
+      }
+      st.move = ownNumber(m, st.named);
+      if (st.named) st.made = m;
+      out.steps.push_back(std::move(st));
     }
-    out.updates = s.updates - before;
+    if (!plainSteps.empty()) passOnSleep(sleep, idle, plainSteps, out);
     return out;
   }
 
-  exploreSession s;
-  worldSnapshot opening;
-  std::vector<ActionPtr> openingQueue;
-};
+  // The move of a number in the result's list. The list only grows between levels.
+  const exploreMove& Move(int id) { return r.moveList[id]; }
 
-// Every state from which an ending (or a state left unexplored) can be reached is alive.
-void markDead(exploreResult& r) {
-  const size_t n = r.states.size();
-  std::vector<std::vector<int>> into(n);
-  std::vector<bool> alive(n, false);
-  std::vector<int> todo;
-  for (const exploreEdge& e : r.edges) {
-    if (e.kind == edgeKind::State) {
-      into[e.to].push_back(e.from);
-    } else if (e.kind == edgeKind::Ending || e.kind == edgeKind::Unexplored) {
-      if (!alive[e.from]) {
-        alive[e.from] = true;
-        todo.push_back(e.from);
+  exploreSession s;
+  exploreSeen seen;
+
+ private:
+  // A move is known by its play-script line. The merge reads a worker's chunks in the order the
+  // worker made them, so it meets each number first where the worker gave it.
+  int ownNumber(const exploreMove& m, bool& fresh) {
+    auto [it, isNew] = ownIndex.try_emplace(m.Script(), static_cast<int>(ownIndex.size()));
+    fresh = isNew;
+    return it->second;
+  }
+
+  static bool byMove(const sleepEntry& a, const sleepEntry& b) { return a.move < b.move; }
+
+  // What the actions the move queued touch, when they are all of the plain kinds.
+  const footprint* footprintOfQueued(size_t from) {
+    const std::vector<ActionPtr>& q = s.game().rt().script.queue;
+    const GameView view = View(s.game());
+    // Only what it queued may change the game: no request, no choice, no dialog.
+    if (q.size() == from || view.ChangePending() || view.Quitting() || view.DialogOpen() ||
+        view.PickedChoices() != 0) {
+      return nullptr;
+    }
+    // The content's actions never change: one visit each. The cache holds them, so no address is
+    // reused for another while it is known; actions made afresh per move soon stop being cached.
+    const bool one = q.size() == from + 1;
+    if (one) {
+      auto hit = byAction.find(q[from].get());
+      if (hit != byAction.end()) return hit->second.second;
+    }
+    const footprint* found = visitQueued(from);
+    if (one && byAction.size() < 4096) byAction.emplace(q[from].get(), std::pair{q[from], found});
+    return found;
+  }
+
+  const footprint* visitQueued(size_t from) {
+    const std::vector<ActionPtr>& q = s.game().rt().script.queue;
+    footprintVisitor v;
+    for (size_t i = from; i < q.size(); ++i) q[i]->Visit(v);
+    if (!v.known) return nullptr;
+    for (auto* l : {&v.f.reads, &v.f.writes}) {
+      std::sort(l->begin(), l->end());
+      l->erase(std::unique(l->begin(), l->end()), l->end());
+    }
+    std::string key;
+    for (auto* l : {&v.f.reads, &v.f.writes}) {
+      key.append(reinterpret_cast<const char*>(l->data()), l->size() * sizeof(uint64_t));
+      key += '|';
+    }
+    auto [it, fresh] = footprints.try_emplace(std::move(key), nullptr);
+    if (fresh) {
+      // Kept for the whole search: other workers read them through the states' sleep lists.
+      touched.push_back(std::move(v.f));
+      it->second = &touched.back();
+    }
+    return it->second;
+  }
+
+  // The state a plain move leads to inherits the moves that left this state as it was (or were
+  // not tried here for that reason) and commute with it.
+  void passOnSleep(const sleepList* sleep, const sleepList& idle,
+                   const std::vector<std::pair<size_t, const footprint*>>& plainSteps,
+                   stateOut& out) {
+    std::shared_ptr<const sleepList> last;
+    for (const auto& [step, touches] : plainSteps) {
+      sleepList z;
+      for (const sleepList* from : {sleep, &idle}) {
+        if (!from) continue;
+        for (const sleepEntry& e : *from) {
+          if (independent(*e.touches, *touches)) z.push_back(e);
+        }
       }
+      std::sort(z.begin(), z.end(), byMove);
+      z.erase(std::unique(z.begin(), z.end(), [](auto& a, auto& b) { return a.move == b.move; }),
+              z.end());
+      if (!last || *last != z) last = std::make_shared<const sleepList>(std::move(z));
+      out.steps[step].sleep = last;
     }
   }
-  while (!todo.empty()) {
-    int s = todo.back();
-    todo.pop_back();
-    for (int p : into[s]) {
-      if (!alive[p]) {
-        alive[p] = true;
-        todo.push_back(p);
+
+  void keep(int id) {
+    if (path.size() <= kept) path.resize(kept + 1);
+    stop& at = path[kept++];
+    at.id = id;
+    at.copied = nothingRuns(s.game());
+    if (at.copied) takeResting(s.game(), at.copy);
+  }
+
+  struct stop {
+    int id = -1;
+    bool copied = false;
+    restingState copy;
+  };
+
+  const exploreResult& r;
+  const std::vector<uint64_t>* ambient;  // flags read outside handlers, hashed; null: no --reduce
+  footprint nothing;
+  std::deque<footprint> touched;
+  std::unordered_map<std::string, const footprint*> footprints;
+  std::unordered_map<const Action*, std::pair<ActionPtr, const footprint*>> byAction;
+  restingState opening;
+  std::vector<ActionPtr> openingQueue;
+  std::vector<stop> path;  // the way into the state last entered; only the first kept are valid
+  size_t kept = 0;
+  std::vector<int> chain;
+  std::unordered_map<std::string, int> ownIndex;
+};
+
+// Every state from which an ending (or a state left unexplored) can be reached is alive. Sweeps
+// from the last state to the first settle in a pass or two for a breadth-first numbering (a way
+// forward mostly leads to later states) and need no list of the edges into each state; a graph
+// that keeps changing after a few gets that list.
+void markDead(exploreResult& r) {
+  const size_t n = r.states.size();
+  std::vector<bool> alive(n, false);
+  auto leadsOn = [&](size_t s) {
+    for (size_t i = r.edgeStart[s]; i < r.edgeStart[s + 1]; ++i) {
+      const exploreEdge& e = r.edges[i];
+      if (e.kind() == edgeKind::Ending || e.kind() == edgeKind::Unexplored) return true;
+      if (e.kind() == edgeKind::State && alive[e.to]) return true;
+    }
+    return false;
+  };
+  bool changed = true;
+  for (int pass = 0; changed && pass < 4; ++pass) {
+    changed = false;
+    for (size_t s = n; s-- > 0;) {
+      if (!alive[s] && leadsOn(s)) alive[s] = changed = true;
+    }
+  }
+  if (changed) {
+    std::vector<size_t> intoStart(n + 1, 0);
+    for (size_t i = 0; i < r.edges.size(); ++i) {
+      if (r.edges[i].kind() == edgeKind::State) ++intoStart[r.edges[i].to + 1];
+    }
+    for (size_t i = 0; i < n; ++i) intoStart[i + 1] += intoStart[i];
+    std::vector<int> into(intoStart[n]);
+    std::vector<size_t> fill(intoStart.begin(), intoStart.end() - 1);
+    std::vector<int> todo;
+    for (size_t s = 0; s < n; ++s) {
+      if (alive[s]) todo.push_back(static_cast<int>(s));
+      for (size_t i = r.edgeStart[s]; i < r.edgeStart[s + 1]; ++i) {
+        if (r.edges[i].kind() == edgeKind::State) into[fill[r.edges[i].to]++] = static_cast<int>(s);
+      }
+    }
+    while (!todo.empty()) {
+      int s = todo.back();
+      todo.pop_back();
+      for (size_t i = intoStart[s]; i < intoStart[s + 1]; ++i) {
+        const int p = into[i];
+        if (!alive[p]) {
+          alive[p] = true;
+          todo.push_back(p);
+        }
       }
     }
   }
@@ -176,12 +412,133 @@ void markDead(exploreResult& r) {
   }
 }
 
+size_t halfTheMachine() {
+  const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || size <= 0) return size_t(1) << 30;
+  return static_cast<size_t>(pages) * static_cast<size_t>(size) / 2;
+}
+
+// Builds the workers' games one after the other: a game's builder need not be safe to run on
+// several threads at once.
+std::optional<Error> startWorkers(const GameBuilder& build, const exploreResult& r, int n,
+                                  int settleLimit, const std::vector<uint64_t>* ambient,
+                                  std::vector<std::unique_ptr<worker>>& out) {
+  for (int i = 0; i < n; ++i) {
+    out.push_back(std::make_unique<worker>(build(), r, ambient));
+    out.back()->s.maxUpdates = std::max(1, settleLimit);
+    if (auto err = out.back()->Start()) return err;
+  }
+  return std::nullopt;
+}
+
+// Merges a level's expansions, in the frontier's order, into the result: what makes the numbering
+// the same whatever the number of threads.
+class merger {
+ public:
+  merger(exploreResult& r, visitedSet& seenStates, int maxStates, size_t workers)
+      : r(r), known(seenStates), maxStates(maxStates), numbers(workers) {}
+
+  void Level(size_t firstNew) {
+    levelStart = firstNew;
+    fresh.clear();
+    freshMoves.clear();
+    freshSleep.clear();
+  }
+
+  void State(int from, const stateOut& x, size_t w) {
+    while (r.edgeStart.size() <= static_cast<size_t>(from)) r.edgeStart.push_back(r.edges.size());
+    r.moves += x.moves;
+    r.updates += x.updates;
+    for (const stepOut& st : x.steps) {
+      const int move = number(w, st);
+      exploreEdge e{.move = static_cast<uint32_t>(move)};
+      if (st.end == settleEnd::Quit) {
+        e.kindBits = static_cast<uint32_t>(edgeKind::Quit);
+      } else if (st.end == settleEnd::Ended) {
+        e.kindBits = static_cast<uint32_t>(edgeKind::Ending);
+        int k = 0;
+        while (k < static_cast<int>(r.endings.size()) && r.endings[k].text != st.endText) ++k;
+        if (k == static_cast<int>(r.endings.size())) {
+          r.endings.push_back({.text = st.endText, .from = from, .move = move});
+        }
+        ++r.endings[k].ways;
+        e.to = k;
+      } else {
+        const int id = known.Find(st.fp);
+        if (id >= 0) {
+          e.to = id;
+        } else if (static_cast<int>(levelStart + fresh.size()) >= maxStates) {
+          r.truncated = true;
+          e.kindBits = static_cast<uint32_t>(edgeKind::Unexplored);
+        } else {
+          e.to = static_cast<int>(levelStart + fresh.size());
+          const bool stuck = st.end == settleEnd::Stuck;
+          fresh.push_back({.fp = st.fp, .parent = from, .move = e.move, .stuck = stuck});
+          freshSleep.push_back(st.sleep);
+          known.Add(st.fp, e.to);
+        }
+      }
+      r.edges.push_back(e);
+    }
+  }
+
+  // The level's new states and moves join the result, which the workers only read meanwhile.
+  std::vector<int> Finish(std::vector<std::shared_ptr<const sleepList>>& sleeps) {
+    std::vector<int> next;
+    sleeps.clear();
+    for (size_t i = 0; i < fresh.size(); ++i) {
+      if (fresh[i].stuck) continue;
+      next.push_back(static_cast<int>(levelStart + i));
+      sleeps.push_back(std::move(freshSleep[i]));
+    }
+    for (const exploreNode& n : fresh) r.states.push_back(n);
+    r.moveList.insert(r.moveList.end(), freshMoves.begin(), freshMoves.end());
+    return next;
+  }
+
+ private:
+  int number(size_t w, const stepOut& st) {
+    std::vector<int>& nums = numbers[w];
+    if (!st.named) return nums[st.move];
+    nums.resize(st.move + 1, -1);
+    auto [it, isNew] = byScript.try_emplace(
+        st.made.Script(), static_cast<int>(r.moveList.size() + freshMoves.size()));
+    if (isNew) freshMoves.push_back(st.made);
+    return nums[st.move] = it->second;
+  }
+
+  exploreResult& r;
+  visitedSet& known;
+  int maxStates;
+  size_t levelStart = 0;
+  std::vector<exploreNode> fresh;
+  std::vector<exploreMove> freshMoves;
+  std::vector<std::shared_ptr<const sleepList>> freshSleep;
+  std::unordered_map<std::string, int> byScript;
+  std::vector<std::vector<int>> numbers;  // per worker: its own move numbers to the result's
+};
+
 }  // namespace
+
+int exploreResult::edgeFrom(size_t edge) const {
+  size_t lo = 0, hi = states.size();  // the last state whose range starts at or before it
+  while (hi - lo > 1) {
+    const size_t mid = (lo + hi) / 2;
+    (edgeStart[mid] <= edge ? lo : hi) = mid;
+  }
+  return static_cast<int>(lo);
+}
+
+int exploreResult::depth(int state) const {
+  int d = 0;
+  for (int s = state; states[s].parent >= 0; s = states[s].parent) ++d;
+  return d;
+}
 
 std::vector<exploreMove> PathTo(const exploreResult& r, int state) {
   std::vector<exploreMove> path;
   for (int s = state; s >= 0 && r.states[s].parent >= 0; s = r.states[s].parent) {
-    path.push_back(r.states[s].move);
+    path.push_back(r.moveList[r.states[s].move]);
   }
   return {path.rbegin(), path.rend()};
 }
@@ -193,138 +550,199 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt) {
   FixedClock clock(DefaultPlayClock());
   exploreResult r;
   r.jobs = std::max(1, opt.jobs);
+  r.settleLimit = std::max(1, opt.settleLimit);
   const int maxStates = std::max(1, opt.maxStates);
 
-  // Built and started one after the other: a game's builder need not be safe to run on several
-  // threads at once.
+  // What a move may not write for the moves after it to be skipped: what the world reads on
+  // its own, outside the handlers the moves run.
+  std::vector<uint64_t> ambient;
+  r.reduced = opt.reduce;
   std::vector<std::unique_ptr<worker>> workers;
-  for (int i = 0; i < r.jobs; ++i) {
-    workers.push_back(std::make_unique<worker>(build()));
-    workers.back()->s.maxUpdates = std::max(1, opt.settleLimit);
-    if (auto err = workers.back()->Start()) {
-      r.error = err;
-      return r;
-    }
+  const std::vector<uint64_t>* reduce = opt.reduce ? &ambient : nullptr;
+  if (auto err = startWorkers(build, r, 1, r.settleLimit, reduce, workers)) {
+    r.error = err;
+    return r;
   }
-
-  std::unordered_map<std::string, int, stateKeyHash> index;
+  if (opt.reduce) {
+    for (const std::string& f : CollectFacts(workers[0]->s.game()).flagsReadElsewhere) {
+      ambient.push_back(fnv1a64(f));
+    }
+    std::sort(ambient.begin(), ambient.end());
+  }
+  visitedSet known(opt.memoryBytes > 0 ? static_cast<size_t>(opt.memoryBytes) : halfTheMachine(),
+                   opt.spillDir);
   {
     worker& w = *workers[0];
-    exploreNode first;
-    if (!w.Enter(first, r.seen)) {
+    Game& g = w.s.game();
+    // The opening as a player sees it: the world start's queue run until the game waits.
+    exploreSeen& seen = w.seen;
+    if (w.s.Settle(seen) != settleEnd::Idle) {
       r.error = Errorf("the game never waits for the player after it starts", {});
       return r;
     }
-    w.s.NoteState(r.seen);
-    Game& g = w.s.game();
-    first.key = stateKey(g);
-    first.scene = View(g).Scene();
-    first.dialogNode = dialogNodeOf(g);
-    first.held = heldOf(g);
-    first.facts = StateFacts(g);
-    if (nothingRuns(g)) {
-      first.base = std::make_shared<const worldSnapshot>(takeSnapshot(g));
-    }
-    index.emplace(first.key, 0);
-    r.states.push_back(std::move(first));
+    w.s.NoteState(seen);
+    r.states.push_back({.fp = fingerprintOf(stateKey(g))});
+    known.Add(r.states[0].fp, 0);
   }
 
+  merger merge(r, known, maxStates, r.jobs);
   std::vector<int> frontier{0};
+  std::vector<std::shared_ptr<const sleepList>> sleeps(1);
   while (!frontier.empty() && !r.error) {
-    std::vector<expansion> results(frontier.size());
-    std::atomic<size_t> next{0};
-    auto run = [&](worker& w) {
-      FixedClock threadClock(DefaultPlayClock());
-      for (size_t i = next++; i < frontier.size(); i = next++) {
-        results[i] = w.Expand(r.states[frontier[i]]);
-      }
-    };
-    if (r.jobs == 1 || frontier.size() == 1) {
-      run(*workers[0]);
-    } else {
-      std::vector<std::thread> threads;
-      const size_t n = std::min<size_t>(workers.size(), frontier.size());
-      for (size_t j = 0; j < n; ++j) threads.emplace_back(run, std::ref(*workers[j]));
-      for (auto& t : threads) t.join();
-    }
-
-    // Merged in frontier order, so the numbering is the same whatever the number of threads.
-    std::vector<int> nextFrontier;
-    for (size_t i = 0; i < frontier.size(); ++i) {
-      expansion& x = results[i];
-      const int from = frontier[i];
-      r.seen.merge(x.seen);
-      r.updates += x.updates;
-      if (x.error) {
-        r.error = x.error;
+    merge.Level(r.states.size());
+    // More games only once a level is wide enough to keep them busy: each costs a start.
+    const size_t want = std::min<size_t>(r.jobs, std::max<size_t>(1, frontier.size() / 8));
+    if (workers.size() < want) {
+      if (auto err = startWorkers(build, r, static_cast<int>(want - workers.size()), r.settleLimit,
+                                  reduce, workers)) {
+        r.error = err;
         break;
       }
-      for (stepResult& st : x.steps) {
-        ++r.moves;
-        if (!st.changed) continue;
-        exploreEdge e{.from = from, .move = st.move};
-        if (st.end == settleEnd::Quit) {
-          e.kind = edgeKind::Quit;
-        } else if (st.end == settleEnd::Ended) {
-          e.kind = edgeKind::Ending;
-          int k = 0;
-          while (k < static_cast<int>(r.endings.size()) && r.endings[k].text != st.endText) ++k;
-          if (k == static_cast<int>(r.endings.size())) {
-            r.endings.push_back({.text = st.endText, .from = from, .move = st.move});
-          }
-          ++r.endings[k].ways;
-          e.to = k;
-          e.endFacts = std::move(st.facts);
-        } else {
-          // A move that never gives control back is a state of its own, one per way into it.
-          std::string key = st.end == settleEnd::Stuck
-                                ? "stuck\n" + r.states[from].key + "\n" + st.move.Script()
-                                : std::move(st.key);
-          if (key == r.states[from].key) continue;
-          auto it = index.find(key);
-          if (it != index.end()) {
-            e.to = it->second;
-          } else if (static_cast<int>(r.states.size()) >= maxStates) {
-            r.truncated = true;
-            e.kind = edgeKind::Unexplored;
-          } else {
-            exploreNode n;
-            n.key = key;
-            n.parent = from;
-            n.move = st.move;
-            n.depth = r.states[from].depth + 1;
-            n.scene = st.scene;
-            n.dialogNode = st.dialogNode;
-            n.held = std::move(st.held);
-            n.facts = std::move(st.facts);
-            n.stuck = st.end == settleEnd::Stuck;
-            if (st.snapshot) {
-              n.base = std::move(st.snapshot);
-            } else {
-              n.base = r.states[from].base;
-              n.tail = r.states[from].tail;
-              n.tail.push_back(st.move);
-            }
-            e.to = static_cast<int>(r.states.size());
-            index.emplace(n.key, e.to);
-            if (!n.stuck) nextFrontier.push_back(e.to);
-            r.states.push_back(std::move(n));
-          }
-        }
-        r.edges.push_back(std::move(e));
+    }
+    // Chunks small enough to keep every worker busy, large enough to be worth the hand-over.
+    const size_t chunk = std::clamp<size_t>(frontier.size() / (workers.size() * 8), 1, 64);
+    const size_t chunks = (frontier.size() + chunk - 1) / chunk;
+    struct chunkOut {
+      std::vector<stateOut> states;
+      std::optional<Error> error;
+      size_t worker = 0;
+      bool done = false;
+    };
+    std::vector<chunkOut> out(chunks);
+    auto expand = [&](size_t c, size_t w) {
+      chunkOut& co = out[c];
+      co.worker = w;
+      const size_t end = std::min(frontier.size(), (c + 1) * chunk);
+      for (size_t i = c * chunk; i < end && !co.error; ++i) {
+        co.states.push_back(workers[w]->Expand(frontier[i], sleeps[i].get(), co.error));
       }
+    };
+    auto mergeChunk = [&](size_t c) {
+      chunkOut& co = out[c];
+      const size_t first = c * chunk;
+      for (size_t i = 0; i < co.states.size(); ++i) {
+        merge.State(frontier[first + i], co.states[i], co.worker);
+      }
+      if (co.error && !r.error) r.error = co.error;
+      co.states = {};
+    };
+
+    if (workers.size() == 1 || chunks == 1) {
+      for (size_t c = 0; c < chunks && !r.error; ++c) {
+        expand(c, 0);
+        mergeChunk(c);
+      }
+    } else {
+      // The workers expand chunks in any order while this thread merges them in order, at most
+      // a window ahead so the results waiting stay few.
+      std::mutex mu;
+      std::condition_variable ready, merged;
+      std::atomic<size_t> next{0};
+      size_t mergedUpTo = 0, awaited = chunks;  // the chunk this thread waits for, if any
+      int blocked = 0;                          // workers waiting for the window to move
+      std::atomic<bool> stop{false};
+      const size_t window = workers.size() * 16;
+      auto run = [&](size_t w) {
+        FixedClock threadClock(DefaultPlayClock());
+        for (size_t c = next++; c < chunks; c = next++) {
+          {
+            std::unique_lock<std::mutex> lock(mu);
+            if (!stop && c >= mergedUpTo + window) {
+              ++blocked;
+              merged.wait(lock, [&] { return stop || c < mergedUpTo + window; });
+              --blocked;
+            }
+          }
+          if (stop) return;
+          expand(c, w);
+          bool wake = false;
+          {
+            std::lock_guard<std::mutex> lock(mu);
+            out[c].done = true;
+            wake = awaited == c;
+          }
+          if (wake) ready.notify_one();
+        }
+      };
+      std::vector<std::thread> threads;
+      for (size_t w = 0; w < std::min(workers.size(), chunks); ++w) threads.emplace_back(run, w);
+      for (size_t c = 0; c < chunks; ++c) {
+        {
+          std::unique_lock<std::mutex> lock(mu);
+          awaited = c;
+          ready.wait(lock, [&] { return out[c].done; });
+          awaited = chunks;
+        }
+        mergeChunk(c);
+        bool wake = false;
+        {
+          std::lock_guard<std::mutex> lock(mu);
+          mergedUpTo = c + 1;
+          if (r.error) stop = true;
+          wake = blocked > 0 || stop;
+        }
+        if (wake) merged.notify_all();
+        if (r.error) break;
+      }
+      {
+        std::lock_guard<std::mutex> lock(mu);
+        stop = true;
+      }
+      merged.notify_all();
+      for (auto& t : threads) t.join();
     }
-    // Expanded states are never entered again; their snapshots may go (a child may share one).
-    for (int s : frontier) {
-      r.states[s].base.reset();
-      r.states[s].tail.clear();
-    }
-    frontier = std::move(nextFrontier);
+    if (known.error && !r.error) r.error = known.error;
+    frontier = merge.Finish(sleeps);
   }
+  while (r.edgeStart.size() <= r.states.size()) r.edgeStart.push_back(r.edges.size());
+  for (const auto& w : workers) r.seen.merge(w->seen);
+  r.spills = known.Spills();
+  r.keptBytes = r.states.bytes() + r.edges.bytes() + r.edgeStart.bytes() + known.MemoryBytes();
 
   markDead(r);
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   return r;
+}
+
+Result<std::vector<exploreDetail>> DescribeStates(const GameBuilder& build,
+                                                  const exploreResult& r) {
+  FixedClock clock(DefaultPlayClock());
+  std::vector<std::unique_ptr<worker>> one;
+  if (auto err = startWorkers(build, r, 1, r.settleLimit, nullptr, one)) return *err;
+  worker& w = *one[0];
+  std::vector<exploreDetail> out;
+  out.reserve(r.states.size());
+  for (size_t s = 0; s < r.states.size(); ++s) {
+    if (!w.Enter(static_cast<int>(s))) {
+      return Errorf("state #%d could not be entered again", {static_cast<int>(s) + 1});
+    }
+    const Game& g = w.s.game();
+    out.push_back({.key = stateKey(g),
+                   .scene = View(g).Scene(),
+                   .dialogNode = dialogNodeOf(g),
+                   .held = heldOf(g),
+                   .facts = StateFacts(g)});
+  }
+  return out;
+}
+
+Result<std::vector<std::vector<std::string>>> EndingFacts(const GameBuilder& build,
+                                                          const exploreResult& r) {
+  FixedClock clock(DefaultPlayClock());
+  std::vector<std::unique_ptr<worker>> one;
+  if (auto err = startWorkers(build, r, 1, r.settleLimit, nullptr, one)) return *err;
+  worker& w = *one[0];
+  std::vector<std::vector<std::string>> out;
+  exploreSeen seen;
+  for (size_t e = 0; e < r.edges.size(); ++e) {
+    if (r.edges[e].kind() != edgeKind::Ending) continue;
+    const int from = r.edgeFrom(e);
+    if (!w.Enter(from)) return Errorf("state #%d could not be entered again", {from + 1});
+    w.s.Apply(r.moveList[r.edges[e].move], seen);
+    w.s.Settle(seen);
+    out.push_back(StateFacts(w.s.game()));
+  }
+  return out;
 }
 
 }  // namespace tolvane

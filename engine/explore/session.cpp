@@ -8,6 +8,7 @@
 
 #include "engine/core/game.h"
 #include "engine/core/idle.h"
+#include "engine/core/runtime.h"
 #include "engine/core/view.h"
 #include "engine/core/world.h"
 #include "engine/dialog/runtime.h"
@@ -188,10 +189,40 @@ void exploreSession::NoteState(exploreSeen& seen) {
   for (const Finding& f : CheckShownTexts(*g)) seen.textsCut.insert(f.Text());
 }
 
+// Waits whose end is known are skipped to it where nothing else can happen meanwhile: a fade
+// darkening (nothing but the fade advances then) and a walk the running action waits for.
+void exploreSession::SkipWaits() {
+  Runtime& rt = g->rt();
+  if (rt.stage.pending != noChange || rt.stage.quitting) return;
+  transition& fade = rt.scene.transition;
+  if (fade.fadingOut()) {
+    // The next update passes the midpoint, as the last of the darkening updates would.
+    if (rt.script.runner || rt.script.queue.empty()) fade.t = std::max(fade.t, fade.duration);
+    return;
+  }
+  // While nothing else runs, speaks or fades, a walk's steps change nothing but where the walker
+  // stands on the way.
+  if (!rt.script.runner || !rt.script.queue.empty() || rt.hud.speech.Active || rt.dialogs.open ||
+      fade.active || !rt.hud.endCard.empty()) {
+    return;
+  }
+  runtimeChar* walker = nullptr;
+  for (auto& [name, c] : rt.cast.chars) {
+    if (!c.moving) continue;
+    if (walker) return;  // two at once: when each arrives matters to the other
+    walker = &c;
+  }
+  if (!walker) return;
+  const Point end = walker->path.empty() ? walker->target : walker->path.back();
+  walker->pos = end;
+  walker->path.assign(1, end);  // the next step lands on it and stops, as a walk ends
+}
+
 settleEnd exploreSession::Settle(exploreSeen& seen) {
   const GameView v = View(*g);
   int idleFor = 0;
   for (int t = 0; t < maxUpdates; ++t) {
+    SkipWaits();
     FrameInput in;
     in.MouseX = ClickX();
     in.MouseY = ClickY();

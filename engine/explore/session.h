@@ -77,6 +77,8 @@ class exploreSession {
   long long updates = 0;  // run so far, for the figures
 
  private:
+  void SkipWaits();
+
   std::unique_ptr<Game> g;
   engine e;
   std::vector<std::string> lastItems;

@@ -1,6 +1,7 @@
 // One registry per kind of content record, keyed by name, in first-registration order.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,9 +66,16 @@ class Manager {
     auto it = items.find(name);
     if (it != items.end()) {
       it->second = std::move(v);
+      ++revisions[name];
       return;
     }
     Register(std::move(v));
+  }
+
+  // How often Set has replaced the record: what was built from it is stale once this moves on.
+  uint64_t Revision(const std::string& name) const {
+    auto it = revisions.find(name);
+    return it == revisions.end() ? 0 : it->second;
   }
 
   // The record and true, or a default record and false.
@@ -109,6 +117,7 @@ class Manager {
 
   std::unordered_map<std::string, value_type> items;
   std::vector<std::string> order;
+  std::unordered_map<std::string, uint64_t> revisions;
 };
 
 template <class T>

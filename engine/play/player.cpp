@@ -18,6 +18,7 @@
 #include "engine/util/format.h"
 #include "platform/gfx/picture.h"
 #include "platform/sys/files.h"
+#include "platform/sys/process.h"
 #include "platform/sys/text.h"
 
 namespace tolvane {
@@ -68,6 +69,16 @@ std::string hex6(Color c) {
   return c.Hex().substr(0, 6);
 }
 
+std::string parentOf(const std::string& path) {
+  const std::string p = std::filesystem::path(path).parent_path().string();
+  return p.empty() ? "." : p;
+}
+
+bool isDirectory(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_directory(path, ec);
+}
+
 std::string siblingPath(const std::string& path, const std::string& suffix) {
   std::string stem = path;
   if (stem.size() >= 4 && stem.compare(stem.size() - 4, 4, ".png") == 0)
@@ -99,6 +110,17 @@ class player {
 
   PlayResult run() {
     FixedClock clock(opt_.clock ? *opt_.clock : DefaultPlayClock());
+    // Before the game exists: without a folder of its own a run would write the player's saves.
+    if (opt_.saveDir.empty() && opt_.outDir.empty()) {
+      auto dir = TempDir::Make("tolvane-play");
+      if (!dir) {
+        r_.failures.push_back(opt_.scriptName +
+                              ": no folder for the run's saves: " + dir.error().Text());
+        r_.setupFailed = true;
+        return std::move(r_);
+      }
+      tempSaves_.emplace(std::move(*dir));
+    }
     r_.game = build_ ? build_() : nullptr;
     if (!r_.game) {
       r_.failures.push_back(opt_.scriptName + ": the game builder returned no game");
@@ -118,10 +140,7 @@ class player {
     }
     r_.ticks = played_;
     writeOutputs();
-    if (!tempSaves_.empty()) {
-      std::error_code ec;
-      std::filesystem::remove_all(tempSaves_, ec);
-    }
+    tempSaves_.reset();
     return std::move(r_);
   }
 
@@ -138,6 +157,7 @@ class player {
   long long at_ = 0;      // where the previous line left off
   bool stopped_ = false;
   bool quit_ = false;
+  bool untilHit_ = false;  // an idle reached --until before the game was idle
   int carryX_ = 0, carryY_ = 0;
 
   // Input gathered for update stagedTick_.
@@ -150,26 +170,23 @@ class player {
   std::vector<std::string> log_;  // every message line of the run, oldest first
   uint64_t logSeen_ = 0;
   size_t saidFrom_ = 0;  // "expect said" looks from here on
-  std::string tempSaves_;
+  std::optional<TempDir> tempSaves_;
+  std::optional<Error> frameWriteError_;
 
+  // Never the game's own save directory: a test must not overwrite a player's saves.
   void setUpSaves() {
     if (!opt_.saveDir.empty()) {
       g_->SaveDir = opt_.saveDir;
     } else if (!opt_.outDir.empty()) {
       g_->SaveDir = JoinPath(opt_.outDir, "saves");
     } else {
-      // Never the game's own save directory: a test must not overwrite a player's saves.
-      std::string tmpl = (std::filesystem::temp_directory_path() / "tolvane-play-XXXXXX").string();
-      if (mkdtemp(tmpl.data())) {
-        tempSaves_ = tmpl;
-        g_->SaveDir = tmpl;
-      }
+      g_->SaveDir = tempSaves_->Path();
     }
   }
 
   std::string where(const PlayLine& l, long long tick) const {
     return opt_.scriptName + ":" + std::to_string(l.line) + ": tick " + std::to_string(tick) +
-           ": " + l.text + ": ";
+           ": " + ClipForMessage(l.text, 240) + ": ";
   }
 
   void stop(const PlayLine& l, long long tick, const std::string& why) {
@@ -225,8 +242,27 @@ class player {
     }
     const bool keep = opt_.frames.count(t) > 0;
     if (keep || opt_.drawEveryUpdate) ensureFrame();
-    if (keep) r_.frames[t] = screen_.Clone();
+    if (keep) keepFrame(t);
     if (opt_.afterUpdate) opt_.afterUpdate(t, *g_);
+  }
+
+  // Written when taken, so a long run holds no more than one frame.
+  void keepFrame(long long t) {
+    if (!opt_.outDir.empty() && !frameWriteError_) {
+      frameWriteError_ = MakeDirs(opt_.outDir, 0755);
+      if (!frameWriteError_) {
+        frameWriteError_ =
+            WritePng(screen_, JoinPath(opt_.outDir, "frame-" + std::to_string(t) + ".png"));
+      }
+    }
+    if (opt_.keepFrames) r_.frames[t] = screen_.Clone();
+  }
+
+  bool pastUntil() const { return opt_.until > 0 && played_ >= opt_.until; }
+
+  void noteUntil(int line) {
+    r_.notes.push_back(opt_.scriptName + ": stopped at tick " + std::to_string(opt_.until) +
+                       " (--until); lines from " + std::to_string(line) + " on were not played");
   }
 
   void advanceTo(long long t) {
@@ -257,9 +293,7 @@ class player {
         break;
       }
       if (opt_.until > 0 && t > opt_.until) {
-        r_.notes.push_back(opt_.scriptName + ": stopped at tick " + std::to_string(opt_.until) +
-                           " (--until); lines from " + std::to_string(l.line) +
-                           " on were not played");
+        noteUntil(l.line);
         break;
       }
       advanceTo(isEvent(l.kind) ? t - 1 : t);
@@ -270,6 +304,10 @@ class player {
       }
       playLine(l, t);
       at_ = l.kind == LineKind::Idle ? played_ : t;
+      if (untilHit_) {
+        noteUntil(l.line);
+        return;
+      }
     }
     if (stopped_ || quit_) return;
     if (haveStaged_) advanceTo(stagedTick_);
@@ -390,6 +428,10 @@ class player {
                     "still busy after " + std::to_string(l.number) + " updates, at tick " +
                         std::to_string(played_) + " (" + busy + ")");
       }
+      if (pastUntil()) {
+        untilHit_ = true;
+        return;
+      }
       runUpdate();
     }
     if (quit_) stop(l, t, "the game quit at tick " + std::to_string(played_));
@@ -488,12 +530,25 @@ class player {
     const std::string path = rel.is_absolute() || opt_.baseDir.empty()
                                  ? l.what
                                  : (std::filesystem::path(opt_.baseDir) / rel).string();
-    const std::string actual = siblingPath(path, ".actual.png");
+    auto bytes = ReadGameFile(path);
+    // The pictures go beside the expected one only where a picture may be: a readable file, or a
+    // missing one in a folder (the first run of a new expectation); else into --out, or nowhere.
+    std::string stem;
+    if (bytes || (Is(bytes.error(), ErrNotExist) && isDirectory(parentOf(path)))) {
+      stem = path;
+    } else if (!opt_.outDir.empty()) {
+      stem = JoinPath(opt_.outDir, std::filesystem::path(path).filename().string());
+    }
+    const std::string actual = stem.empty() ? "" : siblingPath(stem, ".actual.png");
     auto keepActual = [&]() -> std::string {
+      if (actual.empty()) return "; the frame is not written (give --out to keep it)";
+      if (!opt_.outDir.empty() && stem != path) {
+        if (auto err = MakeDirs(opt_.outDir, 0755))
+          return "; writing the frame failed: " + err->Text();
+      }
       if (auto err = WritePng(screen_, actual)) return "; writing the frame failed: " + err->Text();
       return "; this frame is in " + actual;
     };
-    auto bytes = ReadFile(path);
     if (!bytes)
       return fail(l, t, "cannot read " + path + ": " + bytes.error().Text() + keepActual());
     auto want = DecodePicture(*bytes);
@@ -519,18 +574,15 @@ class player {
     std::string msg = std::to_string(diff) + " pixels differ, the first at (" + std::to_string(fx) +
                       ", " + std::to_string(fy) + "): " + screen_.At(fx, fy).Hex() +
                       " instead of " + want->At(fx, fy).Hex() + keepActual();
-    const std::string diffPath = siblingPath(path, ".diff.png");
+    const std::string diffPath = siblingPath(stem, ".diff.png");
     if (!WritePng(diffPicture(*want, screen_), diffPath)) msg += ", the difference in " + diffPath;
     fail(l, t, msg);
   }
 
   void writeOutputs() {
     if (opt_.outDir.empty() || !g_) return;
-    auto err = WriteRunOutputs(*g_, opt_.outDir);
-    for (const auto& [tick, img] : r_.frames) {
-      if (err) break;
-      err = WritePng(img, JoinPath(opt_.outDir, "frame-" + std::to_string(tick) + ".png"));
-    }
+    std::optional<Error> err = frameWriteError_;
+    if (!err) err = WriteRunOutputs(*g_, opt_.outDir);
     if (err)
       r_.failures.push_back(opt_.scriptName + ": writing " + opt_.outDir + ": " + err->Text());
   }

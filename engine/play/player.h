@@ -33,12 +33,14 @@ LocalTime DefaultPlayClock();
 struct PlayOptions {
   std::string scriptName = "script";  // names the script in messages ("story.play:12: ...")
   std::string baseDir;                // "expect frame" paths are relative to it
-  long long until = 0;                // > 0: play up to this update; later lines are not played
-  std::set<long long> frames;         // updates whose frame is kept (and written to outDir)
-  std::string outDir;                 // empty: write nothing
-  std::string saveDir;                // empty: outDir/saves, else a temporary one removed after
-  std::optional<LocalTime> clock;     // empty: DefaultPlayClock()
-  bool drawEveryUpdate = false;       // draw after every update, as a window does
+  long long until =
+      0;  // > 0: play up to this update (an idle included); later lines are not played
+  std::set<long long> frames;      // updates whose frame is kept (and written to outDir)
+  bool keepFrames = true;          // also hold them in PlayResult::frames
+  std::string outDir;              // empty: write nothing
+  std::string saveDir;             // empty: outDir/saves, else a temporary one removed after
+  std::optional<LocalTime> clock;  // empty: DefaultPlayClock()
+  bool drawEveryUpdate = false;    // draw after every update, as a window does
   // Called after every update, with its number.
   std::function<void(long long tick, Game& g)> afterUpdate;
 };
@@ -51,6 +53,7 @@ struct PlayResult {
   // not be played, an idle that timed out or the game stopping ends the run with one of these.
   std::vector<std::string> failures;
   std::vector<std::string> notes;  // not failures: lines left out by --until
+  bool setupFailed = false;        // nothing was played: the one failure says why
   std::map<long long, Image> frames;
   std::unique_ptr<Game> game;  // as the run left it (null when the builder gave none)
   bool ok() const { return failures.empty(); }

@@ -1,5 +1,7 @@
 #include "engine/play/record.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -36,9 +38,21 @@ std::optional<Error> Recorder::Open(const std::string& path, const std::string& 
 }
 
 void Recorder::write(const std::string& text) {
-  if (!out_ || text.empty()) return;
-  if ((std::fputs(text.c_str(), out_) < 0 || std::fflush(out_) != 0) && !writeError_) {
-    writeError_ = Error(std::string("recording: ") + std::strerror(errno));
+  if (!out_ || text.empty() || writeError_) return;
+  // Whole lines or nothing: a disk that fills up must not leave half a line for the replay to
+  // trip over. After a failed write nothing more is recorded, since a gap would replay wrong.
+  const int fd = ::fileno(out_);
+  const off_t end = ::lseek(fd, 0, SEEK_CUR);
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      writeError_ = Error(std::string("recording: ") + std::strerror(n < 0 ? errno : ENOSPC));
+      if (end >= 0 && ::ftruncate(fd, end) == 0) ::lseek(fd, end, SEEK_SET);
+      return;
+    }
+    done += static_cast<size_t>(n);
   }
 }
 

@@ -14,6 +14,11 @@ struct Token {
   bool quoted = false;
 };
 
+// Input named in a message, cut so that a huge token cannot flood it.
+std::string quoted(std::string_view s) {
+  return Quote(ClipForMessage(s));
+}
+
 bool isBlank(char c) {
   return c == ' ' || c == '\t';
 }
@@ -106,8 +111,8 @@ void parseEvent(LineParser& p, const std::vector<Token>& tok, PlayLine& l) {
   auto readXY = [&](size_t i, int& x, int& y, const std::string& what) {
     const std::string *xs = arg(i), *ys = arg(i + 1);
     if (!xs || !ys) return p.fail(what + ": expected X Y");
-    if (!parseInt(*xs, x)) return p.fail("bad number " + Quote(*xs));
-    if (!parseInt(*ys, y)) return p.fail("bad number " + Quote(*ys));
+    if (!parseInt(*xs, x)) return p.fail("bad number " + quoted(*xs));
+    if (!parseInt(*ys, y)) return p.fail("bad number " + quoted(*ys));
     used = i + 2;
   };
   auto readName = [&](size_t i, std::string& out, const std::string& what) {
@@ -123,7 +128,7 @@ void parseEvent(LineParser& p, const std::vector<Token>& tok, PlayLine& l) {
   } else if (ev == "click") {
     const std::string* b = arg(1);
     if (!b || (*b != "left" && *b != "right")) {
-      return p.fail("click: expected left or right, got " + Quote(b ? *b : ""));
+      return p.fail("click: expected left or right, got " + quoted(b ? *b : ""));
     }
     l.right = *b == "right";
     const std::string* a = arg(2);
@@ -140,17 +145,17 @@ void parseEvent(LineParser& p, const std::vector<Token>& tok, PlayLine& l) {
     l.kind = LineKind::Key;
     const std::string* n = arg(1);
     l.key = n ? KeyFromName(n->c_str()) : Key::Unknown;
-    if (!n || l.key == Key::Unknown) return p.fail("unknown key " + Quote(n ? *n : ""));
+    if (!n || l.key == Key::Unknown) return p.fail("unknown key " + quoted(n ? *n : ""));
     used = 2;
   } else if (ev == "use") {
     l.kind = LineKind::Use;
     readName(1, l.what, "use: expected VERB HOTSPOT or ITEM HOTSPOT");
-    if (!p.error) readName(2, l.name, "use: expected a hotspot after " + Quote(l.what));
+    if (!p.error) readName(2, l.name, "use: expected a hotspot after " + quoted(l.what));
   } else if (ev == "choose") {
     l.kind = LineKind::Choose;
     const std::string* n = arg(1);
     if (!n || !parseInt(*n, l.number) || l.number < 1) {
-      return p.fail("choose: expected a choice number from 1, got " + Quote(n ? *n : ""));
+      return p.fail("choose: expected a choice number from 1, got " + quoted(n ? *n : ""));
     }
     used = 2;
   } else if (ev == "idle") {
@@ -158,7 +163,7 @@ void parseEvent(LineParser& p, const std::vector<Token>& tok, PlayLine& l) {
     l.number = kDefaultIdleLimit;
     if (const std::string* n = arg(1)) {
       if (!parseInt(*n, l.number) || l.number < 1) {
-        return p.fail("idle: expected a limit in updates from 1, got " + Quote(*n));
+        return p.fail("idle: expected a limit in updates from 1, got " + quoted(*n));
       }
       used = 2;
     }
@@ -179,7 +184,7 @@ void parseEvent(LineParser& p, const std::vector<Token>& tok, PlayLine& l) {
       l.expect = ExpectKind::Var;
       readName(2, l.name, "expect var: expected NAME VALUE");
       if (p.error) return;
-      if (tok.size() < 4) return p.fail("expect var: expected a value after " + Quote(l.name));
+      if (tok.size() < 4) return p.fail("expect var: expected a value after " + quoted(l.name));
       const Token& v = tok[3];
       used = 4;
       // Quoted, a value is always text.
@@ -211,11 +216,11 @@ void parseEvent(LineParser& p, const std::vector<Token>& tok, PlayLine& l) {
       const std::string* c = arg(4);
       if (!c || (c->size() != 6 && c->size() != 8)) {
         return p.fail("expect pixel: expected a colour RRGGBB or RRGGBBAA, got " +
-                      Quote(c ? *c : ""));
+                      quoted(c ? *c : ""));
       }
       l.withAlpha = c->size() == 8;
       auto col = Color::Parse(l.withAlpha ? *c : *c + "ff");
-      if (!col) return p.fail("expect pixel: bad colour " + Quote(*c));
+      if (!col) return p.fail("expect pixel: bad colour " + quoted(*c));
       l.color = *col;
       used = 5;
     } else if (kind == "frame") {
@@ -227,22 +232,30 @@ void parseEvent(LineParser& p, const std::vector<Token>& tok, PlayLine& l) {
       if (!p.error) readXY(3, l.x, l.y, "expect at " + l.name);
       if (const std::string* tol = arg(5); !p.error && tol) {
         if (!parseNumber(*tol, l.tolerance) || !(l.tolerance >= 0)) {
-          return p.fail("expect at: bad tolerance " + Quote(*tol));
+          return p.fail("expect at: bad tolerance " + quoted(*tol));
         }
         used = 6;
       }
     } else {
-      return p.fail("unknown expectation " + Quote(kind) +
+      return p.fail("unknown expectation " + quoted(kind) +
                     " (expected scene, flag, no-flag, item, no-item, var, said, ended, pixel, "
                     "frame or at)");
     }
   } else {
-    return p.fail("unknown event " + Quote(ev));
+    return p.fail("unknown event " + quoted(ev));
   }
-  if (!p.error && used < tok.size()) p.fail("unexpected " + Quote(tok[used].text));
+  if (!p.error && used < tok.size()) p.fail("unexpected " + quoted(tok[used].text));
 }
 
 }  // namespace
+
+std::string ClipForMessage(std::string_view s, size_t max) {
+  if (s.size() <= max) return std::string(s);
+  size_t end = max;
+  // Not inside a UTF-8 sequence.
+  while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xc0) == 0x80) --end;
+  return std::string(s.substr(0, end)) + "...";
+}
 
 ParsedPlayScript ParsePlayScript(std::string_view text) {
   ParsedPlayScript out;
@@ -250,12 +263,14 @@ ParsedPlayScript ParsePlayScript(std::string_view text) {
   // The earliest tick the previous line can be at (exact until an "idle" line).
   long prevTick = 0;
   size_t pos = 0;
+  bool lastUnterminated = false;
   while (pos <= text.size()) {
     size_t nl = text.find('\n', pos);
     std::string_view raw =
         text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
     pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
     ++lineNo;
+    lastUnterminated = nl == std::string_view::npos;
     if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
 
     LineParser p{raw, lineNo, std::nullopt};
@@ -277,7 +292,7 @@ ParsedPlayScript ParsePlayScript(std::string_view text) {
       if (digits.empty() || digits[0] == '+' || digits[0] == '-' || !parseInt(digits, t) ||
           (!rel && t < 1)) {
         out.error = PlayScriptError{
-            lineNo, "bad tick " + Quote(first) + (rel ? "" : " (ticks count updates from 1)")};
+            lineNo, "bad tick " + quoted(first) + (rel ? "" : " (ticks count updates from 1)")};
         break;
       }
       l.tickForm = rel ? TickForm::Relative : TickForm::Absolute;
@@ -325,6 +340,14 @@ ParsedPlayScript ParsePlayScript(std::string_view text) {
       prevTick += l.tick;
     }
     out.script.lines.push_back(std::move(l));
+  }
+  // A file cut short (a recording on a full disk) ends inside its last line: the lines before
+  // it still play.
+  if (out.error && out.error->line == lineNo && lastUnterminated && !text.empty()) {
+    out.warnings.push_back(PlayScriptError{
+        out.error->line,
+        "the last line is cut off (no newline after it) and is not played: " + out.error->message});
+    out.error.reset();
   }
   if (out.error) out.script = PlayScript{};
   return out;

@@ -70,8 +70,14 @@ struct PlayScriptError {
 struct ParsedPlayScript {
   PlayScript script;
   std::optional<PlayScriptError> error;  // set: the script does not parse; script is then empty
+  // Parsed anyway: a last line without a newline that does not parse is left out, since that is
+  // how a file cut short ends.
+  std::vector<PlayScriptError> warnings;
   bool ok() const { return !error; }
 };
+
+// Input quoted in a message: at most max bytes (whole UTF-8 characters), "..." when cut.
+std::string ClipForMessage(std::string_view s, size_t max = 80);
 
 // The limit of "idle" without an argument, in updates (ten seconds).
 inline constexpr int kDefaultIdleLimit = 600;

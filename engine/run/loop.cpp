@@ -7,6 +7,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/world.h"
 #include "engine/model/widget.h"
+#include "engine/run/preload.h"
 #include "engine/scene/prop.h"
 #include "engine/script/actions.h"
 #include "engine/state/messages.h"
@@ -98,6 +99,13 @@ void engine::Draw(Image& screen) {
   }
 
   game.rt().scene.transition.draw(screen, game.Width, game.Height);
+
+  // After the frame, so that it never waits on them.
+  followScene(game, followedScene);
+  if (!drawnOnce) {
+    drawnOnce = true;
+    game.Audio.FrameShown();
+  }
 }
 
 void drawFullScreen(Image& dst, Game& g, const std::string& asset) {

@@ -24,6 +24,8 @@ class engine : public LoopHandler {
   void Draw(Image& screen) override;
 
   Game* g;
+  std::string followedScene;  // the scene whose neighbours were last decoded ahead
+  bool drawnOnce = false;
 };
 
 // Ticks the widgets that tick while an action runs (Awake), topmost first.

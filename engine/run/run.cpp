@@ -5,6 +5,7 @@
 #include "engine/lint/check.h"
 #include "engine/lint/texts.h"
 #include "engine/run/loop.h"
+#include "engine/run/preload.h"
 #include "engine/util/log.h"
 #include "engine/widget/default_ui.h"
 #include "platform/window/backend.h"
@@ -13,6 +14,7 @@ namespace tolvane {
 
 std::optional<Error> prepareRun(Game& g) {
   g.Audio.attach(g.AssetManager.get());
+  g.Audio.HoldUntilFirstFrame();
   resolveDerived(g);
   if (auto err = g.Validate()) return err;
   // Reported, never enforced: a game that runs keeps running.
@@ -28,6 +30,8 @@ std::optional<Error> prepareRun(Game& g) {
   if (stage.World) startWorld(g);
   // After the world start, so its opening sequence runs first.
   if (stage.OnEnter) queueAction(g, stage.OnEnter, "stage enter " + g.StartStage);
+  // Decoded on workers while the window opens and the first update runs.
+  prefetchFirstFrame(g);
   return std::nullopt;
 }
 

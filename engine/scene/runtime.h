@@ -2,6 +2,7 @@
 // clips and the caches built from its records.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -31,9 +32,13 @@ struct arrival {
 struct SceneRuntime {
   std::string current;   // empty before the world starts
   std::string previous;  // the scene before the last change: where Back goes
-  // Each scene's hotspots with those made from its exits, built once per scene for the run:
-  // widgets hold pointers into these vectors across updates.
+  // Each scene's hotspots with those made from its exits, built when first asked for and again
+  // when its record is replaced (the record's revision it was built from beside it). A pointer
+  // into a list stays valid until the update after a rebuild: the list replaced is kept until
+  // the next one.
   std::unordered_map<std::string, std::vector<Hotspot>> exitHotspots;
+  std::unordered_map<std::string, uint64_t> exitHotspotsRevision;
+  std::unordered_map<std::string, std::vector<Hotspot>> replacedHotspots;
   std::unordered_map<std::string, triggerState> triggerStates;  // the current scene's
   tolvane::transition transition;
   propsRuntime props;

@@ -28,6 +28,14 @@ const Text MsgStateUnsaveable{{"en", "the game state cannot be written"},
                               {"hu", "a játékállás nem írható ki"}};
 const Text MsgUnexpected{{"en", "an unexpected error"}, {"hu", "váratlan hiba"}};
 
+// Short: the status line may share its row with an inventory.
+const Text MsgSaveWhenIdle{{"en", "No saving while someone speaks."},
+                           {"hu", "Beszéd közben nem lehet menteni."}};
+const Text MsgLoadWhenIdle{{"en", "No loading while someone speaks."},
+                           {"hu", "Beszéd közben nem lehet betölteni."}};
+const Text MsgKeyWhenIdle{{"en", "Not while someone speaks."},
+                          {"hu", "Beszéd közben ez nem megy."}};
+
 namespace {
 
 bool startsWith(const Error& err, std::string_view prefix) {

@@ -1,4 +1,4 @@
-// What the player reads on the flash line when saving or loading fails.
+// What the player reads on the flash line when saving or loading fails or has to wait.
 #pragma once
 
 #include "engine/i18n/text.h"
@@ -22,6 +22,11 @@ extern const Text MsgNoPermission;
 extern const Text MsgCannotWrite;
 extern const Text MsgStateUnsaveable;
 extern const Text MsgUnexpected;
+
+// A key pressed while a line is spoken or a sequence plays, when its action waits for the player.
+extern const Text MsgSaveWhenIdle;
+extern const Text MsgLoadWhenIdle;
+extern const Text MsgKeyWhenIdle;
 
 // The flash line for an error of Game::Save or Game::Load: the reason told in the game's words,
 // since the error's own text is for the developer.

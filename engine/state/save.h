@@ -62,6 +62,14 @@ struct saveFile {
 
 // The document of the game as it stands, stamped with the current local time.
 saveFile buildSave(const Game& g);
+
+// A save taken and encoded, ready to be written (on any thread: it holds no part of the game).
+struct preparedSave {
+  std::string dir, path, text;
+};
+// The game as it stands now, for writeSave. Game::Save is the two in a row.
+Result<preparedSave> prepareSave(const Game& g, int slot);
+std::optional<Error> writeSave(const preparedSave& s);
 // Replaces the live game with the document; refuses an unknown scene or theme before changing
 // anything.
 std::optional<Error> applySave(Game& g, const saveFile& doc);
@@ -75,20 +83,15 @@ std::optional<Error> applySave(Game& g, const saveFile& doc);
 // it reads back as a ValueMap.
 Result<std::string> encodeSave(const saveFile& doc);
 // Reads a document. Every malformed input (not JSON, truncated, wrong member types, nesting
-// deeper than maxSaveDepth, numbers out of range) is an error; nothing is thrown.
+// deeper than maxSaveDepth, numbers out of range, positions beyond maxSaveCoordinate) is an
+// error; nothing is thrown.
 Result<saveFile> decodeSave(std::string_view bytes);
 
 // Depth of nested arrays and objects, the document's own levels included.
 inline constexpr int maxSaveDepth = 256;
 
-// What a slot listing shows of a file.
-struct slotSummary {
-  std::string currentScene;
-  LocalTime savedAt;
-};
-// Reads the file only as far as the members the listing shows ("current_scene", "saved_at"):
-// what lies beyond them is neither read nor checked. Fails for what decodeSave refuses in the
-// part it reads (not JSON, not an object, a wrong type, a bad time).
-Result<slotSummary> readSlotSummary(InputFile& f);
+// The largest distance from the origin a saved position may have, in logical pixels: far beyond
+// any scene, well inside what the drawing's integers hold.
+inline constexpr double maxSaveCoordinate = 1e6;
 
 }  // namespace tolvane

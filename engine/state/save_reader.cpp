@@ -4,10 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
-#include <istream>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <streambuf>
 #include <string_view>
 
 #include "engine/state/save.h"
@@ -123,8 +121,16 @@ class reader {
 
   void point(const json* v, const std::string& path, Point& out) {
     if (!v || !want(*v, v->is_object(), path, "an object")) return;
-    number(member(*v, "X"), path + ".X", out.X);
-    number(member(*v, "Y"), path + ".Y", out.Y);
+    coordinate(member(*v, "X"), path + ".X", out.X);
+    coordinate(member(*v, "Y"), path + ".Y", out.Y);
+  }
+
+  // A position no game can have would reach the drawing as a number no pixel can hold.
+  void coordinate(const json* v, const std::string& path, double& out) {
+    number(v, path, out);
+    if (ok() && std::fabs(out) > maxSaveCoordinate) {
+      err = Error(Sprintf("member %q: coordinate %s out of range", {path, v->dump()}));
+    }
   }
 
   // Every number as a double, arrays and objects as lists and maps.
@@ -264,132 +270,6 @@ Result<saveFile> decodeSave(std::string_view bytes) {
   }
   if (r.err) return *r.err;
   return doc;
-}
-
-namespace {
-
-// The file as a stream, read a few kilobytes at a time.
-class fileBuf : public std::streambuf {
- public:
-  explicit fileBuf(InputFile& f) : f(f) {}
-  std::optional<Error> err;
-
- protected:
-  int_type underflow() override {
-    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    auto got = f.Read(reinterpret_cast<uint8_t*>(buf), sizeof buf);
-    if (!got) {
-      err = got.error();
-      return traits_type::eof();
-    }
-    if (*got == 0) return traits_type::eof();
-    setg(buf, buf, buf + *got);
-    return traits_type::to_int_type(*gptr());
-  }
-
- private:
-  InputFile& f;
-  char buf[4096];
-};
-
-// Keeps the two listed members of the top-level object and stops once it has both.
-class summarySax : public nlohmann::json_sax<json> {
- public:
-  slotSummary out;
-  std::optional<Error> err;
-  bool finished = false;  // both members seen, or the whole document read
-
-  bool null() override { return scalar("null", nullptr); }
-  bool boolean(bool) override { return scalar("boolean", nullptr); }
-  bool number_integer(number_integer_t) override { return scalar("number", nullptr); }
-  bool number_unsigned(number_unsigned_t) override { return scalar("number", nullptr); }
-  bool number_float(number_float_t, const string_t&) override { return scalar("number", nullptr); }
-  bool string(string_t& s) override { return scalar("string", &s); }
-  bool binary(binary_t&) override { return scalar("binary", nullptr); }
-  bool start_object(std::size_t) override { return open("object"); }
-  bool start_array(std::size_t) override { return open("array"); }
-  bool end_object() override { return close(); }
-  bool end_array() override { return close(); }
-  bool key(string_t& k) override {
-    if (depth == 1) member = k;
-    return true;
-  }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
-    if (!err) err = Error(parseMessage(e.what()));
-    return false;
-  }
-
- private:
-  int depth = 0;
-  std::string member;
-  bool haveScene = false;
-  bool haveTime = false;
-
-  bool fail(std::string why) {
-    err = Error(std::move(why));
-    return false;
-  }
-
-  bool open(const char* kind) {
-    if (depth == 0 && std::string_view(kind) != "object") {
-      return fail(Sprintf("want a JSON object, got %s", {kind}));
-    }
-    if (depth == 1 && !take(kind, nullptr)) return false;
-    ++depth;
-    return true;
-  }
-
-  bool close() {
-    if (--depth == 0) finished = true;
-    return true;
-  }
-
-  bool scalar(const char* kind, const std::string* s) {
-    if (depth == 0) return fail(Sprintf("want a JSON object, got %s", {kind}));
-    return depth != 1 || take(kind, s);
-  }
-
-  // A member of the top-level object; null leaves the field empty, as decodeSave does.
-  bool take(const char* kind, const std::string* s) {
-    const bool isNull = std::string_view(kind) == "null";
-    if (member == "current_scene") {
-      if (!isNull) {
-        if (s == nullptr) return fail(Sprintf("member %q: want a string, got %s", {member, kind}));
-        out.currentScene = *s;
-      }
-      haveScene = true;
-    } else if (member == "saved_at") {
-      if (!isNull) {
-        if (s == nullptr) return fail(Sprintf("member %q: want a string, got %s", {member, kind}));
-        auto t = parseRFC3339(*s);
-        if (!t) return fail(Sprintf("member %q: %v", {member, t.error()}));
-        out.savedAt = *t;
-      }
-      haveTime = true;
-    }
-    if (haveScene && haveTime) {
-      finished = true;
-      return false;
-    }
-    return true;
-  }
-};
-
-}  // namespace
-
-Result<slotSummary> readSlotSummary(InputFile& f) {
-  fileBuf buf(f);
-  std::istream in(&buf);
-  summarySax sax;
-  try {
-    json::sax_parse(in, &sax);
-  } catch (const std::exception& e) {
-    return Error(parseMessage(e.what()));
-  }
-  if (buf.err) return *buf.err;
-  if (sax.err) return *sax.err;
-  if (!sax.finished) return Error("unexpected end of input");
-  return sax.out;
 }
 
 }  // namespace tolvane

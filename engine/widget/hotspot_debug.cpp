@@ -3,12 +3,15 @@
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
 #include "engine/core/world.h"
+#include "engine/state/messages.h"
 
 namespace tolvane {
 
 void HotspotDebug::Tick(UICtx& ctx) {
   const Key key = ToggleKey == Key::A ? Key::F1 : ToggleKey;
-  if (ctx.Game->Input.ClaimKey(key)) Enabled = !Enabled;
+  if (!ctx.Game->Input.ClaimKey(key)) return;
+  if (ctx.Game->rt().script.runner) return FlashLine(*ctx.Game, MsgKeyWhenIdle);
+  Enabled = !Enabled;
 }
 
 void HotspotDebug::Draw(Image& dst, UICtx& ctx) {
@@ -25,7 +28,8 @@ void HotspotDebug::Draw(Image& dst, UICtx& ctx) {
     }
   };
   for (const Hotspot& h : g.SceneHotspots(g.rt().scene.current)) {
-    if (h.Area) outline(h);
+    // What a click cannot find is not outlined either (a hotspot whose prop is hidden).
+    if (h.Area && HotspotActive(g, h)) outline(h);
   }
   // Those the characters carry, where the characters stand now.
   for (const Hotspot* h : HotspotsInHitOrder(g)) {

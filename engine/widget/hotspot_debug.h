@@ -18,6 +18,8 @@ struct HotspotDebug {
 
   void Tick(UICtx& ctx);
   void Draw(Image& dst, UICtx& ctx);
+  // While a script runs the key only says why nothing happens.
+  bool TicksDuringScript() const { return true; }
   // Nothing of the game's to tell: its key changes only what a developer sees.
   void Describe(WidgetVisitor&) const {}
   const std::string& GetName() const { return Name; }

@@ -9,6 +9,19 @@
 
 namespace tolvane {
 
+namespace {
+
+// A position as a whole pixel, whatever the double: the box is kept on the screen anyway, and far
+// off it every value places it the same.
+int pixel(double v) {
+  constexpr double limit = 1 << 24;
+  if (!(v > -limit)) return -static_cast<int>(limit);  // NaN included
+  if (v > limit) return static_cast<int>(limit);
+  return static_cast<int>(v);
+}
+
+}  // namespace
+
 SpeechBubble::layout SpeechBubble::place(const Game& g) const {
   const int maxW = MaxWidth <= 0 ? 200 : MaxWidth;
   const int pad = Padding <= 0 ? 3 : Padding;
@@ -26,8 +39,8 @@ SpeechBubble::layout SpeechBubble::place(const Game& g) const {
     const runtimeChar& c = it->second;
     // Above the figure as drawn (a record's H of 0 still stands 56 pixels tall, a room's depth
     // makes it smaller), not over it.
-    cx = static_cast<int>(c.pos.X);
-    cy = static_cast<int>(characterBox(g, c).Y) - OffsetY;
+    cx = pixel(c.pos.X);
+    cy = pixel(characterBox(g, c).Y) - OffsetY;
   }
   int x = cx - w / 2;
   int y = cy - h;

@@ -41,13 +41,33 @@ void RadialVerbs::consumeTrigger(Game& g) const {
 
 void RadialVerbs::close() {
   visible = false;
-  pendingHotspot = nullptr;
+  pendingScene.clear();
+  pendingIndex = -1;
+  pendingCarrier.clear();
+}
+
+const Hotspot* RadialVerbs::pendingHotspot(Game& g) const {
+  if (pendingScene.empty() || pendingScene != g.CurrentScene()) return nullptr;
+  if (!pendingCarrier.empty()) {
+    // Pointable only while its character is still in the scene.
+    for (const Hotspot* h : HotspotsInHitOrder(g)) {
+      if (h->Name == pendingName && CarrierOf(g, *h) == pendingCarrier) return h;
+    }
+    return nullptr;
+  }
+  const std::vector<Hotspot>& list = g.SceneHotspots(pendingScene);
+  if (pendingIndex < 0) return nullptr;
+  if (pendingIndex >= static_cast<int>(list.size())) return nullptr;
+  const Hotspot& h = list[pendingIndex];
+  // While the ring was open the hotspot may have gone (its prop hidden, the scene replaced).
+  if (h.Name != pendingName || !HotspotActive(g, h)) return nullptr;
+  return &h;
 }
 
 void RadialVerbs::pick(Game& g, int idx) {
   const std::string verb = g.VerbManager->order[idx];
   g.SetSelectedVerb(verb);
-  if (pendingHotspot) g.InvokeVerb(pendingHotspot, verb);
+  if (const Hotspot* h = pendingHotspot(g)) g.InvokeVerb(h, verb);
 }
 
 void RadialVerbs::Tick(UICtx& ctx) {
@@ -93,7 +113,17 @@ void RadialVerbs::Tick(UICtx& ctx) {
   consumeTrigger(g);
   center = placedAt(g, p);
   visible = true;
-  pendingHotspot = pending;
+  if (pending) {
+    pendingScene = g.CurrentScene();
+    pendingName = pending->Name;
+    pendingCarrier = CarrierOf(g, *pending);
+    if (pendingCarrier.empty()) {
+      const std::vector<Hotspot>& list = g.SceneHotspots(g.CurrentScene());
+      for (size_t i = 0; i < list.size(); ++i) {
+        if (&list[i] == pending) pendingIndex = static_cast<int>(i);
+      }
+    }
+  }
 }
 
 RadialVerbs::labelSpot RadialVerbs::labelAt(const Game& g, int i, Point c) const {

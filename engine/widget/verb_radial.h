@@ -40,9 +40,15 @@ struct RadialVerbs {
 
   bool visible = false;
   Point center;
-  // The hotspot the menu opened over: an entry of the scene's hotspot list, which is built once
-  // per run and never moved, so the reference stays valid (and the same) across updates.
-  const Hotspot* pendingHotspot = nullptr;
+  // The hotspot the menu opened over, by its scene and place in that scene's hotspot list (which
+  // is rebuilt when the scene's record is replaced): looked up again when a verb is picked.
+  // A hotspot a character carries is known by its carrier instead.
+  std::string pendingScene;
+  int pendingIndex = -1;  // -1: none
+  std::string pendingName;
+  std::string pendingCarrier;
+  // The hotspot the menu opened over, if it is still in the scene shown and active.
+  const Hotspot* pendingHotspot(Game& g) const;
 
   void Tick(UICtx& ctx);
   void Draw(Image& dst, UICtx& ctx);
@@ -72,7 +78,7 @@ struct RadialVerbs {
   bool rightTrigger() const { return Trigger != MouseButtonLeft; }
   double radius() const { return Radius <= 0 ? 40 : Radius; }
   void close();
-  // Selects verb idx and applies it to the pending hotspot, if any.
+  // Selects verb idx and applies it to the pending hotspot, if it is still there and active.
   void pick(Game& g, int idx);
 };
 

@@ -1,8 +1,13 @@
 #include "platform/gfx/image.h"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -204,10 +209,59 @@ uint32_t scaleChannel(uint32_t c, uint32_t q) {
 
 Image::Image(int width, int height) {
   if (width <= 0 || height <= 0) return;
-  buf_ = std::make_shared<std::vector<uint32_t>>(static_cast<size_t>(width) * height, 0u);
+  buf_ = std::make_shared<PixelBuffer>(static_cast<size_t>(width) * height);  // zeroed: clear
   stride_ = width;
   w_ = width;
   h_ = height;
+}
+
+#if defined(__linux__)
+namespace {
+
+// Below this a buffer shares the heap; above it, mapped on its own.
+constexpr size_t kMappedBytes = size_t{256} * 1024;
+
+}  // namespace
+#endif
+
+template <class T>
+T* zeroedPixels<T>::allocate(size_t n) {
+#if defined(__linux__)
+  const size_t bytes = n * sizeof(T);
+  if (bytes >= kMappedBytes) {
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+#endif
+  void* p = std::calloc(n == 0 ? 1 : n, sizeof(T));
+  if (p == nullptr) throw std::bad_alloc();
+  return static_cast<T*>(p);
+}
+
+template <class T>
+void zeroedPixels<T>::deallocate(T* p, size_t n) {
+#if defined(__linux__)
+  if (n * sizeof(T) >= kMappedBytes) {
+    munmap(p, n * sizeof(T));
+    return;
+  }
+#endif
+  (void)n;
+  std::free(p);
+}
+
+template struct zeroedPixels<uint32_t>;
+
+Image Image::FromPixels(PixelBuffer pixels, int width, int height) {
+  Image img;
+  if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * height) return img;
+  img.buf_ = std::make_shared<PixelBuffer>(std::move(pixels));
+  img.stride_ = width;
+  img.w_ = width;
+  img.h_ = height;
+  return img;
 }
 
 Color Image::At(int x, int y) const {
@@ -491,6 +545,16 @@ void mapAxis(double t, double s, int srcN, int dstN, AxisMap& m) {
 }
 
 }  // namespace
+
+SampledAxis SampleAxis(double t, double scale, int srcN, int dstN) {
+  SampledAxis out;
+  if (!finite({t, scale}) || scale == 0 || srcN <= 0 || dstN <= 0) return out;
+  AxisMap m{0, 0, &out.idx};
+  mapAxis(t, scale, srcN, dstN, m);
+  out.lo = m.lo;
+  out.hi = m.hi;
+  return out;
+}
 
 #if defined(__x86_64__)
 // Constants of the vector row loops below.

@@ -22,8 +22,11 @@
 // the destination image (or sub-image view).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/color.h"
@@ -35,6 +38,28 @@ namespace tolvane {
 struct Geo {
   double ScaleX = 1, ScaleY = 1, TX = 0, TY = 0;
 };
+
+// Pixel storage that comes zeroed from the system: a large picture's pages are mapped for it
+// alone, filled in one step rather than a fault at a time, and unmapped when it is freed, so the
+// memory goes back at once; small ones come from calloc. Elements are therefore not zeroed again.
+template <class T>
+struct zeroedPixels {
+  using value_type = T;
+  zeroedPixels() = default;
+  template <class U>
+  zeroedPixels(const zeroedPixels<U>&) {}
+  T* allocate(size_t n);
+  void deallocate(T* p, size_t n);
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    if constexpr (sizeof...(Args) > 0) ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  template <class U>
+  bool operator==(const zeroedPixels<U>&) const {
+    return true;
+  }
+};
+using PixelBuffer = std::vector<uint32_t, zeroedPixels<uint32_t>>;
 
 // Copies of an Image share its pixels, like sub-image views; Clone makes an independent copy.
 class Image {
@@ -49,12 +74,18 @@ class Image {
   Color At(int x, int y) const;     // transparent outside the image
   void Set(int x, int y, Color c);  // no-op outside the image (no blending)
 
+  // An image over the given pixels, packed rows from the start (more may follow, unused).
+  static Image FromPixels(PixelBuffer pixels, int width, int height);
   // A view of the rectangle (clipped to this image) that shares this image's pixels.
   Image Sub(int x, int y, int w, int h) const;
   // A new image with its own pixels, equal to this one.
   Image Clone() const;
   // Identity of the pixel storage, for tests of sharing and of caches.
   const void* PixelsId() const { return buf_.get(); }
+  // How many images share this one's pixel storage (views included), for caches.
+  long SharedBy() const { return buf_.use_count(); }
+  // Bytes of the pixel storage this image shares (the whole parent's for a view).
+  size_t StorageBytes() const { return buf_ ? buf_->size() * sizeof(uint32_t) : 0; }
 
   // Pointer to the first pixel of row y (4 bytes per pixel, R G B A).
   uint8_t* Row(int y);
@@ -88,10 +119,18 @@ class Image {
   }
   void paintCoverageRow(int y, int x0, int n, const uint8_t* cov, int full, Color c);
 
-  std::shared_ptr<std::vector<uint32_t>> buf_;  // packed R G B A bytes, in memory order
-  int stride_ = 0;                              // pixels per row of the underlying buffer
+  std::shared_ptr<PixelBuffer> buf_;  // packed R G B A bytes, in memory order
+  int stride_ = 0;                    // pixels per row of the underlying buffer
   int ox_ = 0, oy_ = 0, w_ = 0, h_ = 0;
 };
+
+// The source pixels DrawImage samples along one axis (offset t, scale, srcN source pixels into
+// dstN): destination pixels lo .. hi - 1 take source indices idx[i - lo], the others none.
+struct SampledAxis {
+  int lo = 0, hi = 0;
+  std::vector<int> idx;
+};
+SampledAxis SampleAxis(double t, double scale, int srcN, int dstN);
 
 // The vector paths the drawing operations may use: 0 none beyond the baseline, 1 AVX2 (in the
 // browser build: WebAssembly's 128-bit vectors), 2 AVX-512.

@@ -9,6 +9,9 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Only the PNG and JPEG decoders are compiled in, and nothing reads files: asset bytes can
 // reach no other format's code. This file is compiled with -fwrapv (see CMakeLists.txt).
@@ -51,14 +54,27 @@ inline uint8_t mulDiv255(uint32_t c, uint32_t a) {
   return static_cast<uint8_t>((t + (t >> 8)) >> 8);
 }
 
+// Also where out is in: each group of pixels is read before it is written.
 void premultiplyRow(const uint8_t* in, uint8_t* out, int n) {
-  for (int x = 0; x < n; x++, in += 4, out += 4) {
+  ptrdiff_t x = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time, as 16-bit lanes: c * a + 128 < 2^16, and so is t + (t >> 8).
+  const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi16(128);
+  const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+  auto scale = [&](__m128i px) {
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(px, 0xff), 0xff);
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(px, a), bias);
+    const __m128i c = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    return _mm_or_si128(_mm_and_si128(alphaLanes, px), _mm_andnot_si128(alphaLanes, c));
+  };
+  for (; x + 4 <= n; x += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x * 4));
+    const __m128i lo = scale(_mm_unpacklo_epi8(v, zero)), hi = scale(_mm_unpackhi_epi8(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (in += x * 4, out += x * 4; x < n; x++, in += 4, out += 4) {
     const uint32_t a = in[3];
-    if (a == 255) {
-      // Most pixels of most pictures: nothing to scale.
-      std::memcpy(out, in, 4);
-      continue;
-    }
     out[0] = mulDiv255(in[0], a);
     out[1] = mulDiv255(in[1], a);
     out[2] = mulDiv255(in[2], a);
@@ -82,7 +98,8 @@ class Scratch {
  public:
   explicit Scratch(size_t n) : n_(n) {
 #if defined(__linux__)
-    void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* p =
+        mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     p_ = p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
 #else
     p_ = static_cast<uint8_t*>(std::malloc(n));
@@ -111,6 +128,36 @@ uint32_t be32(const uint8_t* p) {
   return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
 }
 
+#if defined(__SSE2__)
+// The Paeth filter on RGBA, the four channels of a pixel at once, in the textbook form: the
+// neighbour (left a, above b, above-left c) nearest to a + b - c, ties to a, then b.
+void paeth4(uint8_t* cur, const uint8_t* prev, size_t len) {
+  const __m128i zero = _mm_setzero_si128();
+  auto load4 = [&](const uint8_t* p) {
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(v), zero);
+  };
+  auto abs16 = [&](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
+  __m128i a = zero, c = zero;
+  for (size_t i = 0; i + 4 <= len; i += 4) {
+    const __m128i b = load4(prev + i), x = load4(cur + i);
+    const __m128i pa = abs16(_mm_sub_epi16(b, c)), pb = abs16(_mm_sub_epi16(a, c));
+    const __m128i pc = abs16(_mm_sub_epi16(_mm_add_epi16(a, b), _mm_add_epi16(c, c)));
+    // a where pa <= pb and pa <= pc; else b where pb <= pc; else c.
+    const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+    const __m128i notB = _mm_cmpgt_epi16(pb, pc);
+    const __m128i bc = _mm_or_si128(_mm_and_si128(notB, c), _mm_andnot_si128(notB, b));
+    const __m128i pred = _mm_or_si128(_mm_and_si128(notA, bc), _mm_andnot_si128(notA, a));
+    const __m128i out = _mm_and_si128(_mm_add_epi16(x, pred), _mm_set1_epi16(0xff));
+    const int32_t v = _mm_cvtsi128_si32(_mm_packus_epi16(out, zero));
+    std::memcpy(cur + i, &v, 4);
+    a = out;
+    c = b;
+  }
+}
+#endif
+
 // Undoes one scanline's filter in place; prev is the previous scanline, already undone (zeros
 // for the first). False for an unknown filter.
 bool unfilter(uint8_t filter, uint8_t* cur, const uint8_t* prev, size_t len, size_t bpp) {
@@ -120,9 +167,19 @@ bool unfilter(uint8_t filter, uint8_t* cur, const uint8_t* prev, size_t len, siz
     case 1:
       for (size_t i = bpp; i < len; i++) cur[i] = static_cast<uint8_t>(cur[i] + cur[i - bpp]);
       return true;
-    case 2:
-      for (size_t i = 0; i < len; i++) cur[i] = static_cast<uint8_t>(cur[i] + prev[i]);
+    case 2: {
+      size_t i = 0;
+#if defined(__SSE2__)
+      // The filter most rows of most pictures use; the compiler leaves this loop scalar.
+      for (; i + 16 <= len; i += 16) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cur + i));
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cur + i), _mm_add_epi8(c, p));
+      }
+#endif
+      for (; i < len; i++) cur[i] = static_cast<uint8_t>(cur[i] + prev[i]);
       return true;
+    }
     case 3:
       for (size_t i = 0; i < bpp; i++) cur[i] = static_cast<uint8_t>(cur[i] + (prev[i] >> 1));
       for (size_t i = bpp; i < len; i++) {
@@ -130,6 +187,12 @@ bool unfilter(uint8_t filter, uint8_t* cur, const uint8_t* prev, size_t len, siz
       }
       return true;
     case 4:
+#if defined(__SSE2__)
+      if (bpp == 4) {
+        paeth4(cur, prev, len);
+        return true;
+      }
+#endif
       for (size_t i = 0; i < bpp; i++) cur[i] = static_cast<uint8_t>(cur[i] + prev[i]);
       for (size_t i = bpp; i < len; i++) {
         // The Paeth predictor in a branch-free form (equal to the textbook one for all bytes).
@@ -144,14 +207,19 @@ bool unfilter(uint8_t filter, uint8_t* cur, const uint8_t* prev, size_t len, siz
   }
 }
 
-// The common picture, an 8-bit RGB or RGBA PNG without interlacing, decoded straight into the
-// image: the inflated scanlines are undone and premultiplied row by row into it. Absent for
-// anything else, and for anything out of the ordinary, which the general decoder then takes
-// with its own rules.
-std::optional<Image> decodePlainPng(std::span<const uint8_t> b) {
-  size_t pos = 8;
+// The common picture, an 8-bit RGB or RGBA PNG without interlacing, which is decoded here row by
+// row; anything else, and anything out of the ordinary, is left to the general decoder and its
+// own rules.
+struct plainPng {
   int w = 0, h = 0, bpp = 0;
   std::vector<uint8_t> idat;
+  size_t stride() const { return static_cast<size_t>(w) * bpp; }
+  size_t rawLen() const { return (stride() + 1) * static_cast<size_t>(h); }
+};
+
+std::optional<plainPng> readPlainPng(std::span<const uint8_t> b) {
+  size_t pos = 8;
+  plainPng p;
   bool ended = false;
   while (!ended) {
     if (b.size() - pos < 12) return std::nullopt;
@@ -173,13 +241,13 @@ std::optional<Image> decodePlainPng(std::span<const uint8_t> b) {
           static_cast<long long>(uw) * uh > kMaxPixels) {
         return std::nullopt;
       }
-      w = static_cast<int>(uw);
-      h = static_cast<int>(uh);
-      bpp = colour == 6 ? 4 : 3;
+      p.w = static_cast<int>(uw);
+      p.h = static_cast<int>(uh);
+      p.bpp = colour == 6 ? 4 : 3;
     } else if (first) {
       return std::nullopt;
     } else if (std::memcmp(type, "IDAT", 4) == 0) {
-      idat.insert(idat.end(), data, data + len);
+      p.idat.insert(p.idat.end(), data, data + len);
     } else if (std::memcmp(type, "IEND", 4) == 0) {
       ended = true;
     } else if (std::memcmp(type, "tRNS", 4) == 0 || (type[0] & 0x20) == 0) {
@@ -187,32 +255,102 @@ std::optional<Image> decodePlainPng(std::span<const uint8_t> b) {
       if (std::memcmp(type, "PLTE", 4) != 0) return std::nullopt;
     }
   }
-  if (w == 0 || idat.empty() || idat.size() > static_cast<size_t>(INT32_MAX)) return std::nullopt;
-  const size_t stride = static_cast<size_t>(w) * bpp;
-  const size_t rawLen = (stride + 1) * static_cast<size_t>(h);
-  if (rawLen > static_cast<size_t>(INT32_MAX)) return std::nullopt;
-  Scratch raw(rawLen);
-  if (raw.get() == nullptr) return std::nullopt;
-  // Exactly the scanlines' size: more data, or less, is left to the general decoder.
-  const int got = stbi_zlib_decode_buffer(
-      reinterpret_cast<char*>(raw.get()), static_cast<int>(rawLen),
-      reinterpret_cast<const char*>(idat.data()), static_cast<int>(idat.size()));
-  if (got != static_cast<int>(rawLen)) return std::nullopt;
-  Image img(w, h);
-  const std::vector<uint8_t> zeros(stride, 0);
-  const uint8_t* prev = zeros.data();
-  for (int y = 0; y < h; y++) {
-    uint8_t* line = raw.get() + static_cast<size_t>(y) * (stride + 1);
-    uint8_t* cur = line + 1;
-    if (!unfilter(line[0], cur, prev, stride, static_cast<size_t>(bpp))) return std::nullopt;
-    if (bpp == 4) {
-      premultiplyRow(cur, img.Row(y), w);
-    } else {
-      opaqueRow(cur, img.Row(y), w);
-    }
-    prev = cur;
+  if (p.w == 0 || p.idat.empty() || p.idat.size() > static_cast<size_t>(INT32_MAX)) {
+    return std::nullopt;
   }
+  if (p.rawLen() > static_cast<size_t>(INT32_MAX)) return std::nullopt;
+  return p;
+}
+
+// Inflates into raw, which holds exactly the scanlines: more data, or less, is left to the
+// general decoder. The compressed bytes are let go.
+bool inflatePlain(plainPng& p, uint8_t* raw) {
+  const int got = stbi_zlib_decode_buffer(
+      reinterpret_cast<char*>(raw), static_cast<int>(p.rawLen()),
+      reinterpret_cast<const char*>(p.idat.data()), static_cast<int>(p.idat.size()));
+  p.idat = {};
+  return got == static_cast<int>(p.rawLen());
+}
+
+// Undoes each scanline's filter in raw, in order, and hands it to row(y, line). The previous
+// line is kept aside, so row may overwrite what lies before the next line in raw.
+template <class Row>
+bool unfilterRows(const plainPng& p, uint8_t* raw, Row&& row) {
+  const size_t stride = p.stride();
+  std::vector<uint8_t> prev(stride, 0);
+  for (int y = 0; y < p.h; y++) {
+    uint8_t* line = raw + static_cast<size_t>(y) * (stride + 1);
+    uint8_t* cur = line + 1;
+    if (!unfilter(line[0], cur, prev.data(), stride, static_cast<size_t>(p.bpp))) return false;
+    std::memcpy(prev.data(), cur, stride);
+    row(y, cur);
+  }
+  return true;
+}
+
+void premultiplied(const uint8_t* in, int bpp, uint8_t* out, int n) {
+  if (bpp == 4) {
+    premultiplyRow(in, out, n);
+  } else {
+    opaqueRow(in, out, n);
+  }
+}
+
+// An RGBA picture is inflated into the image's own storage, each scanline then moved one filter
+// byte per row nearer the start and premultiplied there, so the picture is never held twice.
+std::optional<Image> decodePlainPng(std::span<const uint8_t> b) {
+  auto p = readPlainPng(b);
+  if (!p) return std::nullopt;
+  const int w = p->w;
+  const size_t stride = p->stride();
+  if (p->bpp == 4) {
+    PixelBuffer px((p->rawLen() + 3) / 4);
+    auto* base = reinterpret_cast<uint8_t*>(px.data());
+    if (!inflatePlain(*p, base)) return std::nullopt;
+    const bool ok = unfilterRows(*p, base, [&](int y, const uint8_t* line) {
+      uint8_t* dst = base + static_cast<size_t>(y) * stride;
+      std::memmove(dst, line, stride);
+      premultiplyRow(dst, dst, w);
+    });
+    if (!ok) return std::nullopt;
+    px.resize(static_cast<size_t>(w) * p->h);
+    return Image::FromPixels(std::move(px), w, p->h);
+  }
+  Scratch raw(p->rawLen());
+  if (raw.get() == nullptr || !inflatePlain(*p, raw.get())) return std::nullopt;
+  Image img(w, p->h);
+  const bool ok = unfilterRows(*p, raw.get(),
+                               [&](int y, const uint8_t* line) { opaqueRow(line, img.Row(y), w); });
+  if (!ok) return std::nullopt;
   return img;
+}
+
+// Only the rows and columns the stretched draw samples are kept: a large picture never exists
+// whole. Each kept pixel is the premultiplied source pixel itself, as the draw over a clear
+// image leaves it.
+std::optional<Image> decodePlainPngStretched(std::span<const uint8_t> b, int w, int h) {
+  auto p = readPlainPng(b);
+  if (!p) return std::nullopt;
+  Scratch raw(p->rawLen());
+  if (raw.get() == nullptr || !inflatePlain(*p, raw.get())) return std::nullopt;
+  const SampledAxis cols = SampleAxis(0, double(w) / p->w, p->w, w);
+  const SampledAxis rows = SampleAxis(0, double(h) / p->h, p->h, h);
+  Image out(w, h);
+  std::vector<uint8_t> converted(static_cast<size_t>(p->w) * 4);
+  size_t next = 0;  // the first entry of the row map not yet filled
+  const bool ok = unfilterRows(*p, raw.get(), [&](int y, const uint8_t* line) {
+    if (next >= rows.idx.size() || rows.idx[next] != y) return;
+    premultiplied(line, p->bpp, converted.data(), p->w);
+    for (; next < rows.idx.size() && rows.idx[next] == y; ++next) {
+      uint8_t* d = out.Row(rows.lo + static_cast<int>(next)) + static_cast<size_t>(cols.lo) * 4;
+      for (int c : cols.idx) {
+        std::memcpy(d, converted.data() + static_cast<size_t>(c) * 4, 4);
+        d += 4;
+      }
+    }
+  });
+  if (!ok) return std::nullopt;
+  return out;
 }
 
 // stb_image decodes a scan that runs out of data as if zeros followed, so a few bytes claiming a
@@ -416,6 +554,30 @@ Result<Image> DecodePicture(std::span<const uint8_t> bytes) {
   for (int y = 0; y < h; y++) premultiplyRow(px + static_cast<size_t>(y) * w * 4, img.Row(y), w);
   stbi_image_free(px);
   return img;
+}
+
+std::optional<std::pair<int, int>> PictureSize(std::span<const uint8_t> bytes) {
+  if (sniff(bytes) == Format::Unknown || bytes.size() > static_cast<size_t>(INT32_MAX)) {
+    return std::nullopt;
+  }
+  int w = 0, h = 0, comp = 0;
+  if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                             static_cast<int>(bytes.size()), &w, &h, &comp)) {
+    return std::nullopt;
+  }
+  return std::pair{w, h};
+}
+
+Result<Image> DecodePictureStretched(std::span<const uint8_t> bytes, int w, int h) {
+  if (w <= 0 || h <= 0) return decodeError("no size to stretch to");
+  if (sniff(bytes) == Format::Png) {
+    if (auto img = decodePlainPngStretched(bytes, w, h)) return std::move(*img);
+  }
+  auto whole = DecodePicture(bytes);
+  if (!whole) return whole.error();
+  Image out(w, h);
+  out.DrawImage(*whole, Geo{double(w) / whole->Width(), double(h) / whole->Height(), 0, 0});
+  return out;
 }
 
 Result<std::vector<uint8_t>> EncodePng(const Image& img) {

@@ -2,13 +2,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #ifdef __EMSCRIPTEN__
@@ -221,32 +225,91 @@ std::string baseOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Temporary files an older version named path + ".tmp-" + six random characters; every write
-// that was interrupted left one behind.
-void removeRandomTemporaries(const std::string& path) {
+// Not empty, and only digits (or letters and digits).
+bool allOf(std::string_view s, bool lettersToo) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [&](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return lettersToo ? std::isalnum(u) != 0 : std::isdigit(u) != 0;
+  });
+}
+
+// The temporary files of path's interrupted writes: this version's path + ".tmp.PID.N", an older
+// one's fixed path + ".tmp", and the oldest one's path + ".tmp-" and six random characters. Only
+// called under the directory's lock, when no other write is under way.
+void removeLeftovers(const std::string& path) {
   DIR* d = ::opendir(dirOf(path).c_str());
   if (d == nullptr) return;
-  const std::string prefix = baseOf(path) + ".tmp-";
+  const std::string base = baseOf(path) + ".tmp";
   while (const struct dirent* e = ::readdir(d)) {
     std::string_view name = e->d_name;
-    if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) continue;
-    std::string_view tail = name.substr(prefix.size());
-    if (!std::all_of(tail.begin(), tail.end(),
-                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)); })) {
-      continue;
+    if (name.substr(0, base.size()) != base) continue;
+    std::string_view tail = name.substr(base.size());
+    bool ours = tail.empty();
+    if (tail.size() == 7 && tail[0] == '-') ours = allOf(tail.substr(1), true);
+    if (tail.size() > 3 && tail[0] == '.') {
+      const size_t dot = tail.find('.', 1);
+      ours = dot != std::string_view::npos && allOf(tail.substr(1, dot - 1), false) &&
+             allOf(tail.substr(dot + 1), false);
     }
-    ::unlinkat(::dirfd(d), e->d_name, 0);
+    if (ours) ::unlinkat(::dirfd(d), e->d_name, 0);
   }
   ::closedir(d);
 }
+
+#ifndef __EMSCRIPTEN__
+// How long a write waits for another one of the same folder (another copy of the game saving).
+constexpr auto kLockWait = std::chrono::seconds(10);
+
+// An advisory lock on the target's folder, held while one write there is under way: writers in
+// other processes and threads take turns, so no two share a temporary file or race the cleanup.
+class dirLock {
+ public:
+  explicit dirLock(const std::string& dir) {
+    fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) {
+      err_ = errno;
+      return;
+    }
+    const auto until = std::chrono::steady_clock::now() + kLockWait;
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > until) {
+        err_ = errno == EWOULDBLOCK ? EBUSY : errno;
+        ::close(fd_);
+        fd_ = -1;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  ~dirLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  }
+  dirLock(const dirLock&) = delete;
+  dirLock& operator=(const dirLock&) = delete;
+  int error() const { return err_; }
+
+ private:
+  int fd_ = -1;
+  int err_ = 0;
+};
+#endif
+
+std::atomic<unsigned long> writeCounter{0};
 
 }  // namespace
 
 std::optional<Error> WriteFileAtomic(const std::string& path, std::span<const uint8_t> data,
                                      unsigned mode) {
-  const std::string tmp = path + ".tmp";
-  // Whatever holds the name (the leftover of an interrupted write, a link, a FIFO) goes first; a
-  // fresh exclusive create then never follows a link or blocks.
+#ifndef __EMSCRIPTEN__
+  dirLock lock(dirOf(path));
+  if (lock.error() != 0) return sysError("lock the folder of", path, lock.error());
+#endif
+  // No other write is under way: whatever an interrupted one left (a file, or a link or FIFO put
+  // in its place) goes, so at most the one of a write stopped mid-way is ever left.
+  removeLeftovers(path);
+  // A name of this write alone; the exclusive create never follows a link or blocks.
+  const std::string tmp = path + ".tmp." + std::to_string(::getpid()) + "." +
+                          std::to_string(writeCounter.fetch_add(1) + 1);
   if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) return sysError("open", tmp, errno);
   // The kernel applies the umask, as for a plain create.
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
@@ -291,7 +354,6 @@ std::optional<Error> WriteFileAtomic(const std::string& path, std::span<const ui
     ::close(dfd);
   }
 #endif
-  removeRandomTemporaries(path);
 #ifdef __EMSCRIPTEN__
   persistFiles();
 #endif

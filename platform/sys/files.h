@@ -61,7 +61,7 @@ extern const Error ErrNotRegular;  // a directory, FIFO, socket or device
 extern const Error ErrTooLarge;    // above the limit
 extern const Error ErrNoSpace;     // the disk or the quota is full (writing)
 
-// A game file open for reading, read in pieces (the slot listing needs only a file's beginning).
+// A game file open for reading, read in pieces.
 class InputFile {
  public:
   static Result<InputFile> Open(const std::string& path, size_t maxBytes = MaxGameFileBytes);
@@ -90,10 +90,10 @@ class InputFile {
 Result<std::vector<uint8_t>> ReadGameFile(const std::string& path,
                                           size_t maxBytes = MaxGameFileBytes);
 // Writes a whole file so that it is always either the old content or the new one: the bytes go to
-// the temporary file path + ".tmp" in the same directory, are flushed to disk and renamed over the
-// target. The name is fixed, so an interrupted write leaves at most that one file, which the next
-// write replaces (temporary files of the older random naming, path + ".tmp-XXXXXX", are removed
-// too).
+// a temporary file of this write alone (path + ".tmp.PID.N") in the same directory, are flushed to
+// disk and renamed over the target. Writes into one directory take turns under an advisory lock
+// on it (across processes and threads; one waits up to 10 s), and each first removes what
+// interrupted writes left, so at most one such file is ever left beside a target.
 std::optional<Error> WriteFileAtomic(const std::string& path, std::span<const uint8_t> data,
                                      unsigned mode);
 std::optional<Error> MakeDirs(const std::string& path, unsigned mode);

@@ -7,6 +7,8 @@
 #include <ctime>
 #include <string>
 
+#include "platform/sys/process.h"
+
 namespace tolvane {
 
 namespace {
@@ -114,6 +116,8 @@ void Fatal(std::string_view msg) {
   line += '\n';
   std::fflush(nullptr);
   WriteStderr(line);
+  // _exit runs no destructors: a run's temporary folders would stay behind.
+  RemoveTempDirsNow();
   _exit(1);
 }
 

@@ -1,12 +1,17 @@
 // `bogrevar --play` as a process: the story script with one wrong expectation, bad scripts on the
 // real game, what it writes, and the same output on every run.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "demo_test_util.h"
 
@@ -20,15 +25,23 @@ struct Outcome {
   std::string out, err;
 };
 
-Outcome runGame(const std::string& args, const std::string& dir) {
-  const std::string cmd = "SDL_AUDIODRIVER=dummy " + std::string(BOGREVAR) + " " + args + " >" +
-                          dir + "/stdout.txt 2>" + dir + "/stderr.txt";
+// The game with these arguments in folder cwd, its output in dir, under `timeout 20 env VARS`: a
+// run that blocks fails instead of hanging the test.
+Outcome runWith(const std::string& cwd, const std::string& vars, const std::string& args,
+                const std::string& dir) {
+  const std::string cmd = "cd " + cwd + " && timeout 20 env " + vars + " SDL_AUDIODRIVER=dummy " +
+                          std::string(BOGREVAR) + " " + args + " >" + dir + "/stdout.txt 2>" + dir +
+                          "/stderr.txt";
   const int status = std::system(cmd.c_str());
   Outcome o;
   o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   o.out = demotest::ReadText(dir + "/stdout.txt");
   o.err = demotest::ReadText(dir + "/stderr.txt");
   return o;
+}
+
+Outcome runGame(const std::string& args, const std::string& dir) {
+  return runWith(".", "", args, dir);
 }
 
 void writeFile(const std::string& path, const std::string& text) {
@@ -152,6 +165,89 @@ TEST(PlayCommand, WritesFramesLogAndStateTheSameOnEveryRun) {
   EXPECT_NE(demotest::ReadText(dir.path() + "/c/saves/slot1.json")
                 .find("\"saved_at\": \"2024-05-01T08:30:00+02:00\""),
             std::string::npos);
+}
+
+size_t lineCount(const std::string& text) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(PlayCommand, TheRunsSavesGoToAPrivateFolderOrTheRunDoesNotStart) {
+  demotest::TempDir dir;
+  const std::string s = dir.path() + "/s.play";
+  writeFile(s, "idle\nkey F5\nidle\n");
+  const std::string cwd = dir.path() + "/cwd";
+  std::filesystem::create_directories(cwd);
+  // mkdir is refused in /proc, even to root.
+  Outcome refused = runWith(cwd, "TMPDIR=/proc", "--play " + s, dir.path());
+  EXPECT_EQ(refused.status, 1) << refused.err;
+  EXPECT_EQ(lineCount(refused.err), 1u) << refused.err;
+  EXPECT_NE(refused.err.find("no folder for the run's saves"), std::string::npos) << refused.err;
+  EXPECT_FALSE(std::filesystem::exists(cwd + "/saves"));
+  // A TMPDIR that names no folder falls back to the system's.
+  for (const std::string& tmpdir : {dir.path() + "/missing", s}) {
+    Outcome o = runWith(cwd, "TMPDIR=" + tmpdir, "--play " + s, dir.path());
+    EXPECT_EQ(o.status, 0) << tmpdir << ": " << o.err;
+    EXPECT_FALSE(std::filesystem::exists(cwd + "/saves"));
+  }
+}
+
+TEST(PlayCommand, ScriptsAndPicturesThatAreNoFilesAreRefusedWithoutBlocking) {
+  demotest::TempDir dir;
+  const std::string fifo = dir.path() + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  for (const std::string& script : {std::string("/dev/zero"), std::string("/dev/urandom"), fifo}) {
+    Outcome o = runWith(dir.path(), "", "--play " + script, dir.path());
+    EXPECT_EQ(o.status, 2) << script << ": " << o.err;
+    EXPECT_NE(o.err.find("not a regular file"), std::string::npos) << o.err;
+  }
+  const std::string s = dir.path() + "/s.play";
+  writeFile(s, "idle\nexpect frame fifo\nexpect frame /dev/zero\n");
+  Outcome o = runWith(dir.path(), "", "--play " + s, dir.path());
+  EXPECT_EQ(o.status, 1) << o.err;
+  EXPECT_NE(o.err.find("expect frame fifo: cannot read " + fifo + ": open " + fifo +
+                       ": not a regular file (a FIFO)"),
+            std::string::npos)
+      << o.err;
+  EXPECT_NE(o.err.find("expect frame /dev/zero: cannot read /dev/zero"), std::string::npos)
+      << o.err;
+}
+
+TEST(PlayCommand, AHugeUnknownTokenIsCutInTheMessage) {
+  demotest::TempDir dir;
+  const std::string s = dir.path() + "/s.play";
+  writeFile(s, "idle\n" + std::string(10 << 20, 'x') + "\n");
+  Outcome o = runGame("--play " + s, dir.path());
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.err, s + ":2: unknown event \"" + std::string(80, 'x') + "...\"\n");
+}
+
+TEST(PlayCommand, AStoppedRunLeavesNoTemporaryFolder) {
+  demotest::TempDir dir;
+  const std::string tmp = dir.path() + "/tmp";
+  std::filesystem::create_directories(tmp);
+  const std::string s = dir.path() + "/s.play";
+  writeFile(s, "idle\n1000000 move 1 1\n");  // hours of play
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::setenv("TMPDIR", tmp.c_str(), 1);
+      ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+      ::execl(BOGREVAR, BOGREVAR, "--play", s.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // Until the run has made its folder.
+    for (int i = 0; i < 2000 && std::filesystem::is_empty(tmp); ++i) ::usleep(5000);
+    EXPECT_FALSE(std::filesystem::is_empty(tmp)) << "the run made no folder";
+    ::kill(pid, sig);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(tmp)) left.push_back(e.path());
+    EXPECT_TRUE(left.empty()) << left.front();
+  }
 }
 
 }  // namespace

@@ -334,10 +334,12 @@ TEST_F(SetupTest, F5SavesOnlyWhenIdleAndFlashesF9OnAMissingSlotChangesNothing) {
   h.Start();
   const std::string slot = slotPath(h.game(), 1);
   h.Step(10);
-  h.Update(KeysDown({Key::F5}));  // during the intro: ignored
+  h.Update(KeysDown({Key::F5}));  // during the intro: refused, and the player is told why
   h.Step(5);
   EXPECT_FALSE(std::filesystem::exists(slot));
-  EXPECT_EQ(View(h.game()).Flash(), "");
+  EXPECT_EQ(View(h.game()).Flash(), "Beszéd közben nem lehet menteni.");
+  h.Update(KeysDown({Key::F9}));
+  EXPECT_EQ(View(h.game()).Flash(), "Beszéd közben nem lehet betölteni.");
 
   h.Step(kAfterIntro);
   ASSERT_FALSE(View(h.game()).ScriptRunning()) << "the intro should be over";
@@ -346,10 +348,19 @@ TEST_F(SetupTest, F5SavesOnlyWhenIdleAndFlashesF9OnAMissingSlotChangesNothing) {
   EXPECT_EQ(h.game().CurrentScene(), "bedroom");
   EXPECT_EQ(valueText(h.game().State.Var("player.mood")), "Eltökélt");
 
+  // The flash comes when the file is written: the save starts in the update after the key and
+  // is written by the next; a second F5 meanwhile is a second save, not a refusal.
   h.Update(KeysDown({Key::F5}));
-  h.Step(3);
+  h.Update();
+  EXPECT_NE(View(h.game()).Flash(), "Mentve (F5).");
+  h.Update(KeysDown({Key::F5}));
   EXPECT_TRUE(std::filesystem::exists(slot)) << slot;
   EXPECT_EQ(View(h.game()).Flash(), "Mentve (F5).");
+  EXPECT_EQ(View(h.game()).Queued(), 1) << "the second save waits its turn";
+  h.Step(3);
+  EXPECT_EQ(View(h.game()).Flash(), "Mentve (F5).");
+  EXPECT_FALSE(View(h.game()).ScriptRunning());
+  EXPECT_EQ(View(h.game()).Queued(), 0);
 }
 
 TEST_F(SetupTest, F1TogglesTheHotspotOutlines) {
@@ -377,8 +388,8 @@ TEST_F(SetupTest, RightClickOpensTheMenuOnlyOverAHotspot) {
   h.Update(RightClickAt(60, 100));  // the bed
   EXPECT_TRUE(verbs.visible);
   EXPECT_EQ(verbs.center, (Point{60, 100}));
-  ASSERT_TRUE(verbs.pendingHotspot);
-  EXPECT_EQ(verbs.pendingHotspot->Name, "bed");
+  ASSERT_TRUE(verbs.pendingHotspot(h.game()));
+  EXPECT_EQ(verbs.pendingHotspot(h.game())->Name, "bed");
   h.Update(RightClickAt(60, 100));  // the trigger again closes it
   EXPECT_FALSE(verbs.visible);
 }

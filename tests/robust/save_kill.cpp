@@ -1,6 +1,6 @@
 // Kills a process at random moments while it saves, again and again, and checks after every
-// kill that the slot still loads and that at most one temporary file was left beside it; then
-// that the next save removes it.
+// kill that the slot still loads and that at most one temporary file (slot1.json.tmp.PID.N) was
+// left beside it; then that the next save removes it.
 //
 //   save_kill DIR [KILLS] [SEED]
 #include <signal.h>
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     for (const auto& n : names) {
       if (n == "slot1.json") {
         slot = true;
-      } else if (n == "slot1.json.tmp") {
+      } else if (n.rfind("slot1.json.tmp.", 0) == 0) {
         ++others;
         ++leftovers;
       } else {

@@ -12,6 +12,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/audio/format.h"
+#include "platform/sys/sdl_calls.h"  // last: it renames the calls
 #include "platform/sys/text.h"
 
 namespace tolvane {
@@ -248,6 +249,9 @@ AudioContext* AudioContext::Current() {
 Result<AudioContext*> AudioContext::Create(int sampleRate) {
   if (current != nullptr) return static_cast<AudioContext*>(current);
   if (sampleRate <= 0) return Error("audio: bad sample rate " + std::to_string(sampleRate));
+  if (sdllib::sdl() == nullptr || sdllib::mixer() == nullptr) {
+    return Error("audio: " + sdllib::loadError());
+  }
   quietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     return Error(std::string("audio: ") + SDL_GetError());

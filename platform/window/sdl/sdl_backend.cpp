@@ -2,11 +2,14 @@
 // texture, or by our own code into the window's surface where the GPU is a software GL (as under
 // Xvfb); the loop paced by FramePacer.
 #include <SDL.h>
+#include <strings.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "platform/sys/sdl_calls.h"  // last: it renames the calls
 #include "platform/sys/text.h"
 #include "platform/window/backend.h"
 #include "platform/window/pacing.h"
@@ -83,7 +86,7 @@ Error sdlError(const char* what) {
 }
 
 bool named(const char* a, const char* b) {
-  return a != nullptr && SDL_strcasecmp(a, b) == 0;
+  return a != nullptr && strcasecmp(a, b) == 0;
 }
 
 // A driver that shows nothing to anyone: the game would run invisibly.
@@ -96,16 +99,16 @@ bool invisibleDriver(const char* name) {
 // (which prints a line about XDG_RUNTIME_DIR). A driver named in SDL_VIDEODRIVER is taken as
 // asked, invisible or not.
 std::optional<Error> startVideo() {
-  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
   if (asked != nullptr && *asked != 0) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return sdlError("no display");
     return std::nullopt;
   }
-  const char* runtimeDir = SDL_getenv("XDG_RUNTIME_DIR");
-  const char* waylandDisplay = SDL_getenv("WAYLAND_DISPLAY");
+  const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+  const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
   const bool waylandReachable = (runtimeDir != nullptr && *runtimeDir != 0) ||
                                 (waylandDisplay != nullptr && waylandDisplay[0] == '/') ||
-                                SDL_getenv("WAYLAND_SOCKET") != nullptr;
+                                std::getenv("WAYLAND_SOCKET") != nullptr;
   std::string tried;
   for (int i = 0; i < SDL_GetNumVideoDrivers(); i++) {
     const char* name = SDL_GetVideoDriver(i);
@@ -125,7 +128,7 @@ std::optional<Error> startVideo() {
 bool softwareGL(SDL_Renderer* r) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(r, &info) != 0 || info.name == nullptr) return false;
-  if (SDL_strncasecmp(info.name, "opengl", 6) != 0) return false;
+  if (strncasecmp(info.name, "opengl", 6) != 0) return false;
   using GetString = const unsigned char* (*)(unsigned int);
   auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
   if (getString == nullptr) return false;
@@ -133,7 +136,7 @@ bool softwareGL(SDL_Renderer* r) {
   if (s == nullptr) return false;
   for (const char* soft :
        {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SwiftShader"}) {
-    if (SDL_strstr(s, soft) != nullptr) return true;
+    if (std::strstr(s, soft) != nullptr) return true;
   }
   return false;
 }
@@ -321,6 +324,7 @@ class Presenter {
 };
 
 std::optional<Error> SdlBackend::Run(LoopHandler& h, const WindowConfig& cfg) {
+  if (sdllib::sdl() == nullptr) return Error("window: " + sdllib::loadError());
   Session s;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");

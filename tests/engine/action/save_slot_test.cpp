@@ -25,9 +25,28 @@ std::filesystem::path freshDir(const std::string& name) {
 TEST(SaveSlot, WritesTheSlot) {
   auto dir = freshDir("save");
   auto g = testsupport::MinimalGame(Game{.SaveDir = dir.string()});
+  g->State.SetFlag("before");
   testsupport::Ticker t(*g, SaveSlot(3));
+  // Taken when it starts, written on a worker, done in the next update.
+  EXPECT_EQ(t.Tick(), StatusRunning);
+  g->State.SetFlag("after");
   EXPECT_EQ(t.Tick(), StatusDone);
-  EXPECT_TRUE(std::filesystem::exists(slotPath(*g, 3)));
+  ASSERT_TRUE(std::filesystem::exists(slotPath(*g, 3)));
+  ASSERT_EQ(g->Load(3), std::nullopt);
+  EXPECT_TRUE(g->State.Flag("before"));
+  EXPECT_FALSE(g->State.Flag("after"));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SaveSlot, ASaveDroppedMidWriteIsStillWritten) {
+  // As when the game quits, or a load drops the script, right after the save started.
+  auto dir = freshDir("save-dropped");
+  auto g = testsupport::MinimalGame(Game{.SaveDir = dir.string()});
+  {
+    testsupport::Ticker t(*g, SaveSlot(2));
+    EXPECT_EQ(t.Tick(), StatusRunning);
+  }
+  EXPECT_EQ(g->Load(2), std::nullopt);
   std::filesystem::remove_all(dir);
 }
 
@@ -42,6 +61,7 @@ TEST(SaveSlot, FailureIsReportedAndLogged) {
   testsupport::DebugLogScope on;
   testsupport::StderrCapture err;
   testsupport::Ticker t(*g, SaveSlot(3));
+  EXPECT_EQ(t.Tick(), StatusRunning);
   EXPECT_EQ(t.Tick(), StatusFailed);
   EXPECT_EQ(err.Text(), "[tolvane] saveSlot 3: " + direct->Text() + "\n");
   std::filesystem::remove(blocker);

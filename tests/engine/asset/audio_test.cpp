@@ -71,6 +71,33 @@ class Audio : public ::testing::Test {
   AudioPlayer p;
 };
 
+TEST_F(Audio, HeldUntilTheFirstFrameThenStarted) {
+  p.attach(&am);
+  p.HoldUntilFirstFrame();
+  p.PlayMusic("mus/ogg");
+  p.PlaySound("sfx/beep");
+  EXPECT_EQ(p.ctx, nullptr);  // no device yet
+  EXPECT_FALSE(p.musicPlayer);
+  EXPECT_TRUE(p.sfxActive.empty());
+  p.FrameShown();
+  ASSERT_TRUE(p.musicPlayer);
+  EXPECT_EQ(p.musicName, "mus/ogg");
+  EXPECT_TRUE(p.musicPlayer->IsPlaying());
+  EXPECT_EQ(p.sfxCache.count("sfx/beep"), 1u);  // decoded and started
+  p.FrameShown();                               // once only
+  EXPECT_EQ(p.musicName, "mus/ogg");
+}
+
+TEST_F(Audio, MusicStoppedBeforeTheFirstFrameNeverStarts) {
+  p.attach(&am);
+  p.HoldUntilFirstFrame();
+  p.PlayMusic("mus/ogg");
+  p.StopMusic();
+  p.FrameShown();
+  EXPECT_FALSE(p.musicPlayer);
+  EXPECT_TRUE(p.musicName.empty());
+}
+
 TEST_F(Audio, BeforeAttachEveryRequestIsNoAsset) {
   auto lines = DebugLines([&] {
     p.PlayMusic("mus/ogg");

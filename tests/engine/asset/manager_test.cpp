@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <span>
@@ -12,6 +13,7 @@
 #include "asset_test_util.h"
 #include "engine/asset/fs.h"
 #include "engine/model/manager.h"
+#include "platform/gfx/picture.h"
 #include "platform/sys/files.h"
 
 namespace tolvane {
@@ -115,6 +117,119 @@ TEST_F(ImageCache, TreeMissIsPlaceholderEvenWhenTheDiskHasTheFile) {
   EXPECT_FALSE(cache.isPlaceholder("in-tree"));
   EXPECT_EQ(cache.image(am, "on-disk").Width(), 320);
   EXPECT_TRUE(cache.isPlaceholder("on-disk"));
+}
+
+}  // namespace
+}  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+// A 64 x 40 picture with every pixel different, written where the cache reads it.
+class DecodedAhead : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = (std::filesystem::temp_directory_path() /
+             ("tolvane-ahead-" + std::to_string(getpid()) + ".png"))
+                .string();
+    Image pic(64, 40);
+    for (int y = 0; y < 40; y++) {
+      for (int x = 0; x < 64; x++) {
+        pic.Set(x, y,
+                Color{uint8_t(x * 4), uint8_t(y * 6), uint8_t((x * y) & 0x7f), uint8_t(128 + y)});
+      }
+    }
+    ASSERT_FALSE(WritePng(pic, path_));
+    am.Register(Asset{.Name = "pic", .Path = path_, .Kind = AssetImage});
+  }
+  void TearDown() override { std::remove(path_.c_str()); }
+
+  static void expectSame(const Image& a, const Image& b, const std::string& what) {
+    ASSERT_EQ(a.Width(), b.Width()) << what;
+    ASSERT_EQ(a.Height(), b.Height()) << what;
+    int wrong = 0;
+    for (int y = 0; y < a.Height(); y++) {
+      for (int x = 0; x < a.Width(); x++) wrong += a.At(x, y) != b.At(x, y);
+    }
+    EXPECT_EQ(wrong, 0) << what;
+  }
+
+  std::string path_;
+  Manager<Asset> am;
+};
+
+TEST_F(DecodedAhead, GivesThePixelsOfADecodeOnDemand) {
+  loadedAssets now{16, 10}, ahead{16, 10};
+  // The background the old way: the whole picture drawn stretched over the screen.
+  Image want(16, 10);
+  want.DrawImage(now.image(am, "pic"), Geo{16.0 / 64, 10.0 / 40, 0, 0});
+  struct Case {
+    const char* what;
+    int w, h;
+  };
+  for (const Case& c : {Case{"at the screen's size", 16, 10}, Case{"at another size", 7, 31}}) {
+    loadedAssets a{16, 10};
+    a.prefetchBackground(am, "pic", 16, 10);
+    a.prefetch(am, "pic");  // already under way: nothing more
+    const Image& bg = a.background(am, "pic", c.w, c.h);
+    Image expect(c.w, c.h);
+    expect.DrawImage(now.image(am, "pic"), Geo{double(c.w) / 64, double(c.h) / 40, 0, 0});
+    expectSame(bg, expect, c.what);
+    // Reduced on the worker: the whole picture is never held for the background.
+    EXPECT_EQ(a.images.count("pic"), 0u) << c.what;
+    EXPECT_EQ(a.heldBytes(), size_t(c.w) * c.h * 4) << c.what;
+  }
+  ahead.prefetch(am, "pic");
+  expectSame(ahead.image(am, "pic"), now.image(am, "pic"), "whole");
+  expectSame(ahead.background(am, "pic", 16, 10), want, "background of a held picture");
+}
+
+TEST_F(DecodedAhead, DroppedPicturesGoAndComeBackTheSame) {
+  loadedAssets cache{16, 10};
+  const Image first = cache.image(am, "pic").Clone();
+  cache.background(am, "pic", 16, 10);
+  cache.image(am, "spr/missing");
+  // The whole picture, its screen copy and the placeholder.
+  EXPECT_EQ(cache.heldBytes(), size_t(64 * 40 * 4 + 2 * 16 * 10 * 4));
+  cache.drop({"pic", "spr/missing"});
+  EXPECT_EQ(cache.heldBytes(), 0u);
+  EXPECT_TRUE(cache.isPlaceholder("spr/missing"));  // still known: not looked for again
+  expectSame(cache.image(am, "pic"), first, "decoded again");
+}
+
+TEST_F(DecodedAhead, OnePictureIsDecodedOnceWhileAnyGameHoldsIt) {
+  am.Register(Asset{.Name = "alias", .Path = path_, .Kind = AssetImage});
+  {
+    loadedAssets one{16, 10}, two{16, 10};
+    const void* first = one.image(am, "pic").PixelsId();
+    EXPECT_EQ(two.image(am, "pic").PixelsId(), first);
+    EXPECT_EQ(one.image(am, "alias").PixelsId(), first);
+    two.prefetch(am, "alias");
+    EXPECT_EQ(two.image(am, "alias").PixelsId(), first);
+  }
+  // Held by no game any more: a changed file is read afresh.
+  Image red(2, 2);
+  red.Fill(Color{255, 0, 0, 255});
+  ASSERT_FALSE(WritePng(red, path_));
+  loadedAssets three{16, 10};
+  EXPECT_EQ(three.image(am, "pic").Width(), 2);
+}
+
+TEST_F(DecodedAhead, AGameGoingAwayWaitsForItsDecodes) {
+  auto bytes = ReadFile(path_);
+  ASSERT_TRUE(bytes.ok());
+  for (int i = 0; i < 20; i++) {
+    // The tree, which the worker reads, goes right after the cache.
+    const std::array<EmbeddedFile, 1> files = {
+        EmbeddedFile{"p.png", std::span<const uint8_t>(bytes->data(), bytes->size())}};
+    EmbeddedTree tree(files);
+    AssetFSScope scope(&tree);
+    Manager<Asset> inTree;
+    inTree.Register(Asset{.Name = "p", .Path = "p.png", .Kind = AssetImage});
+    loadedAssets cache{16, 10};
+    cache.prefetch(inTree, "p");
+    cache.prefetchBackground(inTree, "p", 16, 10);
+  }
 }
 
 }  // namespace

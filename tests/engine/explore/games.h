@@ -68,14 +68,14 @@ inline std::unique_ptr<Game> ChatGame() {
   return g;
 }
 
-// Five lamps, each switched on and off by using it; the door opens when all are on. 32 states
+// Lamps, each switched on and off by using it; the door opens when all are on. 2^lamps states
 // whose frontier is wide enough to keep several threads busy.
-inline std::unique_ptr<Game> LampsGame() {
+inline std::unique_ptr<Game> LampsGameOf(int lamps) {
   auto g = testsupport::MinimalGame();
   Scene room = g->SceneManager->MustGet(testsupport::kStartRoom);
   room.Hotspots.clear();
   std::vector<ConditionPtr> allOn;
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < lamps; ++i) {
     const std::string name = "lamp" + std::to_string(i);
     Hotspot h{.Name = name, .Area = Rectangle{10.0 + 40 * i, 20, 30, 30}};
     h.OnUse = If(Flag(name), Seq(ClearFlag(name), Say("player", en("Off."))),
@@ -135,6 +135,35 @@ inline std::unique_ptr<Game> AltarGame() {
     g->ItemManager->Register(Item{.Name = item, .Description = en(item)});
   }
   return g;
+}
+
+// The player walks across the room to pull a rope, which opens the door to the hall; going
+// through it fades to the hall, whose window ends the game. Walks and fades that take hundreds
+// of updates when played.
+inline std::unique_ptr<Game> WalkGame() {
+  auto g = testsupport::MinimalGame(Game{.Player = "player"});
+  g->CharacterManager->Register(Character{.Name = "player", .Speed = 60});
+  Scene room = g->SceneManager->MustGet(testsupport::kStartRoom);
+  room.Actors = std::vector<SceneActor>{{.CharacterName = "player", .At = Point{20, 150}}};
+  Hotspot rope = spot("rope", 260);
+  rope.OnUse = Seq(Walk("player", Point{290, 150}), SetFlag("pulled"), Say("player", en("Click.")));
+  Hotspot door = spot("door", 10);
+  door.OnUse = If(Flag("pulled"), Seq(Walk("player", Point{25, 150}), GoTo("hall")),
+                  Say("player", en("Shut.")));
+  room.Hotspots = {rope, door};
+  g->SceneManager->Set(room);
+  Scene hall{.Name = "hall",
+             .Background = testsupport::kRoomAsset,
+             .Actors = std::vector<SceneActor>{{.CharacterName = "player", .At = Point{40, 150}}}};
+  Hotspot window = spot("window", 200);
+  window.OnUse = Seq(Walk("player", Point{215, 150}), ShowEnd(en("Outside")));
+  hall.Hotspots = {window};
+  g->SceneManager->Register(hall);
+  return g;
+}
+
+inline std::unique_ptr<Game> LampsGame() {
+  return LampsGameOf(5);
 }
 
 }  // namespace tolvane::exploretest

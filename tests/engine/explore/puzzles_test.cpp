@@ -45,7 +45,10 @@ bool precedes(const puzzleChart& c, int a, int b) {
 TEST(PuzzleChart, TwoChainsJoinBeforeTheEndingAndTheChatIsOptional) {
   const exploreResult r = Explore(AltarGame, {});
   ASSERT_FALSE(r.error);
-  const puzzleChart c = BuildPuzzleChart(r);
+  auto details = DescribeStates(AltarGame, r);
+  auto ends = EndingFacts(AltarGame, r);
+  ASSERT_TRUE(details && ends);
+  const puzzleChart c = BuildPuzzleChart(r, *details, *ends);
   const int key = milestone(c, "got key"), gem = milestone(c, "got gem");
   const int placedGem = milestone(c, "gem_placed set");
   const int ladder = milestone(c, "got ladder"), feather = milestone(c, "got feather");
@@ -105,7 +108,10 @@ TEST(PuzzleChart, TheGraphsAreWrittenAndThePicturesStayWithinBounds) {
 // A dialog's states are one place of the story: merged, the talk collapses into the room.
 TEST(PuzzleChart, TheMergedGraphDrawsADialogsStatesAsOne) {
   const exploreResult r = Explore(exploretest::ChatGame, {});
-  const std::string dot = StateGraphDot(r, "chat", false, [](int) { return std::string(); });
+  auto details = DescribeStates(exploretest::ChatGame, r);
+  ASSERT_TRUE(details);
+  const std::string dot =
+      StateGraphDot(r, *details, "chat", false, [](int) { return std::string(); });
   size_t nodes = 0, pos = 0;
   while ((pos = dot.find("\n  g", pos)) != std::string::npos) {
     const size_t end = dot.find('\n', pos + 1);

@@ -23,6 +23,7 @@ namespace {
 using exploretest::ChatGame;
 using exploretest::CoinGame;
 using exploretest::LampCoinGame;
+using exploretest::WalkGame;
 
 // A widget class of a game's own: what it takes from the player, and an action it holds.
 struct OwnWidget : Widget {
@@ -132,7 +133,7 @@ TEST(ExploreReport, EndingScriptClicksDialogLinesAwayAndReachesTheEndCard) {
   exploreResult r = Explore(ChatGame, {});
   ASSERT_EQ(r.endings.size(), 1u);
   std::vector<exploreMove> path = PathTo(r, r.endings[0].from);
-  path.push_back(r.endings[0].move);
+  path.push_back(r.moveList[r.endings[0].move]);
   bool ended = false;
   std::string last;
   std::vector<std::string> lines = ScriptLines(ChatGame, path, ended, last);
@@ -145,9 +146,10 @@ TEST(ExploreReport, EndingScriptClicksDialogLinesAwayAndReachesTheEndCard) {
 }
 
 TEST(ExploreReport, EveryScriptWrittenReplaysWithThePlayer) {
-  for (auto build :
-       {GameBuilder(CoinGame), GameBuilder(ChatGame), GameBuilder(exploretest::WorkshopGame)}) {
+  for (auto build : {GameBuilder(CoinGame), GameBuilder(ChatGame), GameBuilder(WalkGame),
+                     GameBuilder(exploretest::WorkshopGame)}) {
     exploreReport rep = BuildReport(build, Explore(build, {}));
+    EXPECT_TRUE(rep.warnings.empty()) << rep.warnings[0];
     ASSERT_FALSE(rep.scripts.empty());
     for (const exploreFile& f : rep.scripts) {
       ParsedPlayScript parsed = ParsePlayScript(f.text);
@@ -240,6 +242,9 @@ TEST(ExploreReport, CommandExitsOneOnADeadEndAndTwoOnBadArguments) {
       {ChatGame, {"--jobs", "0"}, 2},
       {ChatGame, {"--jobs"}, 2},
       {ChatGame, {"--max-states", "12x"}, 2},
+      {ChatGame, {"--memory", "1", "--reduce"}, 0},
+      {ChatGame, {"--memory", "0"}, 2},
+      {ChatGame, {"--reduce", "1"}, 2},
       {ChatGame, {"--frames", "1"}, 2},
   };
   for (const Case& c : cases) {

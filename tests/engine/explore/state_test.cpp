@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 
 #include "engine/core/runtime.h"
@@ -77,30 +78,58 @@ TEST(ExploreState, KeyTellsStringsApartThatOnlyConcatenateAlike) {
   EXPECT_NE(stateKey(*a), stateKey(*b));
 }
 
-TEST(ExploreState, SnapshotPutsTheStateBackAndDropsWhatRan) {
+TEST(ExploreState, RestingCopyPutsTheStateBackExactlyAndDropsWhatRan) {
   auto g = started();
   g->Inventory.Add("coin");
   g->State.SetFlag("coin_taken");
   g->State.SetVar("n", 3);
   g->rt().scene.triggerStates["t"].fired = true;
+  g->rt().cast.chars["player"].pos = Point{40, 50};
+  g->rt().cast.chars["player"].path = {Point{60, 50}};
   const std::string key = stateKey(*g);
-  const worldSnapshot snap = takeSnapshot(*g);
+  restingState copy;
+  takeResting(*g, copy);
 
   g->Inventory.Remove("coin");
   g->State.ClearFlag("coin_taken");
   g->State.SetVar("n", 4);
   g->rt().scene.triggerStates.clear();
+  g->rt().cast.chars.clear();
+  g->rt().scene.current = "elsewhere";
   g->rt().hud.endCard = "over";
+  g->rt().hud.hoverLabel = "table";
   g->rt().script.queue.push_back(Say("player", plain("later")));
   g->rt().stage.pending.restart = true;
-  restoreSnapshot(*g, snap);
+  g->LogSystem("moved");
+  restoreResting(*g, copy);
 
   EXPECT_EQ(stateKey(*g), key);
   EXPECT_TRUE(g->rt().script.queue.empty());
   EXPECT_EQ(g->rt().stage.pending, noChange);
   EXPECT_TRUE(g->rt().hud.endCard.empty());
+  EXPECT_TRUE(g->rt().hud.hoverLabel.empty());
+  EXPECT_TRUE(g->Messages().empty());
+  // What a key leaves out comes back too: where the player stands and where it walks.
+  ASSERT_TRUE(g->rt().cast.chars.count("player"));
+  EXPECT_EQ(g->rt().cast.chars["player"].pos.X, 40);
+  ASSERT_EQ(g->rt().cast.chars["player"].path.size(), 1u);
   // The variable keeps its kind: no trip through JSON.
   EXPECT_EQ(std::get<long long>(g->State.Var("n")), 3);
+}
+
+TEST(ExploreState, FingerprintsTellKeysApartAndAreStable) {
+  EXPECT_EQ(fingerprintOf("abc"), fingerprintOf(std::string("abc")));
+  // Lengths around the 16-byte step and keys that differ in one bit of the last byte.
+  std::set<std::pair<uint64_t, uint64_t>> seen;
+  for (size_t n = 0; n < 40; ++n) {
+    for (char last : {'a', 'b', 'c'}) {
+      std::string k(n, 'x');
+      k += last;
+      const fingerprint f = fingerprintOf(k);
+      EXPECT_TRUE(seen.insert({f.lo, f.hi}).second) << k;
+    }
+  }
+  EXPECT_NE(fingerprintOf(""), fingerprintOf(std::string(1, '\0')));
 }
 
 TEST(ExploreState, Fnv1aMatchesTheReferenceValues) {

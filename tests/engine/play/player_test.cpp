@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
@@ -380,6 +381,78 @@ TEST(Play, OutputsAreWrittenAlsoWhenTheRunFails) {
   }
   ASSERT_TRUE(r.game);
   EXPECT_EQ(r.game->SaveDir, opt.outDir + "/saves") << "a run never writes the game's own saves";
+}
+
+TEST(Play, UntilBoundsAnIdleThatBeganBeforeIt) {
+  PlayOptions opt;
+  opt.until = 5;
+  // The box takes half a second: without the bound the idle would play on to tick 31.
+  PlayResult r = play("use use box\nidle\nexpect flag opened\n", opt);
+  EXPECT_TRUE(r.ok()) << joined(r.failures);
+  EXPECT_EQ(r.ticks, 5);
+  EXPECT_EQ(r.expectations, 0);
+  EXPECT_EQ(joined(r.notes),
+            "t.play: stopped at tick 5 (--until); lines from 2 on were not played\n");
+}
+
+TEST(Play, AFrameIsWrittenWhenItIsTaken) {
+  TempDir dir;
+  PlayOptions opt;
+  opt.outDir = dir.path + "/out";
+  opt.frames = {2};
+  opt.keepFrames = false;
+  bool onDiskAtTick3 = false;
+  opt.afterUpdate = [&](long long tick, Game&) {
+    if (tick == 3) onDiskAtTick3 = std::filesystem::exists(opt.outDir + "/frame-2.png");
+  };
+  PlayResult r = play("5 move 1 1\n", opt);
+  ASSERT_TRUE(r.ok()) << joined(r.failures);
+  EXPECT_TRUE(onDiskAtTick3) << "held until the end of the run";
+  EXPECT_TRUE(r.frames.empty());
+  auto png = ReadFile(opt.outDir + "/frame-2.png");
+  ASSERT_TRUE(png);
+  EXPECT_TRUE(DecodePicture(*png));
+}
+
+TEST(Play, AFailedFramePictureGoesOnlyBesideAFileOrIntoOut) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path + "/shots");
+  ASSERT_EQ(::mkfifo((dir.path + "/pipe.png").c_str(), 0644), 0);
+  struct Case {
+    std::string path;  // as the script names it
+    bool withOut;
+    std::string written;  // relative to dir, empty: nothing
+  };
+  for (const Case& c : std::vector<Case>{
+           {"shots", false, ""},
+           {"shots", true, "out/shots.actual.png"},
+           {"pipe.png", false, ""},
+           {"pipe.png", true, "out/pipe.actual.png"},
+           {"missing/new.png", false, ""},
+           {"shots/new.png", false, "shots/new.actual.png"},
+       }) {
+    SCOPED_TRACE(c.path + (c.withOut ? " with --out" : ""));
+    PlayOptions opt;
+    opt.baseDir = dir.path;
+    if (c.withOut) opt.outDir = dir.path + "/out";
+    PlayResult r = play("2 move 1 1\nexpect frame " + c.path + "\n", opt);
+    ASSERT_EQ(r.failures.size(), 1u);
+    EXPECT_NE(r.failures[0].find("cannot read " + dir.path + "/" + c.path), std::string::npos)
+        << r.failures[0];
+    EXPECT_FALSE(std::filesystem::exists(dir.path + "/shots.actual.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path + "/pipe.actual.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path + "/missing"));
+    if (c.written.empty()) {
+      EXPECT_NE(r.failures[0].find("the frame is not written"), std::string::npos) << r.failures[0];
+    } else {
+      EXPECT_TRUE(std::filesystem::is_regular_file(dir.path + "/" + c.written));
+      EXPECT_NE(r.failures[0].find("this frame is in " + dir.path + "/" + c.written),
+                std::string::npos)
+          << r.failures[0];
+    }
+    std::filesystem::remove_all(dir.path + "/out");
+    std::filesystem::remove(dir.path + "/shots/new.actual.png");
+  }
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "engine/play/record.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -107,6 +111,52 @@ TEST(Recorder, ASessionReplaysToTheSameState) {
   EXPECT_EQ(StateJson(*r.game), StateJson(*live));
   EXPECT_EQ(LogText(*r.game), LogText(*live));
   EXPECT_NE(LogText(*live).find("It glows."), std::string::npos);
+}
+
+// Stands in for the game: the recorder only passes the updates on.
+class idleHandler : public LoopHandler {
+ public:
+  std::pair<int, int> Layout(int w, int h) override { return {w, h}; }
+  std::optional<Error> Update(const FrameInput&) override { return std::nullopt; }
+  void Draw(Image&) override {}
+};
+
+TEST(Recorder, AFullDiskLeavesOnlyWholeLines) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("tolvane-rec-full-" + std::to_string(getpid())))
+          .string();
+  // The disk fills up after 300 bytes: a file size limit, in a child so the test keeps its own.
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim {
+      300, 300
+    };
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    std::FILE* out = nullptr;
+    if (Recorder::Open(path, "# cut short\n", out)) ::_exit(3);
+    idleHandler inner;
+    Recorder rec(inner, out);
+    for (int i = 1; i <= 100; ++i) (void)rec.Update(testsupport::MouseAt(i, 100 + i));
+    rec.Finish();
+    ::_exit(rec.WriteError() ? 0 : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the write error is reported";
+  const std::string text = readAll(path);
+  std::remove(path.c_str());
+  ASSERT_FALSE(text.empty());
+  EXPECT_LE(text.size(), 300u);
+  EXPECT_EQ(text.back(), '\n') << text;
+  ParsedPlayScript p = ParsePlayScript(text);
+  ASSERT_TRUE(p.ok()) << p.error->Text();
+  EXPECT_TRUE(p.warnings.empty());
+  ASSERT_FALSE(p.script.lines.empty());
+  EXPECT_EQ(p.script.lines.back().text, "move " + std::to_string(p.script.lines.size()) + " " +
+                                            std::to_string(100 + p.script.lines.size()));
 }
 
 }  // namespace

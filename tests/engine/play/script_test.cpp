@@ -172,5 +172,44 @@ TEST(PlayScriptParse, NoiseNeverCrashes) {
   SUCCEED();
 }
 
+TEST(PlayScriptParse, ACutLastLineIsAWarningAndTheRestPlays) {
+  struct Case {
+    std::string script;
+    size_t lines;
+    std::string error, warning;  // empty: none
+  };
+  for (const Case& c : std::vector<Case>{
+           {"1 move 1 1\n161", 1, "",
+            "line 2: the last line is cut off (no newline after it) and "
+            "is not played: missing event after tick 161"},
+           {"1 move 1 1\n5 click le", 1, "",
+            "line 2: the last line is cut off (no newline after it) and is not played: click: "
+            "expected left or right, got \"le\""},
+           {"1 move 1 1\n5 key F5", 2, "", ""},  // whole, only without its newline
+           {"1 move 1 1\n161\n", 0, "line 2: missing event after tick 161", ""},
+           {"161\n1 move 1 1", 0, "line 1: missing event after tick 161", ""},
+       }) {
+    SCOPED_TRACE(Quote(c.script));
+    ParsedPlayScript p = ParsePlayScript(c.script);
+    EXPECT_EQ(p.error ? p.error->Text() : "", c.error);
+    EXPECT_EQ(p.script.lines.size(), c.lines);
+    EXPECT_EQ(p.warnings.empty() ? "" : p.warnings[0].Text(), c.warning);
+  }
+}
+
+TEST(PlayScriptParse, InputNamedInAnErrorIsCut) {
+  const std::string huge(10 << 20, 'x');
+  for (const std::string& script :
+       {huge + "\n", "1 move " + huge + " 2\n", "+" + huge + " key F1\n"}) {
+    ParsedPlayScript p = ParsePlayScript(script);
+    ASSERT_FALSE(p.ok());
+    EXPECT_LT(p.error->Text().size(), 160u) << p.error->Text().substr(0, 200);
+    EXPECT_NE(p.error->Text().find(std::string(79, 'x') + "...\""), std::string::npos);
+  }
+  // Cut between characters, never inside one.
+  EXPECT_EQ(ClipForMessage(std::string(79, 'a') + "é" + "b"), std::string(79, 'a') + "...");
+  EXPECT_EQ(ClipForMessage(std::string(80, 'a')), std::string(80, 'a'));
+}
+
 }  // namespace
 }  // namespace tolvane

@@ -76,30 +76,42 @@ TEST(SceneHotspotsTest, UnknownSceneYieldsNothingAndIsNotCached) {
   EXPECT_EQ(g->SceneHotspots("hall").size(), 4u);
 }
 
-TEST(SceneHotspotsTest, BuiltOnceAndKeptEvenWhenTheSceneIsReplaced) {
+TEST(SceneHotspotsTest, BuiltOnceAndRebuiltWhenTheSceneIsReplaced) {
   auto g = MinimalGame();
   g->SceneManager->Register(testRoom());
   const auto& first = g->SceneHotspots("hall");
   const Hotspot* table = &first[1];
-  const Hotspot* exit = &first[3];
-  const ActionPtr travel = exit->OnUse;
-
-  Scene changed = testRoom();
-  changed.Hotspots = {Hotspot{.Name = "other", .Area = Rectangle{0, 0, 10, 10}}};
-  g->SceneManager->Set(changed);
-  // Other scenes built in between must not move the stored entries.
+  const ActionPtr travel = first[3].OnUse;
+  // Other scenes built in between do not move the stored entries.
   for (int i = 0; i < 50; ++i) {
     g->SceneManager->Register(Scene{.Name = "extra" + std::to_string(i)});
     g->SceneHotspots("extra" + std::to_string(i));
   }
+  EXPECT_EQ(&g->SceneHotspots("hall")[1], table);
+  EXPECT_EQ(g->SceneHotspots("hall")[3].OnUse, travel) << "the exit hotspot is not made again";
 
+  Scene changed = testRoom();
+  changed.Hotspots = {Hotspot{.Name = "other", .Area = Rectangle{0, 0, 10, 10}}};
+  g->SceneManager->Set(changed);
   const auto& again = g->SceneHotspots("hall");
-  EXPECT_EQ(&again, &first);
-  ASSERT_EQ(again.size(), 4u);
-  EXPECT_EQ(&again[1], table);
-  EXPECT_EQ(again[1].Name, "table");
-  EXPECT_EQ(&again[3], exit);
-  EXPECT_EQ(again[3].OnUse, travel);  // the exit hotspot is not made again
+  ASSERT_EQ(again.size(), 2u);
+  EXPECT_EQ(again[0].Name, "other");
+  EXPECT_EQ(again[1].Name, "exit:room");
+  EXPECT_EQ(table->Name, "table") << "a pointer of this update into the old list stays valid";
+}
+
+TEST(HotspotAtTest, ClicksFindTheHotspotsOfTheSceneRecordShown) {
+  auto g = MinimalGame();
+  g->SceneManager->Register(testRoom());
+  SetCurrentScene(*g, "hall");
+  ASSERT_NE(g->HotspotAt({120, 120}), nullptr);
+  EXPECT_EQ(g->HotspotAt({120, 120})->Name, "lamp");
+  Scene changed = testRoom();
+  changed.Hotspots = {Hotspot{.Name = "chest", .Area = Rectangle{110, 110, 20, 20}}};
+  g->SceneManager->Set(changed);
+  ASSERT_NE(g->HotspotAt({120, 120}), nullptr);
+  EXPECT_EQ(g->HotspotAt({120, 120})->Name, "chest");
+  EXPECT_EQ(g->HotspotAt({75, 75}), nullptr) << "the old table is gone";
 }
 
 TEST(HotspotAtTest, HitTestOrder) {

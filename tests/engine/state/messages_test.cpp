@@ -134,6 +134,16 @@ TEST(SlotMessages, EveryLineFitsTheScreen) {
   }
 }
 
+// A key that waits for a script says so in a line that fits beside the demo's inventory (the
+// status line's strip from x 92 to the right edge).
+TEST(SlotMessages, TheWaitLinesFitBesideAnInventory) {
+  for (const Text* line : {&MsgSaveWhenIdle, &MsgLoadWhenIdle, &MsgKeyWhenIdle}) {
+    for (const std::string lang : {"en", "hu"}) {
+      EXPECT_LE(TextWidth(line->In(lang)), 320 - 92 - 4) << line->In(lang);
+    }
+  }
+}
+
 TEST(SlotMessages, ReasonsFollowTheCauseThroughWrapping) {
   EXPECT_EQ(LoadFailedLine(Error("tolvane: load read: x", Error("open x", ErrPermission))).In("en"),
             "Loading failed: the save cannot be read.");

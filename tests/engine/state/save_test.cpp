@@ -17,6 +17,7 @@
 #include "engine/core/view.h"
 #include "engine/core/world.h"
 #include "engine/script/actions.h"
+#include "engine/state/messages.h"
 #include "support/game_fixture.h"
 #include "tests/support/arrange.h"
 #include "tests/support/internals.h"
@@ -456,53 +457,77 @@ TEST_F(SaveTest, SlotsListsWhatIsThere) {
 
 // The listing reads a file only up to the members it shows: a slot of our own writing is listed
 // from its first few hundred bytes, whatever follows them.
-TEST_F(SaveTest, SlotsReadOnlyWhatTheListingShows) {
+TEST_F(SaveTest, SlotsListOnlyWhatLoads) {
   fs::create_directories(fs::path(SlotFile(1)).parent_path());
   const std::string head =
       R"({"version": 2, "title": "t", "saved_at": "2024-05-06T07:08:09+02:00",)"
-      R"( "current_scene": "kitchen", "state": {"vars": {"x": [)";
-  std::string unfinished = head;
+      R"( "current_scene": "kitchen", "state": {"vars": {"x": )";
+  std::string unfinished = head + "[";
   for (int i = 0; i < 1000000; ++i) unfinished += "1,";  // never closed
   std::string bigState = R"({"state": {"vars": {"x": [)";
   for (int i = 0; i < 100000; ++i) bigState += "1,";
   bigState += "1]}},";
+  // Valid up to the listed members, then nested deeper than a save may be.
+  const std::string deep = head + std::string(300, '[') + std::string(300, ']') + "}}}";
   struct Case {
     std::string file;
     bool exists;
     std::string scene;
   };
   const std::vector<Case> cases = {
-      {unfinished, true, "kitchen"},
+      {head + "1}}}", true, "kitchen"},
       // Hand-edited order: the members after a large state.
       {bigState + R"( "current_scene": "bedroom", "saved_at": "2024-05-06T07:08:09Z"})", true,
        "bedroom"},
       {R"({"current_scene": "bedroom"})", true, "bedroom"},
       {R"({"current_scene": null, "saved_at": null})", true, ""},
       {"{}", true, ""},
-      {R"({"current_scene": "bedroom")", false, ""},  // ends before the time
+      {unfinished, false, ""},
+      {deep, false, ""},
+      {R"({"version": 3, "current_scene": "bedroom"})", false, ""},
+      {R"({"current_scene": "attic"})", false, ""},
+      {R"({"current_scene": "bedroom", "active_theme": "neon"})", false, ""},
+      {R"({"current_scene": "bedroom", "characters": {"cat": {"pos": {"X": 1e92}}}})", false, ""},
+      {R"({"current_scene": "bedroom")", false, ""},
       {R"({"current_scene": 5, "saved_at": "2024-05-06T07:08:09Z"})", false, ""},
       {R"({"saved_at": "noon", "current_scene": "bedroom"})", false, ""},
-      {R"({"saved_at": {"at": 1}})", false, ""},
       {R"(["current_scene", "saved_at"])", false, ""},
-      {"\"kitchen\"", false, ""},
       {"", false, ""},
       {"{} trailing", false, ""},
       {"{\"current_scene\": \"k\xff\", \"saved_at\": null}", false, ""},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.substr(0, 80));
     WriteText(SlotFile(1), c.file);
     auto slots = g->Slots(1);
     ASSERT_EQ(slots.size(), 1u);
-    EXPECT_EQ(slots[0].Exists, c.exists) << c.file.substr(0, 80);
-    EXPECT_EQ(slots[0].Scene, c.scene) << c.file.substr(0, 80);
+    EXPECT_EQ(slots[0].Exists, c.exists);
+    EXPECT_EQ(slots[0].Scene, c.scene);
+    auto err = g->Load(1);
+    EXPECT_EQ(!err.has_value(), c.exists) << (err ? err->Text() : "loads");
   }
-  WriteText(SlotFile(1), unfinished);
-  const LocalTime at = g->Slots(1)[0].SavedAt;
-  EXPECT_EQ(formatRFC3339(at), "2024-05-06T07:08:09+02:00");
-  // Loading reads it whole and refuses it.
-  auto err = g->Load(1);
-  ASSERT_TRUE(err.has_value());
-  EXPECT_EQ(err->Text().rfind("tolvane: load unmarshal: ", 0), 0u) << err->Text();
+  WriteText(SlotFile(1), head + "1}}}");
+  EXPECT_EQ(formatRFC3339(g->Slots(1)[0].SavedAt), "2024-05-06T07:08:09+02:00");
+}
+
+TEST_F(SaveTest, APositionNoSceneCanHoldIsADamagedSave) {
+  fs::create_directories(fs::path(SlotFile(1)).parent_path());
+  for (const char* x : {"1e92", "-1e7", "1000001"}) {
+    SCOPED_TRACE(x);
+    WriteText(SlotFile(1), std::string(R"({"current_scene": "bedroom", "characters": {"cat": )") +
+                               R"({"pos": {"X": 5, "Y": 5}, "target": {"X": )" + x +
+                               R"(, "Y": 5}}}})");
+    auto err = g->Load(1);
+    ASSERT_TRUE(err.has_value());
+    EXPECT_EQ(err->Text().rfind(
+                  "tolvane: load unmarshal: member \"characters.cat.target.X\": coordinate ", 0),
+              0u)
+        << err->Text();
+    EXPECT_EQ(LoadFailedLine(*err).In("en"), "Loading failed: the save is damaged.");
+  }
+  WriteText(SlotFile(1), R"({"current_scene": "bedroom", "characters": {"cat": )"
+                         R"({"pos": {"X": -1000000, "Y": 1000000}}}})");
+  EXPECT_EQ(g->Load(1), std::nullopt) << "the edge of the range loads";
 }
 
 TEST_F(SaveTest, SavedAtIsTheLocalTime) {

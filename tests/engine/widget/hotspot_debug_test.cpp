@@ -8,9 +8,12 @@
 
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/core/view.h"
 #include "engine/core/world.h"
 #include "engine/scene/exit.h"
 #include "engine/script/actions.h"
+#include "engine/script/conditions.h"
+#include "engine/state/messages.h"
 #include "engine/widget/key_binding.h"
 #include "engine/widget/widget_test_util.h"
 #include "support/game_fixture.h"
@@ -28,7 +31,7 @@ using widgettest::Painted;
 using widgettest::SameImage;
 using widgettest::WidgetAs;
 
-TEST(HotspotDebug, F1TogglesTheDefaultOverlayButNotDuringAnAction) {
+TEST(HotspotDebug, F1TogglesTheDefaultOverlayButNotDuringAnActionAndSaysSo) {
   Harness h(MinimalGame());
   h.Start();
   h.Step(2);
@@ -42,6 +45,7 @@ TEST(HotspotDebug, F1TogglesTheDefaultOverlayButNotDuringAnAction) {
   ASSERT_TRUE(h.game().rt().script.runner);
   h.Update(KeysDown({Key::F1}));
   EXPECT_FALSE(dbg.Enabled);
+  EXPECT_EQ(View(h.game()).Flash(), MsgKeyWhenIdle.String()) << "the player is told why";
 }
 
 TEST(HotspotDebug, OwnToggleKey) {
@@ -105,6 +109,28 @@ TEST(HotspotDebug, OutlinesTheHotspotsCharactersCarryWhereTheyStand) {
     g->DrawText(img, "cat", 91, 51, col);
   });
   EXPECT_TRUE(SameImage(DrawAlone(*g, dbg), expected));
+}
+
+TEST(HotspotDebug, AHotspotWhosePropIsHiddenIsNotOutlined) {
+  auto g = MinimalGame();
+  g->SceneManager->Set(
+      Scene{.Name = "room",
+            .Background = "room",
+            .Hotspots = {Hotspot{.Name = "box", .Area = Rectangle{40, 40, 30, 30}, .Prop = "box"}},
+            .Actors = std::vector<SceneActor>{},
+            .Props = {Prop{.Name = "box",
+                           .Picture = "room",
+                           .At = {40, 40},
+                           .W = 30,
+                           .H = 30,
+                           .When = Flag("box_shown")}}});
+  g->rt().scene.current = "room";
+  HotspotDebug dbg{.Name = "dbg", .Enabled = true};
+  EXPECT_TRUE(Blank(DrawAlone(*g, dbg))) << "the box is hidden: a click finds nothing there";
+  g->State.SetFlag("box_shown");
+  const OptColor col = g->Theme().HotspotOutline;
+  EXPECT_TRUE(SameImage(DrawAlone(*g, dbg),
+                        Painted(*g, [&](Image& img) { img.StrokeRect(40, 40, 30, 30, 1, *col); })));
 }
 
 TEST(KeyBinding, TakesF1BeforeTheOverlay) {

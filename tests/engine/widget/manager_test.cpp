@@ -99,7 +99,8 @@ struct Caps {
 TEST(WidgetCapabilities, LayersAwakeAndGatesAsTabled) {
   ConditionPtr when = Flag("shown");
   std::vector<Caps> table = {
-      {"HotspotDebug", MakeWidget(HotspotDebug{.Name = "a", .When = when}), 0, false},
+      // Awake to say, while a script runs, why their key does nothing.
+      {"HotspotDebug", MakeWidget(HotspotDebug{.Name = "a", .When = when}), 0, true},
       {"VerbBar", MakeWidget(VerbBar{.Name = "a", .When = when}), 200, false},
       {"InventoryBar", MakeWidget(InventoryBar{.Name = "a", .When = when}), 200, false},
       {"StatusLine", MakeWidget(StatusLine{.Name = "a", .When = when}), 200, false},
@@ -108,7 +109,7 @@ TEST(WidgetCapabilities, LayersAwakeAndGatesAsTabled) {
       {"SpeechBubble", MakeWidget(SpeechBubble{.Name = "a", .When = when}), 300, false},
       {"DialogBox", MakeWidget(DialogBox{.Name = "a", .When = when}), 400, true},
       {"RadialVerbs", MakeWidget(RadialVerbs{.Name = "a", .When = when}), 500, false},
-      {"KeyBinding", MakeWidget(KeyBinding{.Name = "a", .When = when}), 500, false},
+      {"KeyBinding", MakeWidget(KeyBinding{.Name = "a", .When = when}), 500, true},
       {"KeyBinding during scripts",
        MakeWidget(KeyBinding{.Name = "a", .When = when, .DuringScript = true}), 500, true},
       {"EndCard", MakeWidget(EndCard{.Name = "a", .When = when}), 600, false},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,31 @@ TEST(SpeechBubble, AboveTheHeadOfAFigureTheRoomDrawsSmaller) {
   Place(*g, "hero", {160, 100}, 40);
   g->SetSpeech("hero", "Hello");
   EXPECT_EQ(Defaults().place(*g).box, (Rectangle{142, 44, 36, 22}));
+}
+
+TEST(SpeechBubble, AnySpeakerPositionGivesABoxOnTheScreen) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    Point pos;
+    Rectangle box;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{1e92, 150}, {282, 84, 36, 22}},
+           {{-1e92, 150}, {2, 84, 36, 22}},
+           {{3e9, -3e9}, {282, 2, 36, 22}},
+           {{160, 1e92}, {142, 16777190, 36, 22}},  // far below, as any speaker below the screen
+           {{inf, -inf}, {282, 2, 36, 22}},
+           {{nan, nan}, {2, 2, 36, 22}},
+       }) {
+    SCOPED_TRACE(std::to_string(c.pos.X) + ", " + std::to_string(c.pos.Y));
+    auto g = MinimalGame();
+    Place(*g, "hero", c.pos);
+    g->SetSpeech("hero", "Hello");
+    SpeechBubble b = Defaults();
+    EXPECT_EQ(b.place(*g).box, c.box);
+    DrawAlone(*g, b);
+  }
 }
 
 TEST(SpeechBubble, DrawsTheBoxAndTheLines) {

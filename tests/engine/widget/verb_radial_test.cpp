@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -89,14 +90,15 @@ TEST(RadialVerbs, LeftClicksOnTheOpenMenuPickOrClose) {
 TEST(RadialVerbs, RightClickClosesTheOpenMenuWithoutPicking) {
   auto g = MinimalGame();
   RadialVerbs m = OpenAt({100, 100});
-  const Hotspot cat{.Name = "cat", .OnLook = SetFlag("looked")};
-  m.pendingHotspot = &cat;
+  m.pendingScene = "room";
+  m.pendingIndex = 0;
+  m.pendingName = "cat";
   g->SetSelectedVerb("use");
   FrameInput both = RightClickAt(120, 110);
   both.LeftPressed = true;
   Tick(*g, m, both);
   EXPECT_FALSE(m.visible);
-  EXPECT_EQ(m.pendingHotspot, nullptr);
+  EXPECT_EQ(m.pendingIndex, -1);
   EXPECT_FALSE(g->Input.RightClicked());
   EXPECT_TRUE(g->Input.LeftClicked());
   EXPECT_EQ(g->SelectedVerb(), "use");
@@ -327,10 +329,9 @@ TEST(RadialVerbs, HotspotOnlyOpensOverAHotspotAndLeavesTheFloorToTheScene) {
   h.Update(RightClickAt(120, 100));  // the cat
   EXPECT_TRUE(menu->visible);
   EXPECT_EQ(menu->center, (Point{120, 100}));
-  ASSERT_NE(menu->pendingHotspot, nullptr);
-  EXPECT_EQ(menu->pendingHotspot->Name, "cat");
-  // The very entry of the scene's hotspot list, which outlives the menu's use of it.
-  EXPECT_EQ(menu->pendingHotspot, h.game().HotspotAt({120, 100}));
+  ASSERT_NE(menu->pendingHotspot(h.game()), nullptr);
+  EXPECT_EQ(menu->pendingHotspot(h.game())->Name, "cat");
+  EXPECT_EQ(menu->pendingHotspot(h.game()), h.game().HotspotAt({120, 100}));
   EXPECT_EQ(h.game().SelectedVerb(), "use");  // the scene did not see the click
 }
 
@@ -364,7 +365,7 @@ TEST(RadialVerbs, WithoutHotspotOnlyAPickOnlySelects) {
   h.Step(2);
   h.Update(RightClickAt(120, 100));
   ASSERT_TRUE(menu->visible);
-  EXPECT_EQ(menu->pendingHotspot, nullptr);
+  EXPECT_EQ(menu->pendingHotspot(h.game()), nullptr);
   h.Update(LeftClickAt(100, 90));
   EXPECT_EQ(h.game().SelectedVerb(), "talk");
   EXPECT_TRUE(h.game().rt().script.queue.empty());
@@ -482,6 +483,77 @@ TEST(RadialVerbs, LeftTriggerOpensAndPicksWithTheLeftButton) {
   EXPECT_FALSE(menu->visible);
   EXPECT_EQ(h.game().SelectedVerb(), "talk");
   EXPECT_TRUE(h.game().rt().script.queue.empty());
+}
+
+TEST(RadialVerbs, APickAppliesToTheHotspotOnlyIfItIsStillThere) {
+  // While the ring is open the cat's prop is hidden, or the room's record replaced by one
+  // without the cat: the pick selects the verb and applies it to nothing.
+  struct Case {
+    std::string name;
+    std::function<void(Game&)> meanwhile;
+    bool applied;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"nothing changes", [](Game&) {}, true},
+           {"its prop is hidden", [](Game& g) { g.State.SetFlag("cat_gone"); }, false},
+           {"the scene is replaced",
+            [](Game& g) {
+              g.SceneManager->Set(Scene{
+                  .Name = "room",
+                  .Background = "room",
+                  .Hotspots = {Hotspot{
+                      .Name = "dog", .Area = Rectangle{100, 80, 60, 40}, .OnTalk = SetFlag("dog")}},
+                  .Actors = std::vector<SceneActor>{}});
+            },
+            false},
+       }) {
+    SCOPED_TRACE(c.name);
+    auto g = MinimalGame();
+    g->SceneManager->Set(Scene{
+        .Name = "room",
+        .Background = "room",
+        .Hotspots = {Hotspot{.Name = "cat",
+                             .Area = Rectangle{100, 80, 60, 40},
+                             .OnTalk = SetFlag("talked"),
+                             .Prop = "cat"}},
+        .Actors = std::vector<SceneActor>{},
+        .Props = {Prop{
+            .Name = "cat", .Picture = "room", .At = {100, 80}, .When = Not(Flag("cat_gone"))}}});
+    auto menu = HotspotMenu();
+    g->WidgetManager->Register(menu);
+    Harness h(std::move(g));
+    h.Start();
+    h.Step(2);
+    h.Update(RightClickAt(120, 100));
+    ASSERT_TRUE(menu->visible);
+    c.meanwhile(h.game());
+    h.Update(LeftClickAt(100, 90));  // talk
+    h.Step(2);
+    EXPECT_EQ(h.game().SelectedVerb(), "talk");
+    EXPECT_EQ(h.game().State.Flag("talked"), c.applied);
+    EXPECT_FALSE(h.game().State.Flag("dog"));
+  }
+}
+
+TEST(RadialVerbs, APickAppliesToTheHotspotACharacterCarries) {
+  auto g = MinimalGame();
+  g->CharacterManager->Register(Character{
+      .Name = "cat", .W = 60, .H = 40, .Hotspot = MakeHotspot({.OnTalk = SetFlag("talked")})});
+  g->SceneManager->Set(Scene{.Name = "room",
+                             .Background = "room",
+                             .Actors = std::vector<SceneActor>{{"cat", {130, 120}}}});
+  auto menu = HotspotMenu();
+  g->WidgetManager->Register(menu);
+  Harness h(std::move(g));
+  h.Start();
+  h.Step(2);
+  h.Update(RightClickAt(120, 100));
+  ASSERT_TRUE(menu->visible);
+  // The cat steps aside while the ring is open: still the cat the ring opened over.
+  h.game().PlaceCharacter("cat", Point{200, 120});
+  h.Update(LeftClickAt(100, 90));  // talk
+  h.Step(2);
+  EXPECT_TRUE(h.game().State.Flag("talked"));
 }
 
 }  // namespace

@@ -128,19 +128,29 @@ std::vector<uint8_t> makePng(int w, int h, int channels, const std::vector<uint8
   return png;
 }
 
-TEST(PictureTest, EveryScanlineFilterAndLayoutDecodesToTheSamePixels) {
-  const int w = 7, h = 6;
-  std::vector<uint8_t> rgba;
-  uint32_t seed = 12345;
-  for (int i = 0; i < w * h * 4; i++) {
+// n bytes from a fixed pseudo-random sequence.
+std::vector<uint8_t> noise(int n, uint32_t seed) {
+  std::vector<uint8_t> out;
+  for (int i = 0; i < n; i++) {
     seed = seed * 1103515245 + 12345;
-    rgba.push_back(static_cast<uint8_t>(seed >> 16));
+    out.push_back(static_cast<uint8_t>(seed >> 16));
   }
-  for (int i = 3; i < w * h * 4; i += 16) rgba[static_cast<size_t>(i)] = 255;  // some opaque
+  return out;
+}
+
+std::vector<uint8_t> withoutAlpha(const std::vector<uint8_t>& rgba) {
   std::vector<uint8_t> rgb;
   for (size_t i = 0; i < rgba.size(); i++) {
     if (i % 4 != 3) rgb.push_back(rgba[i]);
   }
+  return rgb;
+}
+
+TEST(PictureTest, EveryScanlineFilterAndLayoutDecodesToTheSamePixels) {
+  const int w = 7, h = 6;
+  std::vector<uint8_t> rgba = noise(w * h * 4, 12345);
+  for (int i = 3; i < w * h * 4; i += 16) rgba[static_cast<size_t>(i)] = 255;  // some opaque
+  const std::vector<uint8_t> rgb = withoutAlpha(rgba);
   struct Case {
     const char* name;
     std::vector<uint8_t> png;
@@ -174,6 +184,48 @@ TEST(PictureTest, EveryScanlineFilterAndLayoutDecodesToTheSamePixels) {
   auto tall = makePng(w, h, 4, rgba, {0});
   tall[23] = static_cast<uint8_t>(h + 1);
   EXPECT_FALSE(DecodePicture(tall).ok());
+}
+
+TEST(PictureTest, StretchedDecodeHoldsWhatTheStretchedDrawLeaves) {
+  const int w = 37, h = 23;
+  std::vector<uint8_t> rgba = noise(w * h * 4, 777);
+  for (int i = 3; i < w * h * 4; i += 12) rgba[static_cast<size_t>(i)] = 255;
+  for (int i = 7; i < w * h * 4; i += 20) rgba[static_cast<size_t>(i)] = 0;
+  const std::vector<uint8_t> rgb = withoutAlpha(rgba);
+  const std::pair<const char*, std::vector<uint8_t>> pictures[] = {
+      {"rgba", makePng(w, h, 4, rgba, {0, 1, 2, 3, 4})},
+      {"rgb", makePng(w, h, 3, rgb, {4, 2})},
+      {"rgb with a colour key (the general decoder)",
+       makePng(w, h, 3, rgb, {1}, {0, 1, 0, 2, 0, 3})},
+  };
+  const std::pair<int, int> sizes[] = {{10, 7}, {36, 22}, {5, 23}, {1, 1}, {37, 23}, {80, 3}};
+  for (const auto& [name, png] : pictures) {
+    auto whole = DecodePicture(png);
+    ASSERT_TRUE(whole.ok()) << name;
+    for (auto [sw, sh] : sizes) {
+      Image want(sw, sh);
+      want.DrawImage(*whole, Geo{double(sw) / w, double(sh) / h, 0, 0});
+      auto got = DecodePictureStretched(png, sw, sh);
+      ASSERT_TRUE(got.ok()) << name << " " << sw << "x" << sh;
+      ASSERT_EQ(got->Width(), sw);
+      ASSERT_EQ(got->Height(), sh);
+      int wrong = 0;
+      for (int y = 0; y < sh; y++) {
+        for (int x = 0; x < sw; x++) wrong += got->At(x, y) != want.At(x, y);
+      }
+      EXPECT_EQ(wrong, 0) << name << " " << sw << "x" << sh;
+    }
+  }
+  EXPECT_FALSE(DecodePictureStretched(pictures[0].second, 0, 5).ok());
+  EXPECT_FALSE(DecodePictureStretched(bytesOf("not a picture"), 4, 4).ok());
+  EXPECT_FALSE(DecodePictureStretched(makePng(w, h, 4, rgba, {0, 5}), 4, 4).ok());
+}
+
+TEST(PictureTest, PictureSizeComesFromTheHeader) {
+  EXPECT_EQ(PictureSize(pngHeader(5000, 3)), (std::pair{5000, 3}));  // no pixel data at all
+  EXPECT_EQ(PictureSize(fixture("pic.png")), (std::pair{3, 2}));
+  EXPECT_EQ(PictureSize(bytesOf("GIF89a")), std::nullopt);
+  EXPECT_EQ(PictureSize({}), std::nullopt);
 }
 
 TEST(PictureTest, OnlyPngAndJpegAreDecoded) {

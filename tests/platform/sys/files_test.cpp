@@ -1,13 +1,18 @@
 #include "platform/sys/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace tolvane {
 #ifdef TOLVANE_HAVE_TEST_TREE
@@ -144,6 +149,28 @@ TEST(FilesTest, WriteFileAtomicReplacesLeftoversOfInterruptedWrites) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"slot1.json", "slot1.json.tmp-keepme.bak",
                                              "slot2.json.tmp-zzzzzz"}));
+}
+
+TEST(FilesTest, AWriteWaitsForAnotherWriterOfTheFolder) {
+  TempDir dir;
+  const std::string path = dir.path() + "/slot1.json";
+  ASSERT_FALSE(WriteFileAtomic(path, bytes("old"), 0644).has_value());
+  // Another copy of the game in the middle of its save holds the folder's lock.
+  const int other = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    EXPECT_FALSE(WriteFileAtomic(path, bytes("new"), 0644).has_value());
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(done) << "wrote while another write was under way";
+  EXPECT_EQ(*ReadFile(path), bytes("old"));
+  ::close(other);  // the other save is finished
+  writer.join();
+  EXPECT_EQ(*ReadFile(path), bytes("new"));
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"slot1.json"});
 }
 
 TEST(FilesTest, GameFilesAreRegularAndWithinTheLimit) {

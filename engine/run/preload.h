@@ -1,0 +1,26 @@
+// Which pictures a scene shows and which scenes lie one step away, so that a scene's pictures are
+// decoded before it is entered and let go once it is far behind.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tolvane {
+
+class Game;
+
+// The background, the props' pictures and the sprites of the characters placed in it.
+std::vector<std::string> scenePictures(const Game& g, const std::string& scene);
+// The scenes its exits lead to and those its actions go to, without itself.
+std::vector<std::string> nextScenes(const Game& g, const std::string& scene);
+
+// Starts decoding what the first frame shows: the current scene's (or stage's) pictures and the
+// items carried.
+void prefetchFirstFrame(Game& g);
+
+// Called after each frame. On entering a scene, the scenes one step away start decoding, and the
+// pictures of every other scene, held from earlier visits, are let go. `followed` is the scene
+// this was last done for.
+void followScene(Game& g, std::string& followed);
+
+}  // namespace tolvane
