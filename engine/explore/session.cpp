@@ -212,10 +212,15 @@ void exploreSession::SkipWaits() {
     if (walker) return;  // two at once: when each arrives matters to the other
     walker = &c;
   }
-  if (!walker) return;
-  const Point end = walker->path.empty() ? walker->target : walker->path.back();
-  walker->pos = end;
-  walker->path.assign(1, end);  // the next step lands on it and stops, as a walk ends
+  if (!walker || walker->path.empty()) return;
+  // Put a hair before the end on the last leg, so the next step faces the way that leg goes,
+  // lands on the end and stops, as the walk would have.
+  const Point end = walker->path.back();
+  const Point from = walker->path.size() >= 2 ? walker->path[walker->path.size() - 2] : walker->pos;
+  const double d = from.Dist(end);
+  if (!(d > 0.02)) return;
+  walker->pos = Point{end.X - (end.X - from.X) / d * 0.01, end.Y - (end.Y - from.Y) / d * 0.01};
+  walker->path.assign(1, end);
 }
 
 settleEnd exploreSession::Settle(exploreSeen& seen) {
