@@ -18,6 +18,7 @@ int PlayCommand(const CommandArgs& a, const GameBuilder& build);
 int RecordCommand(const CommandArgs& a, const GameBuilder& build);
 int CheckCommand(const CommandArgs& a, const GameBuilder& build);
 int ExploreCommand(const CommandArgs& a, const GameBuilder& build);
+int TextsCommand(const CommandArgs& a, const GameBuilder& build);
 
 // Writes "PROGRAM: MESSAGE" and a hint at --help to standard error; returns 2.
 int UsageError(const CommandArgs& a, const std::string& message);

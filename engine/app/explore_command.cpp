@@ -1,4 +1,4 @@
-// GAME --explore [--out DIR] [--max-states N] [--jobs N] [--memory MB] [--reduce]
+// GAME --explore [--out DIR] [--max-states N] [--jobs N] [--memory MB] [--reduce] [--full-graph]
 #include <charconv>
 #include <thread>
 
@@ -25,10 +25,15 @@ int ExploreCommand(const CommandArgs& a, const GameBuilder& build) {
   exploreOptions opt;
   opt.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   std::string out;
+  bool fullGraph = false;
   for (size_t i = 0; i < a.args.size(); ++i) {
     const std::string& f = a.args[i];
     if (f == "--reduce") {
       opt.reduce = true;
+      continue;
+    }
+    if (f == "--full-graph") {
+      fullGraph = true;
       continue;
     }
     if (f != "--out" && f != "--max-states" && f != "--jobs" && f != "--memory") {
@@ -50,7 +55,7 @@ int ExploreCommand(const CommandArgs& a, const GameBuilder& build) {
     WriteStderr(a.program + ": --explore: " + r.error->Text() + "\n");
     return 1;
   }
-  exploreReport rep = BuildReport(build, r);
+  exploreReport rep = BuildReport(build, r, fullGraph);
   WriteStdout(rep.summary);
   if (!out.empty()) {
     std::string pictures;

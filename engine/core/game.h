@@ -93,6 +93,8 @@ class Game {
   int WindowScale = 0;  // below 1: 4
   int MaxLogLines = 0;  // length of the message log; 0 or less: unlimited
   std::string SaveDir;  // directory of the save slots; empty: "saves"
+  // The folder on disk of the lang/XX.po translations; empty: "assets/lang" among the assets.
+  std::string TextsDir;
 
   // --- Walking (optional). ---
   // A left click on empty scene space walks the player there, along the walkboxes (outside them:

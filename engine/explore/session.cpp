@@ -12,6 +12,7 @@
 #include "engine/core/view.h"
 #include "engine/core/world.h"
 #include "engine/dialog/runtime.h"
+#include "engine/lint/fit.h"
 #include "engine/play/use.h"
 
 namespace tolvane {
@@ -31,6 +32,7 @@ void exploreSeen::merge(const exploreSeen& o) {
   items.insert(o.items.begin(), o.items.end());
   itemsUsed.insert(o.itemsUsed.begin(), o.itemsUsed.end());
   flags.insert(o.flags.begin(), o.flags.end());
+  textsCut.insert(o.textsCut.begin(), o.textsCut.end());
   walkedTo.insert(o.walkedTo.begin(), o.walkedTo.end());
   carried.insert(o.carried.begin(), o.carried.end());
   combined.insert(o.combined.begin(), o.combined.end());
@@ -184,6 +186,7 @@ void exploreSession::NoteState(exploreSeen& seen) {
       for (int idx : v.OfferedChoices()) seen.choices.insert({v.Dialog(), node, idx});
     }
   }
+  for (const Finding& f : CheckShownTexts(*g)) seen.textsCut.insert(f.Text());
 }
 
 // Waits whose end is known are skipped to it where nothing else can happen meanwhile: a fade
