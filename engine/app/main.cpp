@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/app/commands.h"
+#include "engine/app/dev.h"
 #include "engine/core/game.h"
 #include "platform/sys/system.h"
 
@@ -32,6 +33,12 @@ const ModeHelp kModes[] = {
     {"--check", "check the content's cross-references (exit 1 on a finding)"},
     {"--explore [--out DIR] [--max-states N] [--jobs N] [--memory MB] [--reduce]",
      "explore every reachable state; report endings and dead ends"},
+#if !defined(__EMSCRIPTEN__)
+    {"--dev [--assets DIR] [--module FILE]",
+     "play in the window, reloading changed pictures, sounds and texts\n"
+     "(from DIR, else the working directory) and, in a game's dev host,\n"
+     "its rebuilt content module, keeping the player's place"},
+#endif
     {"--help", "this list"},
 };
 
@@ -92,6 +99,9 @@ int UsageError(const CommandArgs& a, const std::string& message) {
 }
 
 int Main(int argc, char** argv, const GameBuilder& build) {
+#if !defined(__EMSCRIPTEN__)
+  if (CaptureModuleBuilder(build)) return 0;
+#endif
   CommandArgs a;
   a.program = baseName(argc > 0 ? argv[0] : nullptr);
   if (argc < 2) return runWindow(build);
@@ -105,6 +115,9 @@ int Main(int argc, char** argv, const GameBuilder& build) {
   if (mode == "--record") return RecordCommand(a, build);
   if (mode == "--check") return CheckCommand(a, build);
   if (mode == "--explore") return ExploreCommand(a, build);
+#if !defined(__EMSCRIPTEN__)
+  if (mode == "--dev") return DevCommand(a, build);
+#endif
   if (!mode.empty() && mode[0] == '-') return UsageError(a, "unknown option " + mode);
   return UsageError(a, "unexpected argument " + mode);
 }

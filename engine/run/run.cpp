@@ -12,15 +12,8 @@
 namespace tolvane {
 
 std::optional<Error> prepareRun(Game& g) {
-  g.Audio.attach(g.AssetManager.get());
   g.Audio.HoldUntilFirstFrame();
-  resolveDerived(g);
-  if (auto err = g.Validate()) return err;
-  // Reported, never enforced: a game that runs keeps running.
-  if (DebugLog) {
-    for (const Finding& f : CheckContent(g)) logf("check: %s", {f.Text()});
-  }
-  if (g.WidgetManager->Len() == 0) RegisterDefaultUI(g);
+  if (auto err = prepareContent(g)) return err;
   g.rt().stage.current = g.StartStage;
   // Registered: validation passed. A copy, since world start may touch the registries.
   Stage stage = g.StageManager->MustGet(g.StartStage);
@@ -29,6 +22,18 @@ std::optional<Error> prepareRun(Game& g) {
   if (stage.OnEnter) queueAction(g, stage.OnEnter, "stage enter " + g.StartStage);
   // Decoded on workers while the window opens and the first update runs.
   prefetchFirstFrame(g);
+  return std::nullopt;
+}
+
+std::optional<Error> prepareContent(Game& g) {
+  g.Audio.attach(g.AssetManager.get());
+  resolveDerived(g);
+  if (auto err = g.Validate()) return err;
+  // Reported, never enforced: a game that runs keeps running.
+  if (DebugLog) {
+    for (const Finding& f : CheckContent(g)) logf("check: %s", {f.Text()});
+  }
+  if (g.WidgetManager->Len() == 0) RegisterDefaultUI(g);
   return std::nullopt;
 }
 
