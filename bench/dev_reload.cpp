@@ -49,6 +49,10 @@ int main() {
       s.Draw(screen);
     }
     (void)ApplyUse(s.Current(), "take", "crate");
+    for (int i = 0; i < 600 && !View(s.Current()).HasItem("key"); ++i) {
+      (void)s.Update(FrameInput{});
+      s.Draw(screen);
+    }
     for (int i = 0; i < 20; ++i) {
       const Game* before = &s.Current();
       const auto t0 = std::chrono::steady_clock::now();

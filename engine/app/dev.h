@@ -74,14 +74,15 @@ class DevSession : public LoopHandler {
   Game& Current() { return *game_; }
   // Looks at the watched files now, as each update does, and reloads what changed.
   void CheckFiles();
-  // What the last reload said (also on the status line and standard error).
+  // What the last reload said (on standard error; a failure also on the status line).
   const std::string& LastMessage() const { return lastMessage_; }
 
  private:
   std::optional<Error> rebuild(const GameBuilder& build);
   void reloadModule();
   void watchAssets();
-  void report(const std::string& text, bool failed);
+  void report(const std::string& text);
+  void fail(const std::string& where, const std::string& why);
 
   GameBuilder build_;
   Options opt_;

@@ -1,6 +1,7 @@
 // GAME --dev [--assets DIR]
 // Not in the page: it has no files to watch nor modules to load.
 #if !defined(__EMSCRIPTEN__)
+#include <algorithm>
 #include <utility>
 
 #include "engine/app/commands.h"
@@ -11,6 +12,7 @@
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
 #include "engine/core/world.h"
+#include "engine/i18n/font.h"
 #include "engine/i18n/text.h"
 #include "engine/play/script.h"
 #include "engine/run/preload.h"
@@ -103,10 +105,10 @@ void DevSession::CheckFiles() {
         forgetDecodedPicture(tree_.get(), game_->AssetManager->MustRef(n).Path);
       }
       game_->rt().draw.loaded->reload(pic->second);
-      report("reloaded " + path, false);
+      report("reloaded " + path);
     } else if (auto snd = sounds_.find(path); snd != sounds_.end()) {
       for (const std::string& n : snd->second) game_->Audio.reload(n);
-      report("reloaded " + path, false);
+      report("reloaded " + path);
     } else {
       content = true;  // read by the content as it was built: a text, a table
     }
@@ -115,9 +117,9 @@ void DevSession::CheckFiles() {
     reloadModule();
   } else if (content) {
     if (auto err = rebuild(build_)) {
-      report("reload failed: " + err->Text(), true);
+      fail("", err->Text());
     } else {
-      report("content rebuilt", false);
+      report("content rebuilt");
     }
   }
 }
@@ -133,18 +135,18 @@ void DevSession::reloadModule() {
   }
   if (!loaded) {
     tree_->SetFallback(fallback);
-    report("reload failed: " + opt_.ModulePath + ": " + loaded.error().Text(), true);
+    fail(opt_.ModulePath + ": ", loaded.error().Text());
     return;
   }
   if (auto err = rebuild(loaded->Build)) {
     tree_->SetFallback(fallback);
-    report("reload failed: " + opt_.ModulePath + ": " + err->Text(), true);
+    fail(opt_.ModulePath + ": ", err->Text());
     return;
   }
   // The old module goes after the games it built.
   build_ = std::move(loaded->Build);
   module_ = std::move(*loaded);
-  report("reloaded " + opt_.ModulePath, false);
+  report("reloaded " + opt_.ModulePath);
 }
 
 // The player's place, saved in memory as a save slot would hold it, loaded into the new content.
@@ -172,10 +174,19 @@ std::optional<Error> DevSession::rebuild(const GameBuilder& build) {
   return std::nullopt;
 }
 
-void DevSession::report(const std::string& text, bool failed) {
+void DevSession::report(const std::string& text) {
   lastMessage_ = text;
   WriteStderr(FormatLogStamp(Now()) + " dev: " + text + "\n");
-  if (failed) game_->FlashLine(plain(text));
+}
+
+// The whole of it in the log; on the status line, one line of the screen, the reason first.
+void DevSession::fail(const std::string& where, const std::string& why) {
+  report("reload failed: " + where + why);
+  std::string shown = why.rfind("tolvane: ", 0) == 0 ? why.substr(9) : why;
+  const size_t fits = static_cast<size_t>(std::max(game_->Width / GlyphW - 2, 8));
+  if (shown.size() + 15 <= fits) shown = "reload failed: " + shown;
+  if (shown.size() > fits) shown = shown.substr(0, fits - 3) + "...";
+  game_->FlashLine(plain(shown));
 }
 
 int DevCommand(const CommandArgs& a, const GameBuilder& build) {

@@ -120,7 +120,7 @@ TEST(DevModule, BadModuleLeavesTheOldOneRunningAndSaysWhy) {
     const std::string& said = t.s->LastMessage();
     EXPECT_EQ(said.rfind("reload failed: " + t.path + ": ", 0), 0u) << said;
     EXPECT_NE(said.find(c.why), std::string::npos) << said;
-    EXPECT_EQ(View(*running).Flash(), said);
+    EXPECT_NE(View(*running).Flash().find(c.why), std::string::npos) << View(*running).Flash();
     EXPECT_EQ(t.lineSaidTo("look", "crate"), "Only straw now.");
     // Mended and rebuilt, it loads.
     t.untilIdle();
