@@ -8,7 +8,6 @@
 #include "engine/app/dev.h"
 #include "engine/app/dev_host.h"
 #include "engine/asset/asset.h"
-#include "engine/asset/decode.h"
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
 #include "engine/core/world.h"
@@ -101,10 +100,7 @@ void DevSession::CheckFiles() {
     if (path == opt_.ModulePath) {
       module = true;
     } else if (auto pic = pictures_.find(path); pic != pictures_.end()) {
-      for (const std::string& n : pic->second) {
-        forgetDecodedPicture(tree_.get(), game_->AssetManager->MustRef(n).Path);
-      }
-      game_->rt().draw.loaded->reload(pic->second);
+      game_->rt().draw.loaded->reload(*game_->AssetManager, pic->second);
       report("reloaded " + path);
     } else if (auto snd = sounds_.find(path); snd != sounds_.end()) {
       for (const std::string& n : snd->second) game_->Audio.reload(n);

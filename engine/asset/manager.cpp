@@ -80,7 +80,7 @@ void loadedAssets::drop(const std::vector<std::string>& names) {
   if (any) returnFreedPictureMemory();
 }
 
-void loadedAssets::reload(const std::vector<std::string>& names) {
+void loadedAssets::reload(const Manager<Asset>& am, const std::vector<std::string>& names) {
   for (const std::string& n : names) {
     // Waited for, not left running: its result, read before the change, must not come back.
     if (auto p = pending_.find(n); p != pending_.end()) {
@@ -90,6 +90,7 @@ void loadedAssets::reload(const std::vector<std::string>& names) {
     images.erase(n);
     backgrounds.erase(n);
     placeholders.erase(n);
+    if (const Asset* a = am.Find(n)) forgetDecodedPicture(AssetFS, a->Path);
   }
   returnFreedPictureMemory();
 }

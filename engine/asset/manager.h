@@ -43,8 +43,9 @@ class loadedAssets {
   // stay known as such.
   void drop(const std::vector<std::string>& names);
   // A picture's file changed (an author at work): what was decoded of it, held or under way,
-  // is forgotten, so the next draw decodes the file as it is now. Placeholders are retried.
-  void reload(const std::vector<std::string>& names);
+  // is forgotten, here and for the process (another holder keeps the old one alive), so the next
+  // draw decodes the file as it is now. Placeholders are retried.
+  void reload(const Manager<Asset>& am, const std::vector<std::string>& names);
   // Pixel bytes of the pictures held, each storage counted once.
   size_t heldBytes() const;
 
