@@ -98,7 +98,8 @@ void DevSession::CheckFiles() {
   bool content = false, module = false;
   for (const std::string& path : watch_.Poll()) {
     if (path == opt_.ModulePath) {
-      module = true;
+      // Gone for a moment while the linker writes it anew: the new file is reported later.
+      module = StampOf(path).exists;
     } else if (auto pic = pictures_.find(path); pic != pictures_.end()) {
       game_->rt().draw.loaded->reload(*game_->AssetManager, pic->second);
       report("reloaded " + path);
@@ -159,7 +160,6 @@ std::optional<Error> DevSession::rebuild(const GameBuilder& build) {
   next->rt().stage = game_->rt().stage;
   if (auto err = applySave(*next, *doc)) return err;
   next->rt().log = game_->rt().log;
-  next->rt().script.queue.clear();
   prefetchFirstFrame(*next);
   auto nextEngine = std::make_unique<engine>(*next);
   nextEngine->drawnOnce = true;
