@@ -79,8 +79,8 @@ std::optional<Error> applySave(Game& g, const saveFile& doc);
 //
 // Variables are written by kind: integers and floats as numbers, strings, booleans, an absent
 // value as null, lists as arrays and objects as objects. A Text variable is written as the
-// object {"T": [{"Lang": ..., "Text": ...}, ...]}, keeping every translation; like every object
-// it reads back as a ValueMap.
+// object {"T": [{"Lang": ..., "Text": ...}, ...]}, keeping every translation, and reads back as
+// that Text; every other object reads back as a ValueMap.
 Result<std::string> encodeSave(const saveFile& doc);
 // Reads a document. Every malformed input (not JSON, truncated, wrong member types, nesting
 // deeper than maxSaveDepth, numbers out of range, positions beyond maxSaveCoordinate) is an

@@ -133,7 +133,24 @@ class reader {
     }
   }
 
-  // Every number as a double, arrays and objects as lists and maps.
+  // What a Text variable is written as: {"T": null or [{"Lang": s, "Text": s}, ...]}.
+  static std::optional<Text> text(const json& v) {
+    if (v.size() != 1 || !v.contains("T")) return std::nullopt;
+    const json& ts = v["T"];
+    if (!ts.is_null() && !ts.is_array()) return std::nullopt;
+    Text t;
+    if (ts.is_null()) return t;
+    for (const json& one : ts) {
+      if (!one.is_object() || one.size() != 2 || !one.contains("Lang") || !one.contains("Text"))
+        return std::nullopt;
+      const json &lang = one["Lang"], &str = one["Text"];
+      if (!lang.is_string() || !str.is_string()) return std::nullopt;
+      t.T.push_back({lang.get<std::string>(), str.get<std::string>()});
+    }
+    return t;
+  }
+
+  // Every number as a double, arrays as lists, a written Text as a Text, other objects as maps.
   Value value(const json& v, const std::string& path) {
     switch (v.type()) {
       case json::value_t::boolean:
@@ -157,6 +174,7 @@ class reader {
         return l;
       }
       case json::value_t::object: {
+        if (std::optional<Text> t = text(v)) return *std::move(t);
         ValueMap m;
         for (auto it = v.begin(); it != v.end(); ++it) m.emplace(it.key(), value(it.value(), path));
         return m;

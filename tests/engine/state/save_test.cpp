@@ -196,11 +196,37 @@ TEST(SaveEncode, RichDocumentIsExact) {
   EXPECT_EQ(std::get<double>(list[0]), 1.0);
   EXPECT_EQ(std::get<std::string>(list[1]), "a<b");
   EXPECT_TRUE(list[3].IsNil());
-  const auto& text0 = std::get<ValueMap>(back->state.vars["text"]);
-  const auto& translations = std::get<ValueList>(text0.at("T"));
-  EXPECT_EQ(std::get<std::string>(std::get<ValueMap>(translations[0]).at("Text")), "Szia");
+  // A Text comes back as the Text it was, every translation kept.
+  EXPECT_EQ(std::get<Text>(back->state.vars["text"]), (Text{{"hu", "Szia"}, {"en", "Hi"}}));
   EXPECT_EQ(std::get<std::string>(back->state.vars["odd"]),
             std::string("a\tb\x01\xEF\xBF\xBD") + "\u2028\"\\/\n");
+}
+
+TEST(SaveDecode, OnlyTheShapeOfAWrittenTextReadsBackAsText) {
+  struct Case {
+    const char* var;
+    bool text;
+  };
+  for (const Case& c : std::vector<Case>{
+           {R"({"T":null})", true},
+           {R"({"T":[{"Lang":"en","Text":"Hi"}]})", true},
+           {R"({"T":"Hi"})", false},
+           {R"({"T":[{"Lang":"en","Text":"Hi"}],"U":1})", false},
+           {R"({"T":[{"Lang":"en","Text":2}]})", false},
+           {R"({"T":[{"Lang":"en"}]})", false},
+       }) {
+    SCOPED_TRACE(c.var);
+    std::string doc = Golden("rich.json");
+    const std::string from = R"("text": )";
+    const size_t at = doc.find(from);
+    ASSERT_NE(at, std::string::npos);
+    const size_t end = doc.find(",\n      \"tiny\"", at);
+    ASSERT_NE(end, std::string::npos);
+    doc.replace(at + from.size(), end - at - from.size(), c.var);
+    auto back = decodeSave(doc);
+    ASSERT_TRUE(back.ok()) << back.error().Text();
+    EXPECT_EQ(std::holds_alternative<Text>(back->state.vars["text"]), c.text);
+  }
 }
 
 TEST_F(SaveTest, RoundTripRestoresTheStory) {
