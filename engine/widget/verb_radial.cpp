@@ -93,8 +93,14 @@ void RadialVerbs::Tick(UICtx& ctx) {
       close();
       return;
     }
-    if (!g.Input.LeftClicked()) return;
-    g.Input.ConsumeLeft();
+    stepWithKeys(g);
+    if (g.Input.Lifted()) {
+      g.Input.ConsumeLift();
+    } else if (g.Input.LeftClicked()) {
+      g.Input.ConsumeLeft();
+    } else {
+      return;
+    }
     const int idx = hitTest(g, g.Input.Point());
     if (idx >= 0) pick(g, idx);
     close();
@@ -124,6 +130,19 @@ void RadialVerbs::Tick(UICtx& ctx) {
       }
     }
   }
+}
+
+void RadialVerbs::stepWithKeys(Game& g) const {
+  const int n = g.VerbManager->Len();
+  if (n == 0) return;
+  int dir = 0;
+  if (g.Input.ClaimKey(Key::Right) || g.Input.ClaimKey(Key::Down)) dir = 1;
+  if (g.Input.ClaimKey(Key::Left) || g.Input.ClaimKey(Key::Up)) dir = -1;
+  if (dir == 0) return;
+  const int at = hitTest(g, g.Input.Point());
+  const int next = at < 0 ? (dir > 0 ? 0 : n - 1) : ((at + dir) % n + n) % n;
+  const labelSpot l = labelAt(g, next, center);
+  g.Input.PointAt(static_cast<int>(std::lround(l.hx)), static_cast<int>(std::lround(l.hy)));
 }
 
 RadialVerbs::labelSpot RadialVerbs::labelAt(const Game& g, int i, Point c) const {

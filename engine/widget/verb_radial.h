@@ -23,6 +23,9 @@ class Game;
 // backdrop and every label with its halo are on the screen; the sectors and their hit test move
 // with it, and a pick still applies to the hotspot under the press.
 //
+// Keys: while it is open the arrow keys put the pointer on the next or previous verb (so Enter,
+// a left click there, picks it); a finger held until the menu opened picks where it is lifted.
+//
 // Trigger: the button that opens the menu. With the right button, a right press on the open menu
 // cancels it and a left click picks (on the ring) or closes (off it). With the left button the
 // same left click would be both the cancel and the pick; here it picks when it lies on the ring
@@ -78,6 +81,7 @@ struct RadialVerbs {
   bool rightTrigger() const { return Trigger != MouseButtonLeft; }
   double radius() const { return Radius <= 0 ? 40 : Radius; }
   void close();
+  void stepWithKeys(Game& g) const;
   // Selects verb idx and applies it to the pending hotspot, if it is still there and active.
   void pick(Game& g, int idx);
 };
