@@ -7,9 +7,41 @@
 #include "engine/core/view.h"
 #include "engine/core/world.h"
 #include "engine/dialog/runtime.h"
+#include "engine/widget/charpanel.h"
+#include "engine/widget/dialog_box.h"
 #include "engine/widget/verb_radial.h"
 
 namespace tolvane {
+
+namespace {
+
+bool ringOpen(const Game& g) {
+  for (const auto& [name, w] : g.WidgetManager->items) {
+    if (const auto* r = dynamic_cast<const RadialVerbs*>(w.get()); r && r->visible)
+      return !r->AlwaysVisible;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ClickBlockedAt(Game& g, Point p, const std::string& except) {
+  Ctx actx = makeCtx(g);
+  for (const std::string& name : g.WidgetManager->order) {
+    if (name == except) continue;
+    const WidgetPtr& w = g.WidgetManager->MustRef(name);
+    if (!WidgetVisible(actx, *w)) continue;
+    // These two cover their area even while they draw nothing.
+    if (dynamic_cast<const DialogBox*>(w.get()) && !dialogActive(g)) continue;
+    if (const auto* panel = dynamic_cast<const CharacterPanel*>(w.get());
+        panel && (panel->Character.empty() || !g.CharacterInScene(panel->Character))) {
+      continue;
+    }
+    const auto* blocker = w->asClickBlocker();
+    if (blocker && blocker->BlocksClickAt(p)) return true;
+  }
+  return false;
+}
 
 std::optional<Point> PointOnHotspot(Game& g, const Hotspot& h) {
   if (!h.Area) return std::nullopt;
@@ -18,13 +50,6 @@ std::optional<Point> PointOnHotspot(Game& g, const Hotspot& h) {
   const int y0 = std::max(0, static_cast<int>(std::floor(b.Y)));
   const int x1 = std::min(g.Width, static_cast<int>(std::ceil(b.X + b.W)));
   const int y1 = std::min(g.Height, static_cast<int>(std::ceil(b.Y + b.H)));
-  std::vector<const clickBlocker*> blockers;
-  Ctx vctx = makeCtx(g);
-  for (const WidgetPtr& w : orderedWidgets(*g.WidgetManager)) {
-    if (auto* cb = w->asClickBlocker(); cb && WidgetVisible(vctx, *w)) {
-      blockers.push_back(cb);
-    }
-  }
   const double cx = b.X + b.W / 2, cy = b.Y + b.H / 2;
   std::optional<Point> best;
   double bestD = 0;
@@ -35,9 +60,7 @@ std::optional<Point> PointOnHotspot(Game& g, const Hotspot& h) {
       if (best && d >= bestD) continue;
       const Hotspot* at = g.HotspotAt(p);
       if (!at || at->Name != h.Name) continue;
-      bool blocked = false;
-      for (const clickBlocker* cb : blockers) blocked = blocked || cb->BlocksClickAt(p);
-      if (blocked) continue;
+      if (ClickBlockedAt(g, p, "")) continue;
       best = p;
       bestD = d;
     }
@@ -57,18 +80,6 @@ std::vector<PointedHotspot> HotspotsInReadingOrder(Game& g) {
   });
   return out;
 }
-
-namespace {
-
-bool ringOpen(const Game& g) {
-  for (const auto& [name, w] : g.WidgetManager->items) {
-    if (const auto* r = dynamic_cast<const RadialVerbs*>(w.get()); r && r->visible)
-      return !r->AlwaysVisible;
-  }
-  return false;
-}
-
-}  // namespace
 
 void KeyPointer::cycle(Game& g, int dir) {
   const std::vector<PointedHotspot> list = HotspotsInReadingOrder(g);
@@ -100,7 +111,8 @@ void KeyPointer::stick(Game& g) {
   }
   if (!stickMoved) return;
   stickMoved = false;
-  if (!g.OnWorldStage()) return;
+  // On an open ring the stick points at a verb, not a hotspot.
+  if (!g.OnWorldStage() || ringOpen(g)) return;
   const Point p = in.Point();
   const PointedHotspot* best = nullptr;
   double bestD = SnapReach;

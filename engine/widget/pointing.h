@@ -16,6 +16,10 @@ namespace tolvane {
 class Game;
 struct Hotspot;
 
+// Whether a widget other than the one named except takes a click at p (a dialog box without a
+// dialog and a character's panel without its character in the scene take none).
+bool ClickBlockedAt(Game& g, Point p, const std::string& except);
+
 // A whole-pixel point that a click on h reaches: inside h on the screen, not taken by a hotspot
 // earlier in hit order nor by a widget that blocks clicks there; the one nearest the middle of
 // h's bounds. Empty when there is none.
