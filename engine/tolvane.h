@@ -22,6 +22,7 @@
 #include "engine/widget/hotspot_debug.h"
 #include "engine/widget/inventory_bar.h"
 #include "engine/widget/key_binding.h"
+#include "engine/widget/pointing.h"
 #include "engine/widget/speech_bubble.h"
 #include "engine/widget/status_line.h"
 #include "engine/widget/topbar.h"

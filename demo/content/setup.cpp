@@ -10,6 +10,7 @@
 #include "engine/widget/hotspot_debug.h"
 #include "engine/widget/inventory_bar.h"
 #include "engine/widget/key_binding.h"
+#include "engine/widget/pointing.h"
 #include "engine/widget/speech_bubble.h"
 #include "engine/widget/status_line.h"
 #include "engine/widget/topbar.h"
@@ -175,6 +176,7 @@ void registerUI(Game& g) {
       .Name = "dialog", .Bounds = {0, 90, double(g.Width), 56}, .LineHeight = 12, .Padding = 6}));
   w.Register(MakeWidget(EndCard{.Name = "endcard"}));
   w.Register(MakeWidget(Cursor{.Name = "cursor"}));
+  w.Register(MakeWidget(KeyPointer{.Name = "pointing"}));
   w.Register(std::make_shared<GameChat>(Chat()));
   w.Register(MakeWidget(KeyBinding{.Name = "save_key",
                                    .Key = tolvane::Key::F5,

@@ -122,6 +122,8 @@ void GameChat::Tick(UICtx& ctx) {
       focused = false;
     }
   }
+  // While it has the keys, Enter and Space are typing, not clicks.
+  in.textFocus = focused;
   if (!focused) return;
   // The keys are read without claiming them, so other widgets still see them.
   scratch.assign(in.Typed().begin(), in.Typed().end());
@@ -132,7 +134,7 @@ void GameChat::Tick(UICtx& ctx) {
     return false;
   };
   if (pressed(Key::Backspace) && !buffer.empty()) buffer.pop_back();
-  if (pressed(Key::Escape)) focused = false;
+  if (pressed(Key::Escape)) focused = in.textFocus = false;
   if (pressed(Key::Enter) || pressed(Key::KPEnter)) {
     std::string line = trimmed(buffer);
     buffer.clear();

@@ -16,6 +16,7 @@
 #include "engine/play/use.h"
 #include "engine/run/loop.h"
 #include "engine/util/format.h"
+#include "engine/widget/pointing.h"
 #include "platform/gfx/picture.h"
 #include "platform/sys/files.h"
 #include "platform/sys/process.h"
@@ -159,6 +160,8 @@ class player {
   bool quit_ = false;
   bool untilHit_ = false;  // an idle reached --until before the game was idle
   int carryX_ = 0, carryY_ = 0;
+  PadInput pad_;           // the controller as the script left it (no button pressed)
+  long long lineEnd_ = 0;  // > 0: the line just played took updates up to this one
 
   // Input gathered for update stagedTick_.
   bool haveStaged_ = false;
@@ -222,6 +225,7 @@ class player {
     } else {
       in.MouseX = carryX_;
       in.MouseY = carryY_;
+      in.Pad = pad_;
     }
     carryX_ = in.MouseX;
     carryY_ = in.MouseY;
@@ -302,8 +306,9 @@ class player {
         stop(l, t, "the game quit at tick " + std::to_string(played_));
         break;
       }
+      lineEnd_ = 0;
       playLine(l, t);
-      at_ = l.kind == LineKind::Idle ? played_ : t;
+      at_ = lineEnd_ > 0 ? lineEnd_ : l.kind == LineKind::Idle ? played_ : t;
       if (untilHit_) {
         noteUntil(l.line);
         return;
@@ -333,7 +338,13 @@ class player {
       case LineKind::Key:
         stageFor(t);
         staged_.Keys.push_back(l.key);
+        staged_.Shift = staged_.Shift || l.shift;
         return;
+      case LineKind::Tap:
+      case LineKind::Hold:
+        return touch(l, t);
+      case LineKind::Pad:
+        return padLine(l, t);
       case LineKind::Type:
         stageFor(t);
         staged_.Typed.insert(staged_.Typed.end(), l.typed.begin(), l.typed.end());
@@ -356,6 +367,7 @@ class player {
     staged_ = FrameInput{};
     staged_.MouseX = carryX_;
     staged_.MouseY = carryY_;
+    staged_.Pad = pad_;
     clickLine_ = leftLine_ = rightLine_ = 0;
   }
 
@@ -384,6 +396,57 @@ class player {
     by = l.line;
     clickLine_ = l.line;
     (l.right ? staged_.RightPressed : staged_.LeftPressed) = true;
+  }
+
+  // A finger: down and up in one update, or down, held still until its hold is a right click,
+  // moved and lifted in the two updates after that.
+  void touch(const PlayLine& l, long long t) {
+    int x = l.x, y = l.y;
+    if (!l.name.empty()) {
+      const Hotspot* h = FindPointableHotspot(*g_, l.name);
+      if (!h) {
+        return stop(l, t, "no hotspot " + Quote(l.name) + " in scene " + Quote(g_->CurrentScene()));
+      }
+      auto p = PointOnHotspot(*g_, *h);
+      if (!p) return stop(l, t, "no point of hotspot " + Quote(l.name) + " takes a touch");
+      x = static_cast<int>(p->X);
+      y = static_cast<int>(p->Y);
+    }
+    stageFor(t);
+    if (!staged_.Touches.empty()) {
+      return stop(l, t, "another touch is in this update; give this line a later tick (+1)");
+    }
+    staged_.Touches.push_back({TouchPhase::Down, x, y});
+    if (l.kind == LineKind::Tap) {
+      staged_.Touches.push_back({TouchPhase::Up, x, y});
+      return;
+    }
+    advanceTo(t + kHoldUpdates);
+    if (stopped_ || quit_) return;
+    stageFor(t + kHoldUpdates + 1);
+    staged_.Touches.push_back({TouchPhase::Move, x + l.dx, y + l.dy});
+    advanceTo(t + kHoldUpdates + 1);
+    if (stopped_ || quit_) return;
+    stageFor(t + kHoldUpdates + 2);
+    staged_.Touches.push_back({TouchPhase::Up, x + l.dx, y + l.dy});
+    advanceTo(t + kHoldUpdates + 2);
+    lineEnd_ = played_;
+  }
+
+  void padLine(const PlayLine& l, long long t) {
+    if (l.pad == PadLine::Connect || l.pad == PadLine::Disconnect) {
+      pad_ = PadInput{.Connected = l.pad == PadLine::Connect};
+    } else if (!pad_.Connected) {
+      return stop(l, t, "no controller is plugged in (pad connect first)");
+    } else if (l.pad == PadLine::Stick) {
+      pad_.StickX = l.stickX;
+      pad_.StickY = l.stickY;
+    }
+    stageFor(t);
+    const std::vector<PadButton> pressed = std::move(staged_.Pad.Pressed);
+    staged_.Pad = pad_;
+    staged_.Pad.Pressed = pressed;
+    if (l.pad == PadLine::Button) staged_.Pad.Pressed.push_back(l.button);
   }
 
   void use(const PlayLine& l, long long t) {

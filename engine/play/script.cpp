@@ -1,6 +1,7 @@
 #include "engine/play/script.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/sys/text.h"
@@ -144,9 +145,69 @@ void parseEvent(LineParser& p, const std::vector<Token>& tok, PlayLine& l) {
   } else if (ev == "key") {
     l.kind = LineKind::Key;
     const std::string* n = arg(1);
-    l.key = n ? KeyFromName(n->c_str()) : Key::Unknown;
-    if (!n || l.key == Key::Unknown) return p.fail("unknown key " + quoted(n ? *n : ""));
+    std::string name = n ? *n : "";
+    if (name.rfind("Shift+", 0) == 0) {
+      l.shift = true;
+      name = name.substr(6);
+    }
+    l.key = KeyFromName(name.c_str());
+    if (l.key == Key::Unknown) return p.fail("unknown key " + quoted(n ? *n : ""));
     used = 2;
+  } else if (ev == "tap" || ev == "hold") {
+    l.kind = ev == "tap" ? LineKind::Tap : LineKind::Hold;
+    const std::string* a = arg(1);
+    size_t next = 3;
+    if (a && !a->empty() && (*a)[0] == '@' && !tok[1].quoted) {
+      if (a->size() == 1) return p.fail(ev + ": expected a hotspot name after @");
+      l.name = a->substr(1);
+      used = next = 2;
+    } else {
+      readXY(1, l.x, l.y, ev);
+    }
+    if (!p.error && l.kind == LineKind::Hold)
+      readXY(next, l.dx, l.dy, "hold: where it is lifted, DX DY");
+  } else if (ev == "pad") {
+    l.kind = LineKind::Pad;
+    static const struct {
+      const char* name;
+      PadButton b;
+    } buttons[] = {{"a", PadButton::A},
+                   {"b", PadButton::B},
+                   {"x", PadButton::X},
+                   {"y", PadButton::Y},
+                   {"back", PadButton::Back},
+                   {"start", PadButton::Start},
+                   {"lb", PadButton::LeftShoulder},
+                   {"rb", PadButton::RightShoulder}};
+    const std::string what = arg(1) ? *arg(1) : "";
+    used = 2;
+    if (what == "connect") {
+      l.pad = PadLine::Connect;
+    } else if (what == "disconnect") {
+      l.pad = PadLine::Disconnect;
+    } else if (what == "stick") {
+      l.pad = PadLine::Stick;
+      const std::string *xs = arg(2), *ys = arg(3);
+      if (!xs || !ys || !parseNumber(*xs, l.stickX) || !parseNumber(*ys, l.stickY) ||
+          !(std::abs(l.stickX) <= 1) || !(std::abs(l.stickY) <= 1)) {
+        return p.fail("pad stick: expected SX SY from -1 to 1");
+      }
+      used = 4;
+    } else {
+      bool found = false;
+      for (const auto& b : buttons) {
+        if (what == b.name) {
+          l.button = b.b;
+          found = true;
+        }
+      }
+      if (!found) {
+        return p.fail(
+            "pad: expected a, b, x, y, back, start, lb, rb, stick, connect or "
+            "disconnect, got " +
+            quoted(what));
+      }
+    }
   } else if (ev == "use") {
     l.kind = LineKind::Use;
     readName(1, l.what, "use: expected VERB HOTSPOT or ITEM HOTSPOT");

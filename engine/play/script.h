@@ -2,7 +2,13 @@
 //
 //   [TICK] EVENT ARGS...    TICK: 120 (absolute update number, from 1), +30 (after the
 //                           previous line), or nothing (where the previous line left off)
-//   move X Y | click left|right X Y | click left|right @HOTSPOT | key NAME | type TEXT
+//   move X Y | click left|right X Y | click left|right @HOTSPOT | key [Shift+]NAME | type TEXT
+//   tap X Y | tap @HOTSPOT          a finger down and up in one update
+//   hold X Y DX DY | hold @HOTSPOT DX DY   a finger held still until it is a right click, then
+//                                   moved by DX DY and lifted (the line takes kHoldUpdates + 2)
+//   pad a|b|x|y|back|start|lb|rb | pad stick SX SY | pad connect | pad disconnect
+//                                   a controller: a button pressed, the left stick held at
+//                                   SX SY (-1 to 1) from then on, plugged in or pulled out
 //   use VERB|ITEM HOTSPOT | choose N | idle [LIMIT]
 //   expect scene|flag|no-flag|item|no-item NAME | expect var NAME VALUE | expect said "TEXT"
 //   expect ended | expect pixel X Y RRGGBB[AA] | expect frame FILE.png
@@ -18,13 +24,29 @@
 #include <vector>
 
 #include "platform/gfx/color.h"
+#include "platform/window/backend.h"
 #include "platform/window/key.h"
 
 namespace tolvane {
 
 enum class TickForm { Same, Absolute, Relative };
 
-enum class LineKind { Move, Click, ClickHotspot, Key, Type, Use, Choose, Idle, Expect };
+enum class LineKind {
+  Move,
+  Click,
+  ClickHotspot,
+  Key,
+  Type,
+  Use,
+  Choose,
+  Idle,
+  Expect,
+  Tap,
+  Hold,
+  Pad
+};
+
+enum class PadLine { Button, Stick, Connect, Disconnect };
 
 enum class ExpectKind { Scene, Flag, NoFlag, Item, NoItem, Var, Said, Ended, Pixel, Frame, At };
 
@@ -55,6 +77,11 @@ struct PlayLine {
   Color color;             // Expect Pixel
   bool withAlpha = false;  // Expect Pixel: the alpha channel was given and is compared too
   double tolerance = 0.5;  // Expect At: how far off each coordinate may be
+  bool shift = false;      // Key: with Shift held
+  int dx = 0, dy = 0;      // Hold: where the finger is lifted, from where it was pressed
+  PadLine pad = PadLine::Button;
+  PadButton button = PadButton::A;
+  double stickX = 0, stickY = 0;  // Pad Stick
 };
 
 struct PlayScript {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/util/geometry.h"
+#include "engine/widget/pointing.h"
 #include "platform/sys/error.h"
 
 namespace tolvane {
@@ -17,11 +18,6 @@ struct Hotspot;
 // The hotspots of the current scene a player can point at (exits and those characters carry
 // included), in hit order.
 std::vector<const Hotspot*> PointableHotspots(Game& g);
-
-// A whole-pixel point that a click on h reaches: inside h on the screen, not taken by a hotspot
-// earlier in hit order nor by a widget that blocks clicks there; the one nearest the middle of
-// h's bounds. Empty when there is none.
-std::optional<Point> PointOnHotspot(Game& g, const Hotspot& h);
 
 // The pointable hotspot of the current scene with this name, else null.
 const Hotspot* FindPointableHotspot(Game& g, const std::string& name);

@@ -6,6 +6,7 @@
 #include "engine/widget/end_card.h"
 #include "engine/widget/hotspot_debug.h"
 #include "engine/widget/inventory_bar.h"
+#include "engine/widget/pointing.h"
 #include "engine/widget/speech_bubble.h"
 #include "engine/widget/status_line.h"
 #include "engine/widget/verb_bar.h"
@@ -37,6 +38,7 @@ void RegisterDefaultUI(Game& g) {
       .Name = "dialog", .Bounds = {0, 140, double(g.Width), 60}, .LineHeight = 14, .Padding = 6}));
   m.Register(MakeWidget(EndCard{.Name = "endcard", .Offer = EndCardOffersQuit}));
   m.Register(MakeWidget(Cursor{.Name = "cursor"}));
+  m.Register(MakeWidget(KeyPointer{.Name = "pointing"}));
 }
 
 }  // namespace tolvane

@@ -11,6 +11,9 @@
 //               speech bubble: above the speaker's head, at most 200 wide
 //               end card over the whole screen (Escape or a click on it quits, as its last line
 //               says); the pointer on top of everything
+//   keys        Tab / Shift+Tab to the next / previous hotspot, Enter a left click, Space a right
+//               click, arrows move the pointer, I to the next item, 1-9 a dialog's choice; a
+//               controller and a touch screen point and click as well (pointing.h, input.h)
 //   F1          toggles outlines of the scene's hotspots (a developer's aid)
 //
 // docs/default_ui.png is a labelled frame of it.

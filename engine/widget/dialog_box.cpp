@@ -1,5 +1,7 @@
 #include "engine/widget/dialog_box.h"
 
+#include <algorithm>
+
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
 #include "engine/core/world.h"
@@ -18,11 +20,37 @@ Rectangle DialogBox::box(const Game& g) const {
   return Bounds.W == 0 ? Rectangle{0, 140, double(g.Width), 60} : Bounds;
 }
 
+bool DialogBox::chooseWithKeys(const UICtx& ctx, runtimeDialog& d) const {
+  Game& g = *ctx.Game;
+  if (d.LineIdx >= 0 && d.LineIdx < static_cast<int>(d.Node.Lines.size())) return false;
+  const std::vector<int> offered = resolveChoices(ctx);
+  for (int k = 0; k < 9 && k < static_cast<int>(offered.size()); ++k) {
+    if (!g.Input.ClaimKey(static_cast<Key>(static_cast<int>(Key::Digit1) + k))) continue;
+    pickChoice(g, offered[k]);
+    return true;
+  }
+  // The arrows put the pointer on a row, so the row shows it and Enter (a click there) picks it.
+  const int rows = static_cast<int>(std::min(d.ChoiceHits.size(), offered.size()));
+  int dir = 0;
+  if (g.Input.ClaimKey(Key::Down)) dir = 1;
+  if (g.Input.ClaimKey(Key::Up)) dir = -1;
+  if (dir == 0 || rows == 0) return false;
+  int at = -1;
+  for (int j = 0; j < rows; ++j) {
+    if (d.ChoiceHits[j].Contains(g.Input.Point())) at = j;
+  }
+  const int next = at < 0 ? (dir > 0 ? 0 : rows - 1) : ((at + dir) % rows + rows) % rows;
+  const Rectangle& r = d.ChoiceHits[next];
+  g.Input.PointAt(static_cast<int>(r.X + r.W / 2), static_cast<int>(r.Y + r.H / 2));
+  return false;
+}
+
 void DialogBox::Tick(UICtx& ctx) {
   Game& g = *ctx.Game;
   if (!dialogActive(g)) return;
   runtimeDialog& d = *g.rt().dialogs.open;
   g.Input.ConsumeRight();
+  if (chooseWithKeys(ctx, d)) return;
   if (!g.Input.LeftClicked()) return;
   g.Input.ConsumeLeft();
 

@@ -1,4 +1,5 @@
-// The open dialog's lines one click at a time, then its choices to pick from.
+// The open dialog's lines one click at a time, then its choices to pick from: by a click on
+// one, by its number key (1 to 9), or the arrow keys to point at one and Enter.
 #pragma once
 
 #include <string>
@@ -12,6 +13,7 @@
 namespace tolvane {
 
 class Game;
+struct runtimeDialog;
 
 struct DialogBox {
   std::string Name;
@@ -35,6 +37,8 @@ struct DialogBox {
   Rectangle box(const Game& g) const;
   int lineHeight() const { return LineHeight <= 0 ? 14 : LineHeight; }
   int padding() const { return Padding <= 0 ? 6 : Padding; }
+  // A number key picks its choice (true); the arrows move the pointer over the rows.
+  bool chooseWithKeys(const UICtx& ctx, runtimeDialog& d) const;
 };
 
 }  // namespace tolvane

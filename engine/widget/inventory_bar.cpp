@@ -30,7 +30,13 @@ void InventoryBar::Tick(UICtx& ctx) {
   const Point p = g.Input.Point();
   const std::vector<std::string>& items = g.Inventory.items;
   const int n = std::min(static_cast<int>(items.size()), Slots);
-  const int hit = slotAt(p, n);
+  if (n > 0 && !g.Input.textFocus && g.Input.ClaimKey(Key::I)) {
+    // The next item after the one pointed at, round to the first.
+    const int next = (slotAt(p, n) + 1) % n;
+    const Rectangle r = slotRect(next);
+    g.Input.PointAt(static_cast<int>(r.X + r.W / 2), static_cast<int>(r.Y + r.H / 2));
+  }
+  const int hit = slotAt(g.Input.Point(), n);
   if (hit >= 0) g.SetHoverItem(items[hit]);
   if (!g.Input.LeftClicked() || hit < 0) return;
 

@@ -1,4 +1,5 @@
-// The carried items as a grid of slots: hover names an item, a click selects, deselects or looks.
+// The carried items as a grid of slots: hover names an item, a click selects, deselects or looks;
+// the I key puts the pointer on the next item.
 #pragma once
 
 #include <string>

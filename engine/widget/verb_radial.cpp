@@ -8,8 +8,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/world.h"
 #include "engine/i18n/font.h"
-#include "engine/widget/charpanel.h"
-#include "engine/widget/dialog_box.h"
+#include "engine/widget/pointing.h"
 
 namespace tolvane {
 
@@ -41,6 +40,7 @@ void RadialVerbs::consumeTrigger(Game& g) const {
 
 void RadialVerbs::close() {
   visible = false;
+  keyed = -1;
   pendingScene.clear();
   pendingIndex = -1;
   pendingCarrier.clear();
@@ -93,8 +93,14 @@ void RadialVerbs::Tick(UICtx& ctx) {
       close();
       return;
     }
-    if (!g.Input.LeftClicked()) return;
-    g.Input.ConsumeLeft();
+    stepWithKeys(g);
+    if (g.Input.Lifted()) {
+      g.Input.ConsumeLift();
+    } else if (g.Input.LeftClicked()) {
+      g.Input.ConsumeLeft();
+    } else {
+      return;
+    }
     const int idx = hitTest(g, g.Input.Point());
     if (idx >= 0) pick(g, idx);
     close();
@@ -124,6 +130,21 @@ void RadialVerbs::Tick(UICtx& ctx) {
       }
     }
   }
+}
+
+void RadialVerbs::stepWithKeys(Game& g) {
+  const int n = g.VerbManager->Len();
+  if (n == 0) return;
+  int dir = 0;
+  if (g.Input.ClaimKey(Key::Right) || g.Input.ClaimKey(Key::Down)) dir = 1;
+  if (g.Input.ClaimKey(Key::Left) || g.Input.ClaimKey(Key::Up)) dir = -1;
+  if (dir == 0) return;
+  // From the verb the keys picked last, not the one under the pointer: where the ring opened
+  // may lie on any of them.
+  const int next = keyed < 0 ? (dir > 0 ? 0 : n - 1) : ((keyed + dir) % n + n) % n;
+  keyed = next;
+  const labelSpot l = labelAt(g, next, center);
+  g.Input.PointAt(static_cast<int>(std::lround(l.hx)), static_cast<int>(std::lround(l.hy)));
 }
 
 RadialVerbs::labelSpot RadialVerbs::labelAt(const Game& g, int i, Point c) const {
@@ -182,22 +203,7 @@ int RadialVerbs::hitTest(const Game& g, Point p) const {
 }
 
 bool RadialVerbs::blockedAt(UICtx& ctx, Point p) const {
-  Game& g = *ctx.Game;
-  for (const std::string& name : g.WidgetManager->order) {
-    if (name == Name) continue;
-    const WidgetPtr& w = g.WidgetManager->MustRef(name);
-    Ctx actx = makeCtx(g);
-    if (!WidgetVisible(actx, *w)) continue;
-    // These two cover their area even while they draw nothing.
-    if (dynamic_cast<const DialogBox*>(w.get()) && !dialogActive(g)) continue;
-    if (const auto* panel = dynamic_cast<const CharacterPanel*>(w.get());
-        panel && (panel->Character.empty() || !g.CharacterInScene(panel->Character))) {
-      continue;
-    }
-    const auto* blocker = w->asClickBlocker();
-    if (blocker && blocker->BlocksClickAt(p)) return true;
-  }
-  return false;
+  return ClickBlockedAt(*ctx.Game, p, Name);
 }
 
 std::string RadialVerbs::labelFor(const Game& g, const std::string& verbName) const {

@@ -23,6 +23,10 @@ class Game;
 // backdrop and every label with its halo are on the screen; the sectors and their hit test move
 // with it, and a pick still applies to the hotspot under the press.
 //
+// Keys: while it is open the arrow keys put the pointer on a verb, Right and Down the next one
+// clockwise and Left and Up the previous (the first press starts from sector 0); Enter, a left
+// click there, picks it. A finger held until the menu opened picks where it is lifted.
+//
 // Trigger: the button that opens the menu. With the right button, a right press on the open menu
 // cancels it and a left click picks (on the ring) or closes (off it). With the left button the
 // same left click would be both the cancel and the pick; here it picks when it lies on the ring
@@ -47,6 +51,7 @@ struct RadialVerbs {
   int pendingIndex = -1;  // -1: none
   std::string pendingName;
   std::string pendingCarrier;
+  int keyed = -1;  // the verb the arrow keys last pointed at while open, or -1
   // The hotspot the menu opened over, if it is still in the scene shown and active.
   const Hotspot* pendingHotspot(Game& g) const;
 
@@ -78,6 +83,7 @@ struct RadialVerbs {
   bool rightTrigger() const { return Trigger != MouseButtonLeft; }
   double radius() const { return Radius <= 0 ? 40 : Radius; }
   void close();
+  void stepWithKeys(Game& g);
   // Selects verb idx and applies it to the pending hotspot, if it is still there and active.
   void pick(Game& g, int idx);
 };

@@ -13,14 +13,33 @@
 
 namespace tolvane {
 
+// A finger on a touch screen, in logical pixels.
+enum class TouchPhase : int { Down, Move, Up };
+struct TouchEvent {
+  TouchPhase Phase = TouchPhase::Down;
+  int X = 0, Y = 0;
+};
+
+enum class PadButton : int { A, B, X, Y, Back, Start, LeftShoulder, RightShoulder };
+
+// The first game controller plugged in.
+struct PadInput {
+  bool Connected = false;
+  double StickX = 0, StickY = 0;   // the left stick, -1 to 1 (down and right positive)
+  std::vector<PadButton> Pressed;  // newly pressed, in order
+};
+
 // What happened between two updates.
 struct FrameInput {
   int MouseX = 0, MouseY = 0;  // logical pixels
   bool LeftPressed = false;    // newly pressed since the previous update
   bool RightPressed = false;
   double WheelX = 0, WheelY = 0;
-  std::vector<Key> Keys;        // newly pressed, in order
-  std::vector<char32_t> Typed;  // typed characters, in order
+  std::vector<Key> Keys;            // newly pressed, in order
+  std::vector<char32_t> Typed;      // typed characters, in order
+  bool Shift = false;               // a shift key is held
+  std::vector<TouchEvent> Touches;  // in order; only the first finger is followed
+  PadInput Pad;
 };
 
 // Returned by Update to end the loop normally.

@@ -175,8 +175,8 @@ TEST_F(SetupTest, WidgetsInRegistrationOrder) {
   auto g = Build();
   EXPECT_EQ(g->WidgetManager->Names(),
             (std::vector<std::string>{"topbar", "hotspot_debug", "panel_cat", "inventory", "verbs",
-                                      "speech", "dialog", "endcard", "cursor", "chat", "save_key",
-                                      "load_key", "status", "endmenu"}));
+                                      "speech", "dialog", "endcard", "cursor", "pointing", "chat",
+                                      "save_key", "load_key", "status", "endmenu"}));
 }
 
 TEST_F(SetupTest, WidgetSettings) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/sys/sdl_calls.h"  // last: it renames the calls
@@ -140,6 +141,82 @@ bool softwareGL(SDL_Renderer* r) {
   }
   return false;
 }
+
+// The first game controller plugged in is the game's; another takes over when it is pulled out.
+// Without the controller subsystem (no joystick support on the machine) there is none.
+class Controllers {
+ public:
+  Controllers() { ok_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0; }
+  ~Controllers() {
+    if (pad_) SDL_GameControllerClose(pad_);
+    if (ok_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  }
+  Controllers(const Controllers&) = delete;
+  Controllers& operator=(const Controllers&) = delete;
+
+  void Event(const SDL_Event& e, PadInput& in) {
+    if (!ok_) return;
+    switch (e.type) {
+      case SDL_CONTROLLERDEVICEADDED:
+        if (!pad_) open(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        if (pad_ && e.cdevice.which == id_) {
+          SDL_GameControllerClose(pad_);
+          pad_ = nullptr;
+          for (int i = 0; i < SDL_NumJoysticks() && !pad_; i++) {
+            if (SDL_IsGameController(i)) open(i);
+          }
+        }
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+        if (pad_ && e.cbutton.which == id_) {
+          if (auto b = button(e.cbutton.button)) in.Pressed.push_back(*b);
+        }
+        break;
+      default:
+        break;
+    }
+    in.Connected = pad_ != nullptr;
+    in.StickX = pad_ ? axis(SDL_CONTROLLER_AXIS_LEFTX) : 0;
+    in.StickY = pad_ ? axis(SDL_CONTROLLER_AXIS_LEFTY) : 0;
+  }
+
+ private:
+  void open(int index) {
+    pad_ = SDL_GameControllerOpen(index);
+    if (pad_) id_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_));
+  }
+  double axis(SDL_GameControllerAxis a) const {
+    return std::clamp(SDL_GameControllerGetAxis(pad_, a) / 32767.0, -1.0, 1.0);
+  }
+  static std::optional<PadButton> button(Uint8 b) {
+    switch (b) {
+      case SDL_CONTROLLER_BUTTON_A:
+        return PadButton::A;
+      case SDL_CONTROLLER_BUTTON_B:
+        return PadButton::B;
+      case SDL_CONTROLLER_BUTTON_X:
+        return PadButton::X;
+      case SDL_CONTROLLER_BUTTON_Y:
+        return PadButton::Y;
+      case SDL_CONTROLLER_BUTTON_BACK:
+        return PadButton::Back;
+      case SDL_CONTROLLER_BUTTON_START:
+        return PadButton::Start;
+      case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        return PadButton::LeftShoulder;
+      case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        return PadButton::RightShoulder;
+      default:
+        return std::nullopt;
+    }
+  }
+
+  bool ok_ = false;
+  SDL_GameController* pad_ = nullptr;
+  SDL_JoystickID id_ = -1;
+};
 
 class SdlBackend : public Backend {
  public:
@@ -363,6 +440,9 @@ std::optional<Error> SdlBackend::Run(LoopHandler& h, const WindowConfig& cfg) {
   relayout();
 
   SDL_StartTextInput();
+  // A finger is the game's own input (input.h), not a mouse SDL makes up from it.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  Controllers pads;
   FrameInput pending;
   auto setMouse = [&](int x, int y) {
     auto [lx, ly] = out.ToLogical(x, y, logicalW, logicalH);
@@ -375,6 +455,8 @@ std::optional<Error> SdlBackend::Run(LoopHandler& h, const WindowConfig& cfg) {
     SDL_GetMouseState(&mx, &my);
     setMouse(mx, my);
   }
+  bool fingerDown = false;
+  SDL_FingerID finger = 0;
   auto toggleFullscreen = [&] {
     const bool full = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(s.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -405,9 +487,11 @@ std::optional<Error> SdlBackend::Run(LoopHandler& h, const WindowConfig& cfg) {
           }
           break;
         case SDL_MOUSEMOTION:
+          if (e.motion.which == SDL_TOUCH_MOUSEID) break;
           setMouse(e.motion.x, e.motion.y);
           break;
         case SDL_MOUSEBUTTONDOWN:
+          if (e.button.which == SDL_TOUCH_MOUSEID) break;
           setMouse(e.button.x, e.button.y);
           if (e.button.button == SDL_BUTTON_LEFT) pending.LeftPressed = true;
           if (e.button.button == SDL_BUTTON_RIGHT) pending.RightPressed = true;
@@ -427,8 +511,35 @@ std::optional<Error> SdlBackend::Run(LoopHandler& h, const WindowConfig& cfg) {
             break;
           }
           if (e.key.repeat == 0) pending.Keys.push_back(keyFromScancode(sc));
+          if ((e.key.keysym.mod & KMOD_SHIFT) != 0) pending.Shift = true;
           break;
         }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+          // One finger at a time: the first down until it lifts.
+          if (e.type == SDL_FINGERDOWN && !fingerDown) {
+            fingerDown = true;
+            finger = e.tfinger.fingerId;
+          }
+          if (!fingerDown || finger != e.tfinger.fingerId) break;
+          int ww = 0, wh = 0;
+          SDL_GetWindowSize(s.window, &ww, &wh);
+          auto [lx, ly] = out.ToLogical(static_cast<int>(e.tfinger.x * ww),
+                                        static_cast<int>(e.tfinger.y * wh), logicalW, logicalH);
+          const TouchPhase ph = e.type == SDL_FINGERDOWN ? TouchPhase::Down
+                                : e.type == SDL_FINGERUP ? TouchPhase::Up
+                                                         : TouchPhase::Move;
+          pending.Touches.push_back({ph, lx, ly});
+          if (e.type == SDL_FINGERUP) fingerDown = false;
+          break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERAXISMOTION:
+          pads.Event(e, pending.Pad);
+          break;
         case SDL_TEXTINPUT:
           for (char32_t c : DecodeUtf8(e.text.text)) pending.Typed.push_back(c);
           break;
@@ -448,6 +559,8 @@ std::optional<Error> SdlBackend::Run(LoopHandler& h, const WindowConfig& cfg) {
       FrameInput next;
       next.MouseX = pending.MouseX;
       next.MouseY = pending.MouseY;
+      next.Pad = pending.Pad;
+      next.Pad.Pressed.clear();
       pending = std::move(next);
     }
 

@@ -154,12 +154,44 @@ TEST(PlayScriptParse, ErrorsNameTheLineAndWhatWasExpected) {
            {"expect pixel 1 2 zzzzzz\n", "line 1: expect pixel: bad colour \"zzzzzz\""},
            {"expect ended now\n", "line 1: unexpected \"now\""},
            {"expect frame\n", "line 1: expect frame: expected a picture file (.png)"},
+           {"key Shift+\n", "line 1: unknown key \"Shift+\""},
+           {"tap 3\n", "line 1: tap: expected X Y"},
+           {"tap @\n", "line 1: tap: expected a hotspot name after @"},
+           {"hold @bed 3\n", "line 1: hold: where it is lifted, DX DY: expected X Y"},
+           {"hold 1 2 3 4 5\n", "line 1: unexpected \"5\""},
+           {"pad jump\n",
+            "line 1: pad: expected a, b, x, y, back, start, lb, rb, stick, connect or disconnect, "
+            "got \"jump\""},
+           {"pad stick 2 0\n", "line 1: pad stick: expected SX SY from -1 to 1"},
+           {"pad stick nan 0\n", "line 1: pad stick: expected SX SY from -1 to 1"},
        }) {
     ParsedPlayScript p = ParsePlayScript(c.script);
     ASSERT_FALSE(p.ok()) << Quote(c.script);
     EXPECT_EQ(p.error->Text(), c.error) << Quote(c.script);
     EXPECT_TRUE(p.script.lines.empty());
   }
+}
+
+TEST(PlayScriptParse, TouchPadAndShiftedKeys) {
+  ParsedPlayScript p = ParsePlayScript(
+      "key Shift+Tab\ntap 10 20\ntap @bed\nhold @door -18 18\nhold 1 2 3 4\npad lb\n"
+      "pad stick -0.5 1\npad disconnect\n");
+  ASSERT_TRUE(p.ok()) << p.error->Text();
+  const auto& l = p.script.lines;
+  ASSERT_EQ(l.size(), 8u);
+  EXPECT_EQ(l[0].key, Key::Tab);
+  EXPECT_TRUE(l[0].shift);
+  EXPECT_EQ(l[1].kind, LineKind::Tap);
+  EXPECT_EQ(std::pair(l[1].x, l[1].y), std::pair(10, 20));
+  EXPECT_EQ(l[2].name, "bed");
+  EXPECT_EQ(l[3].kind, LineKind::Hold);
+  EXPECT_EQ(l[3].name, "door");
+  EXPECT_EQ(std::pair(l[3].dx, l[3].dy), std::pair(-18, 18));
+  EXPECT_EQ(std::pair(l[4].dx, l[4].dy), std::pair(3, 4));
+  EXPECT_EQ(l[5].button, PadButton::LeftShoulder);
+  EXPECT_EQ(l[6].pad, PadLine::Stick);
+  EXPECT_EQ(std::pair(l[6].stickX, l[6].stickY), std::pair(-0.5, 1.0));
+  EXPECT_EQ(l[7].pad, PadLine::Disconnect);
 }
 
 TEST(PlayScriptParse, NoiseNeverCrashes) {

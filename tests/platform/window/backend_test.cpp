@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -230,6 +231,90 @@ TEST_F(SdlBackendTest, EventsBecomeTheNextUpdatesInput) {
   EXPECT_TRUE(r.inputs[2].Keys.empty());
   EXPECT_FALSE(r.inputs[2].RightPressed);
   EXPECT_EQ(r.inputs[2].MouseX, 160);
+}
+
+// SDL's virtual joystick, a controller the loop sees as any other: plugged in, A and the left
+// shoulder pressed, the stick tilted, pulled out.
+TEST_F(SdlBackendTest, AControllerPluggedInPressedAndPulledOut) {
+  auto b = NewSdlBackend();
+  Recorder r;
+  int index = -1;
+  SDL_Joystick* joy = nullptr;
+  r.onUpdate = [&](int n) -> std::optional<Error> {
+    if (n == 2) {
+      index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                        SDL_CONTROLLER_BUTTON_MAX, 0);
+      if (index < 0) return Error(std::string("no virtual joystick: ") + SDL_GetError());
+      joy = SDL_JoystickOpen(index);
+      if (joy == nullptr) return Error(std::string("cannot open it: ") + SDL_GetError());
+    }
+    if (n == 5) {
+      SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_A, 1);
+      SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 1);
+      SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    }
+    if (n == 8) SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_A, 0);
+    if (n == 10) {
+      SDL_JoystickClose(joy);
+      SDL_JoystickDetachVirtual(index);
+    }
+    return n == 14 ? std::optional<Error>(ErrTermination) : std::nullopt;
+  };
+  // The dummy video driver's window never has the focus, without which SDL drops a controller's
+  // buttons and sticks.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  auto err = b->Run(r, WindowConfig{320, 200, "pad", true});
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, nullptr);
+  ASSERT_FALSE(err.has_value()) << err->Text();
+  ASSERT_EQ(r.inputs.size(), 14u);
+  EXPECT_FALSE(r.inputs[0].Pad.Connected);
+  int connected = 0, pressedA = 0, shoulder = 0;
+  double stick = 0;
+  for (const FrameInput& in : r.inputs) {
+    connected += in.Pad.Connected;
+    for (PadButton p : in.Pad.Pressed) {
+      pressedA += p == PadButton::A;
+      shoulder += p == PadButton::LeftShoulder;
+    }
+    stick = std::max(stick, in.Pad.StickX);
+  }
+  EXPECT_GT(connected, 0);
+  EXPECT_EQ(pressedA, 1);  // once, at the press: not while held, not at the release
+  EXPECT_EQ(shoulder, 1);
+  EXPECT_GT(stick, 0.99);
+  EXPECT_FALSE(r.inputs.back().Pad.Connected);
+}
+
+// A finger on the window: its own input in logical pixels, and no mouse click made up from it.
+TEST_F(SdlBackendTest, AFingerIsATouchNotAMouse) {
+  auto b = NewSdlBackend();
+  Recorder r;
+  r.onUpdate = [&](int n) -> std::optional<Error> {
+    if (n == 1) {
+      SDL_Event e{};
+      e.type = SDL_FINGERDOWN;
+      e.tfinger.fingerId = 7;
+      e.tfinger.x = 0.5f;
+      e.tfinger.y = 0.25f;
+      SDL_PushEvent(&e);
+      e.type = SDL_FINGERDOWN;  // a second finger is not followed
+      e.tfinger.fingerId = 8;
+      SDL_PushEvent(&e);
+      e.type = SDL_FINGERUP;
+      e.tfinger.fingerId = 7;
+      SDL_PushEvent(&e);
+    }
+    return n == 3 ? std::optional<Error>(ErrTermination) : std::nullopt;
+  };
+  auto err = b->Run(r, WindowConfig{1280, 800, "touch", true});
+  ASSERT_FALSE(err.has_value()) << err->Text();
+  ASSERT_EQ(r.inputs.size(), 3u);
+  const FrameInput& in = r.inputs[1];
+  ASSERT_EQ(in.Touches.size(), 2u);
+  EXPECT_EQ(in.Touches[0].Phase, TouchPhase::Down);
+  EXPECT_EQ(in.Touches[1].Phase, TouchPhase::Up);
+  EXPECT_EQ(std::pair(in.Touches[0].X, in.Touches[0].Y), std::pair(160, 50));
+  EXPECT_FALSE(in.LeftPressed);
 }
 
 TEST_F(SdlBackendTest, AnUpdateErrorIsReturned) {
