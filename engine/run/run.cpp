@@ -20,7 +20,11 @@ std::optional<Error> prepareRun(Game& g) {
   if (DebugLog) {
     for (const Finding& f : CheckContent(g)) logf("check: %s", {f.Text()});
   }
-  if (g.WidgetManager->Len() == 0) RegisterDefaultUI(g);
+  if (g.WidgetManager->Len() == 0) {
+    RegisterDefaultUI(g);
+  } else {
+    OfferOptionsWithRadial(g);
+  }
   g.rt().stage.current = g.StartStage;
   // Registered: validation passed. A copy, since world start may touch the registries.
   Stage stage = g.StageManager->MustGet(g.StartStage);

@@ -12,6 +12,7 @@
 //               end card over the whole screen (Escape or a click on it quits, as its last line
 //               says); the pointer on top of everything
 //   F1          toggles outlines of the scene's hotspots (a developer's aid)
+//   Escape      (when nothing else takes it) the player's options, centred (options.h)
 //
 // docs/default_ui.png is a labelled frame of it.
 #pragma once
@@ -21,5 +22,7 @@ namespace tolvane {
 class Game;
 
 void RegisterDefaultUI(Game& g);
+// A game of its own widgets that uses the radial verb menu gets the options screen too.
+void OfferOptionsWithRadial(Game& g);
 
 }  // namespace tolvane

@@ -11,6 +11,7 @@
 #include "engine/widget/end_card.h"
 #include "engine/widget/hotspot_debug.h"
 #include "engine/widget/inventory_bar.h"
+#include "engine/widget/options.h"
 #include "engine/widget/speech_bubble.h"
 #include "engine/widget/status_line.h"
 #include "engine/widget/verb_bar.h"
@@ -28,12 +29,12 @@ using widgettest::LangScope;
 using widgettest::Ui;
 using widgettest::WidgetAs;
 
-TEST(DefaultUI, RegistersTheEightWidgetsInOrderWithTheirSettings) {
+TEST(DefaultUI, RegistersTheNineWidgetsInOrderWithTheirSettings) {
   auto g = MinimalGame(Game{.Width = 400});
   RegisterDefaultUI(*g);
   EXPECT_EQ(g->WidgetManager->Names(),
             (std::vector<std::string>{"hotspot_debug", "verbs", "inventory", "status", "speech",
-                                      "dialog", "endcard", "cursor"}));
+                                      "dialog", "endcard", "cursor", "options"}));
   for (const std::string& n : g->WidgetManager->Names()) {
     auto* gated = dynamic_cast<const Gated*>(g->WidgetManager->MustRef(n).get());
     ASSERT_NE(gated, nullptr);
@@ -69,12 +70,13 @@ TEST(DefaultUI, RegistersTheEightWidgetsInOrderWithTheirSettings) {
   EXPECT_EQ(dialog.Padding, 6);
   WidgetAs<EndCard>(*g, "endcard");
   WidgetAs<Cursor>(*g, "cursor");
+  WidgetAs<Options>(*g, "options");
 }
 
 TEST(DefaultUI, RunRegistersItOnlyForAnEmptyRegistry) {
   Harness empty(MinimalGame());
   empty.Start();
-  EXPECT_EQ(empty.game().WidgetManager->Len(), 8);
+  EXPECT_EQ(empty.game().WidgetManager->Len(), 9);
 
   Harness own(MinimalGame());
   AddProbe(own.game(), "mine", NewTrace());
