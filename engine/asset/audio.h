@@ -33,6 +33,8 @@ class AudioPlayer {
   // then music and sounds asked for are remembered, and started here.
   void HoldUntilFirstFrame() { holdDevice = true; }
   void FrameShown();
+  // The player's loudness of music and effects, 0 to 1; kept for a device opened later.
+  void SetVolumes(double music, double effects);
 
   const Manager<Asset>* am = nullptr;
   AudioContext* ctx = nullptr;
@@ -46,6 +48,8 @@ class AudioPlayer {
   bool noDevice = false;
   bool holdDevice = false;
   std::vector<std::string> heldSounds;
+  double musicVolume = 1;
+  double effectsVolume = 1;
 };
 
 }  // namespace tolvane

@@ -2,6 +2,7 @@
 
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/core/world.h"
 #include "engine/i18n/text.h"
 #include "platform/sys/announce.h"
 #include "platform/sys/system.h"
@@ -13,6 +14,7 @@ void OfferOptions(Game& g) {
   PlayerOptions& o = g.rt().options;
   o.path = SettingsPath(g.SaveDir);
   o.settings = LoadSettings(o.path);
+  g.Audio.SetVolumes(o.settings.MusicVolume, o.settings.EffectsVolume);
 }
 
 bool OptionsOffered(const Game& g) {
@@ -27,6 +29,7 @@ void ChangeSettings(Game& g, const Settings& s) {
   PlayerOptions& o = g.rt().options;
   if (!s.Speech && o.settings.Speech) DefaultAnnouncer().StopSpeaking();
   o.settings = s;
+  g.Audio.SetVolumes(s.MusicVolume, s.EffectsVolume);
   if (o.path.empty()) return;
   if (auto err = StoreSettings(o.path, s)) {
     WriteStderr("[tolvane] settings not stored: " + err->Text() + "\n");
@@ -56,6 +59,28 @@ void AnnounceHover(Game& g) {
   if (hint == g.rt().options.hoverSaid) return;
   g.rt().options.hoverSaid = hint;
   AnnounceText(g, hint);
+}
+
+void AnnounceDialog(Game& g) {
+  std::string text;
+  if (auto& d = g.rt().dialogs.open) {
+    const DialogNode& node = d->Node;
+    if (d->LineIdx >= 0 && size_t(d->LineIdx) < node.Lines.size()) {
+      const DialogLine& line = node.Lines[size_t(d->LineIdx)];
+      const std::string who = g.CharacterLabel(line.Speaker).String();
+      text = who.empty() ? line.Text.String() : who + ": " + line.Text.String();
+    } else if (d->LineIdx < 0) {
+      // Numbered as the number keys pick them.
+      int n = 0;
+      for (int i : offeredChoices(g, node)) {
+        if (n > 0) text += " ";
+        text += std::to_string(++n) + ". " + node.Choices[size_t(i)].Text.String();
+      }
+    }
+  }
+  if (text == g.rt().options.dialogSaid) return;
+  g.rt().options.dialogSaid = text;
+  AnnounceText(g, text);
 }
 
 }  // namespace tolvane

@@ -27,5 +27,7 @@ void LineSkipped(Game& g);
 void AnnounceText(Game& g, const std::string& text);
 // Announces the hover line when it has changed since the last update.
 void AnnounceHover(Game& g);
+// Announces the open dialog's line, or its offered choices, when they have changed.
+void AnnounceDialog(Game& g);
 
 }  // namespace tolvane

@@ -37,6 +37,7 @@ struct PlayerOptions {
   std::shared_ptr<Widget> screen;  // the options screen, opened by an unclaimed Escape
   bool open = false;               // while open it alone is ticked and the game's time stands
   std::string hoverSaid;           // the hover line last handed to the announcer
+  std::string dialogSaid;          // the dialog line or choices last handed to it
 };
 
 struct Runtime {

@@ -60,6 +60,7 @@ std::optional<Error> engine::Update(const FrameInput& in) {
         }
       }
     }
+    AnnounceDialog(game);
     if (!world) return std::nullopt;
   } else {
     UICtx uctx{.Game = &game, .DT = frameDT};
@@ -72,6 +73,7 @@ std::optional<Error> engine::Update(const FrameInput& in) {
     if (OpenOptionsOnEscape(game)) return std::nullopt;
     if (world) handleSceneInput(game);
     AnnounceHover(game);
+    AnnounceDialog(game);
     if (!world) return std::nullopt;
   }
   tickCharacters(game, frameDT);

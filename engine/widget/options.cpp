@@ -17,6 +17,8 @@ namespace tolvane {
 namespace {
 
 const Text kTitle{{"en", "Options"}, {"hu", "Beállítások"}};
+const Text kMusic{{"en", "Music: %s"}, {"hu", "Zene: %s"}};
+const Text kEffects{{"en", "Sounds: %s"}, {"hu", "Hangok: %s"}};
 const Text kTextSpeed{{"en", "Text stays: %s"}, {"hu", "Szöveg ideje: %s"}};
 const Text kWaitClick{{"en", "Lines wait for a click: %s"}, {"hu", "Szöveg kattintásig marad: %s"}};
 const Text kSpeech{{"en", "Speech: %s"}, {"hu", "Felolvasás: %s"}};
@@ -24,11 +26,20 @@ const Text kClose{{"en", "Close"}, {"hu", "Bezárás"}};
 const Text kOn{{"en", "on"}, {"hu", "be"}};
 const Text kOff{{"en", "off"}, {"hu", "ki"}};
 
-enum row : int { rowTextSpeed, rowWaitClick, rowSpeech, rowClose, rowCount };
+enum row : int { rowMusic, rowEffects, rowTextSpeed, rowWaitClick, rowSpeech, rowClose, rowCount };
 
 constexpr std::array<double, 6> kSpeeds{0.5, 0.75, 1.0, 1.5, 2.0, 3.0};
 constexpr int kRowH = GlyphH;
 constexpr int kPad = 6;
+
+// Volumes go in tenths.
+double stepVolume(double v, int dir) {
+  return std::clamp(std::round(v * 10 + dir) / 10, 0.0, 1.0);
+}
+
+std::string percent(double v) {
+  return std::to_string(std::llround(v * 100)) + "%";
+}
 
 const Text& onOff(bool b) {
   return b ? kOn : kOff;
@@ -73,9 +84,12 @@ void close(Game& g) {
 
 std::vector<std::string> Options::RowTexts(const Game& g) {
   const Settings& s = PlayerSettings(g);
-  return {Format(kTextSpeed, {speedText(s.TextSpeed)}).String(),
+  return {Format(kMusic, {percent(s.MusicVolume)}).String(),
+          Format(kEffects, {percent(s.EffectsVolume)}).String(),
+          Format(kTextSpeed, {speedText(s.TextSpeed)}).String(),
           Format(kWaitClick, {onOff(s.LinesWaitForClick)}).String(),
-          Format(kSpeech, {onOff(s.Speech)}).String(), kClose.String()};
+          Format(kSpeech, {onOff(s.Speech)}).String(),
+          kClose.String()};
 }
 
 Rectangle Options::Panel(int w, int h) {
@@ -98,6 +112,7 @@ void Options::Tick(UICtx& ctx) {
   Input& in = g.Input;
   Settings s = PlayerSettings(g);
   int change = 0;
+  bool cycle = false;  // Enter and a click go round; Left and Right stop at the ends
   if (in.ClaimKey(Key::Escape)) {
     close(g);
     return;
@@ -112,20 +127,31 @@ void Options::Tick(UICtx& ctx) {
   }
   if (in.ClaimKey(Key::Left)) change = -1;
   if (in.ClaimKey(Key::Right)) change = 1;
-  if (in.ClaimKey(Key::Enter) || in.ClaimKey(Key::KPEnter)) change = 1;
+  if (in.ClaimKey(Key::Enter) || in.ClaimKey(Key::KPEnter)) {
+    change = 1;
+    cycle = true;
+  }
   if (in.LeftClicked()) {
     const int r = RowAt(g.Width, g.Height, in.Point());
     if (r >= 0) {
       Row = r;
       change = 1;
+      cycle = true;
     }
   }
   in.ConsumeLeft();
   in.ConsumeRight();
   if (change == 0) return;
   switch (Row) {
+    case rowMusic:
+      s.MusicVolume = stepVolume(s.MusicVolume, cycle && s.MusicVolume >= 1 ? -10 : change);
+      break;
+    case rowEffects:
+      s.EffectsVolume = stepVolume(s.EffectsVolume, cycle && s.EffectsVolume >= 1 ? -10 : change);
+      break;
     case rowTextSpeed:
-      s.TextSpeed = stepSpeed(s.TextSpeed, change);
+      s.TextSpeed =
+          cycle && s.TextSpeed >= MaxTextSpeed ? MinTextSpeed : stepSpeed(s.TextSpeed, change);
       break;
     case rowWaitClick:
       s.LinesWaitForClick = !s.LinesWaitForClick;

@@ -1,7 +1,8 @@
 // The player's options over the game, opened by an Escape nothing else took (a gamepad's Start
-// arrives as that Escape): text speed, lines that wait for a click, speech. Up and Down pick a
-// row, Left and Right or Enter change it, Escape or the last row closes; a click on a row picks
-// and changes it. While it is open the game's time stands still. Each change is stored at once.
+// arrives as that Escape): music and sound volume, text speed, lines that wait for a click,
+// speech. Up and Down pick a row, Left and Right change it within its range, Enter goes round,
+// Escape or the last row closes; a click on a row picks it and goes round. While it is open the
+// game's time stands still. Each change is stored at once.
 #pragma once
 
 #include <string>
@@ -25,7 +26,7 @@ struct Options {
   tolvane::Layer Layer() const { return LayerMenu; }
   bool TicksDuringScript() const { return true; }
 
-  // The rows as drawn, in the current language: "Text speed: 1x", ..., "Close".
+  // The rows as drawn, in the current language: "Music: 100%", ..., "Close".
   static std::vector<std::string> RowTexts(const Game& g);
   // The panel's rectangle on a w x h screen, and the row under a point, or -1.
   static Rectangle Panel(int w, int h);

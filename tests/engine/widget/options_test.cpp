@@ -80,13 +80,22 @@ TEST(Options, SettingsChangedByKeysSurviveARestart) {
   {
     auto h = started(dir);
     ASSERT_FALSE(h->Update(KeysDown({Key::Escape})));
+    ASSERT_FALSE(h->Update(KeysDown({Key::Left})));  // music 100% -> 90%
+    ASSERT_FALSE(h->Update(KeysDown({Key::Down})));
+    ASSERT_FALSE(h->Update(KeysDown({Key::Right})));  // sounds stay at 100%
+    ASSERT_FALSE(h->Update(KeysDown({Key::Down})));
     ASSERT_FALSE(h->Update(KeysDown({Key::Right})));  // text speed 1x -> 1.5x
     ASSERT_FALSE(h->Update(KeysDown({Key::Down})));
     ASSERT_FALSE(h->Update(KeysDown({Key::Enter})));  // lines wait for a click
-    EXPECT_EQ(Options::RowTexts(*h->g).at(0), "Text stays: 1.5x");
+    const std::vector<std::string> rows = Options::RowTexts(*h->g);
+    EXPECT_EQ(rows.at(0), "Music: 90%");
+    EXPECT_EQ(rows.at(1), "Sounds: 100%");
+    EXPECT_EQ(rows.at(2), "Text stays: 1.5x");
   }
   auto h = started(dir);
-  EXPECT_EQ(PlayerSettings(*h->g), (Settings{.TextSpeed = 1.5, .LinesWaitForClick = true}));
+  EXPECT_EQ(PlayerSettings(*h->g),
+            (Settings{.MusicVolume = 0.9, .TextSpeed = 1.5, .LinesWaitForClick = true}));
+  EXPECT_DOUBLE_EQ(h->g->Audio.musicVolume, 0.9);
   // The line now stays until a click, whatever its time.
   h->g->Do(Say("", plain("Wait")));
   ASSERT_FALSE(h->Step(1200));
@@ -150,6 +159,26 @@ TEST(Options, TheHoverLineIsAnnouncedWhenItChanges) {
   AnnounceHover(*h->g);
   ASSERT_EQ(rec.said.size(), 1u);
   EXPECT_EQ(rec.said[0], h->g->HoverHint());
+}
+
+TEST(Options, DialogLinesAndChoicesAreAnnounced) {
+  recordingAnnouncer rec;
+  auto h = std::make_unique<Harness>(MinimalGame(Game{.SaveDir = saveDirFor("dialog")}));
+  h->g->CharacterManager->Register(Character{.Name = "cat", .Label = plain("Cat")});
+  h->g->DialogManager->Register(
+      Dialog{.Name = "chat",
+             .Nodes = {DialogNode{.Name = "start",
+                                  .Lines = {{"cat", plain("Meow")}},
+                                  .Choices = {DialogChoice{.Text = plain("Pet it")},
+                                              DialogChoice{.Text = plain("Leave")}}}}});
+  h->Start();
+  h->g->Do(RunDialog("chat"));
+  ASSERT_FALSE(h->Step(3));
+  ASSERT_FALSE(rec.said.empty());
+  EXPECT_EQ(rec.said.back(), "Cat: Meow");
+  // The line clicked away: the choices, numbered.
+  ASSERT_FALSE(h->Click(100, 160, 3));
+  EXPECT_EQ(rec.said.back(), "1. Pet it 2. Leave");
 }
 
 }  // namespace
