@@ -16,7 +16,7 @@ namespace {
 using json = nlohmann::json;
 
 // Far above any real file: a larger one is not ours.
-constexpr size_t kMaxSettingsBytes = 64 * 1024;
+constexpr size_t kMaxSettingsBytes = size_t{64} * 1024;
 
 // A number field clamped to its range; a field of another type makes the file damaged.
 std::optional<Error> readNumber(const json& root, const char* key, double lo, double hi,
