@@ -41,7 +41,6 @@ std::optional<Error> engine::Update(const FrameInput& in) {
 
   if (game.rt().script.runner) {
     tickAwakeWidgets(game, frameDT);
-    if (OpenOptionsOnEscape(game)) return std::nullopt;
     // Runner and context are held locally: both must outlive the tick whatever it does to the slot
     // (a tick that loads a save stops the running script under it).
     RunnerPtr runner = game.rt().script.runner;

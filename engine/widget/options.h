@@ -34,7 +34,8 @@ struct Options {
 };
 
 // Opens the screen when Escape is still unclaimed after the widgets ticked, for a game that
-// offers it; true when it did.
+// offers it; true when it did. Only while no action runs: there Escape always did nothing, and
+// recorded sessions press it there.
 bool OpenOptionsOnEscape(Game& g);
 
 }  // namespace tolvane

@@ -58,19 +58,24 @@ bool lineRunning(Harness& h) {
 TEST(Options, EscapeOpensThemAndTheGameTimeStands) {
   recordingAnnouncer rec;
   auto h = started(saveDirFor("pause"));
-  h->g->Do(Say("", plain("Hello there")));
-  ASSERT_FALSE(h->Update());
-  ASSERT_TRUE(lineRunning(*h));
   ASSERT_FALSE(h->Update(KeysDown({Key::Escape})));
   ASSERT_TRUE(h->g->rt().options.open);
-  // Far longer than the line's time: it is still there while the options are open.
+  EXPECT_EQ(rec.said.at(0), "Options");
+  EXPECT_EQ(rec.said.at(1), "Music: 100%");
+  // Nothing queued starts while they are open.
+  h->g->Do(Say("", plain("Hello there")));
   ASSERT_FALSE(h->Step(600));
+  EXPECT_FALSE(lineRunning(*h));
+  ASSERT_FALSE(h->Update(KeysDown({Key::Escape})));
+  EXPECT_FALSE(h->g->rt().options.open);
+  ASSERT_FALSE(h->Step(2));
   EXPECT_TRUE(lineRunning(*h));
+  EXPECT_EQ(rec.said.back(), "Hello there");
+  // Escape while a line runs does what it always did there: nothing.
   ASSERT_FALSE(h->Update(KeysDown({Key::Escape})));
   EXPECT_FALSE(h->g->rt().options.open);
   ASSERT_FALSE(h->Step(600));
   EXPECT_FALSE(lineRunning(*h));
-  EXPECT_EQ(rec.said.at(0), "Hello there");
   EXPECT_EQ(rec.spoken, 0);
 }
 
