@@ -125,7 +125,8 @@ void GameChat::Tick(UICtx& ctx) {
   // While it has the keys, Enter and Space are typing, not clicks.
   in.textFocus = focused;
   if (!focused) return;
-  // The keys are read without claiming them, so other widgets still see them.
+  // The keys are read without claiming them, so other widgets still see them; only Escape, which
+  // leaves the chat, is claimed below.
   scratch.assign(in.Typed().begin(), in.Typed().end());
   buffer.insert(buffer.end(), scratch.begin(), scratch.end());
   auto pressed = [&](Key k) {
@@ -134,7 +135,10 @@ void GameChat::Tick(UICtx& ctx) {
     return false;
   };
   if (pressed(Key::Backspace) && !buffer.empty()) buffer.pop_back();
-  if (pressed(Key::Escape)) focused = in.textFocus = false;
+  if (pressed(Key::Escape)) {
+    in.ConsumeKey(Key::Escape);  // leaving the chat, not opening the options
+    focused = in.textFocus = false;
+  }
   if (pressed(Key::Enter) || pressed(Key::KPEnter)) {
     std::string line = trimmed(buffer);
     buffer.clear();

@@ -1,4 +1,6 @@
 #include "engine/action/queue.h"
+#include "engine/core/game.h"
+#include "engine/core/player_options.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/model/visit.h"
@@ -31,14 +33,17 @@ class sayRunner final : public Runner {
     if (!started) {
       started = true;
       line = spec->text.String();
-      duration = 1.2 + 0.05 * double(CodePointCount(line));
+      duration = LineDuration(g, line);
       bubble = VoiceOf(g, spec->speaker) == VoiceBubble;
       if (bubble) SetSpeech(g, spec->speaker, line);
       LogSpoken(g, spec->speaker, line);
+      const std::string who = g.CharacterLabel(spec->speaker).String();
+      AnnounceText(g, who.empty() ? line : who + ": " + line);
     }
     elapsed += ctx.DT;
-    if (InputOf(g).consumedClick()) elapsed = duration;
-    if (elapsed < duration) return StatusRunning;
+    const bool clicked = InputOf(g).consumedClick();
+    if (clicked) LineSkipped(g);
+    if (!clicked && (elapsed < duration || LineHeld(g))) return StatusRunning;
     if (bubble) ClearSpeech(g);
     return StatusDone;
   }

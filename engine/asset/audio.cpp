@@ -39,15 +39,24 @@ AudioContext* AudioPlayer::ensureContext() {
   if (ctx != nullptr) return ctx;
   if (noDevice) return nullptr;
   ctx = AudioContext::Current();
-  if (ctx != nullptr) return ctx;
-  auto created = AudioContext::Create(AudioSampleRate);
-  if (!created) {
-    noDevice = true;
-    logf("audio: no device: %v", {created.error()});
-    return nullptr;
+  if (ctx == nullptr) {
+    auto created = AudioContext::Create(AudioSampleRate);
+    if (!created) {
+      noDevice = true;
+      logf("audio: no device: %v", {created.error()});
+      return nullptr;
+    }
+    ctx = *created;
   }
-  ctx = *created;
+  // Only a player's own choice is applied: the device starts at full loudness anyway.
+  if (musicVolume != 1 || effectsVolume != 1) ctx->SetVolumes(musicVolume, effectsVolume);
   return ctx;
+}
+
+void AudioPlayer::SetVolumes(double music, double effects) {
+  musicVolume = music;
+  effectsVolume = effects;
+  if (ctx != nullptr) ctx->SetVolumes(music, effects);
 }
 
 void AudioPlayer::PlayMusic(const std::string& name) {

@@ -35,6 +35,8 @@ class AudioPlayer {
   void FrameShown();
   // The sound's file changed: decoded again when next played; playing as music, restarted.
   void reload(const std::string& name);
+  // The player's loudness of music and effects, 0 to 1; kept for a device opened later.
+  void SetVolumes(double music, double effects);
 
   const Manager<Asset>* am = nullptr;
   AudioContext* ctx = nullptr;
@@ -48,6 +50,8 @@ class AudioPlayer {
   bool noDevice = false;
   bool holdDevice = false;
   std::vector<std::string> heldSounds;
+  double musicVolume = 1;
+  double effectsVolume = 1;
 };
 
 }  // namespace tolvane

@@ -15,6 +15,7 @@
 #include "engine/script/slot.h"
 #include "engine/stage/flow.h"
 #include "engine/state/message_log.h"
+#include "engine/state/settings.h"
 
 namespace tolvane {
 
@@ -24,6 +25,19 @@ struct DrawCaches {
   FigureCache figures;    // placeholder figures standing still
   PictureCache pictures;  // large pictures drawn small, standing still
   MirrorCache mirrors;    // frames drawn facing the other way
+};
+
+class Widget;
+
+// The player's settings and the options screen. Only a game whose interface offers the options
+// has a path; the others run with the defaults, as they always did.
+struct PlayerOptions {
+  Settings settings;
+  std::string path;                // the settings file; empty: not offered
+  std::shared_ptr<Widget> screen;  // the options screen, opened by an unclaimed Escape
+  bool open = false;               // while open it alone is ticked and the game's time stands
+  std::string hoverSaid;           // the hover line last handed to the announcer
+  std::string dialogSaid;          // the dialog line or choices last handed to it
 };
 
 struct Runtime {
@@ -36,6 +50,7 @@ struct Runtime {
   MessageLog log;
   DrawCaches draw;
   std::string activeTheme;
+  PlayerOptions options;
 };
 
 }  // namespace tolvane

@@ -4,6 +4,7 @@
 
 #include "engine/character/draw.h"
 #include "engine/core/game.h"
+#include "engine/core/player_options.h"
 #include "engine/core/runtime.h"
 #include "engine/core/world.h"
 #include "engine/model/widget.h"
@@ -12,6 +13,7 @@
 #include "engine/script/actions.h"
 #include "engine/state/messages.h"
 #include "engine/util/log.h"
+#include "engine/widget/options.h"
 
 namespace tolvane {
 
@@ -24,6 +26,12 @@ std::optional<Error> engine::Update(const FrameInput& in) {
   applyPending(game);
   if (game.rt().stage.quitting) return ErrTermination;
   game.Input.poll(in);
+  // The options screen stops the game's time: only it hears the player.
+  if (game.rt().options.open) {
+    UICtx uctx{.Game = &game, .DT = frameDT};
+    game.rt().options.screen->Tick(uctx);
+    return std::nullopt;
+  }
   // The scene switch happens inside this call when the fade passes its midpoint.
   game.rt().scene.transition.update(frameDT);
   pumpQueue(game);
@@ -51,6 +59,7 @@ std::optional<Error> engine::Update(const FrameInput& in) {
         }
       }
     }
+    AnnounceDialog(game);
     if (!world) return std::nullopt;
   } else {
     UICtx uctx{.Game = &game, .DT = frameDT};
@@ -60,8 +69,11 @@ std::optional<Error> engine::Update(const FrameInput& in) {
     for (const auto& w : reversedWidgets(*game.WidgetManager)) {
       if (WidgetVisible(vctx, *w)) w->Tick(uctx);
     }
+    if (OpenOptionsOnEscape(game)) return std::nullopt;
+    if (world) handleSceneInput(game);
+    AnnounceHover(game);
+    AnnounceDialog(game);
     if (!world) return std::nullopt;
-    handleSceneInput(game);
   }
   tickCharacters(game, frameDT);
   return std::nullopt;

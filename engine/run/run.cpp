@@ -34,7 +34,11 @@ std::optional<Error> prepareContent(Game& g) {
   if (DebugLog) {
     for (const Finding& f : CheckContent(g)) logf("check: %s", {f.Text()});
   }
-  if (g.WidgetManager->Len() == 0) RegisterDefaultUI(g);
+  if (g.WidgetManager->Len() == 0) {
+    RegisterDefaultUI(g);
+  } else {
+    OfferOptionsWithRadial(g);
+  }
   // lang/XX.po of the languages shown; a broken line costs its text, never the start.
   for (const std::string& p : ApplyTranslations(g)) logf("texts: %s", {p});
   return std::nullopt;

@@ -1,17 +1,32 @@
 #include "engine/widget/default_ui.h"
 
 #include "engine/core/game.h"
+#include "engine/core/player_options.h"
+#include "engine/core/runtime.h"
 #include "engine/widget/cursor.h"
 #include "engine/widget/dialog_box.h"
 #include "engine/widget/end_card.h"
 #include "engine/widget/hotspot_debug.h"
 #include "engine/widget/inventory_bar.h"
+#include "engine/widget/options.h"
 #include "engine/widget/pointing.h"
 #include "engine/widget/speech_bubble.h"
 #include "engine/widget/status_line.h"
 #include "engine/widget/verb_bar.h"
+#include "engine/widget/verb_radial.h"
 
 namespace tolvane {
+
+namespace {
+
+void registerOptions(Game& g) {
+  auto w = MakeWidget(Options{.Name = "options"});
+  g.WidgetManager->Register(w);
+  g.rt().options.screen = w;
+  OfferOptions(g);
+}
+
+}  // namespace
 
 void RegisterDefaultUI(Game& g) {
   Manager<Widget>& m = *g.WidgetManager;
@@ -39,6 +54,17 @@ void RegisterDefaultUI(Game& g) {
   m.Register(MakeWidget(EndCard{.Name = "endcard", .Offer = EndCardOffersQuit}));
   m.Register(MakeWidget(Cursor{.Name = "cursor"}));
   m.Register(MakeWidget(KeyPointer{.Name = "pointing"}));
+  registerOptions(g);
+}
+
+void OfferOptionsWithRadial(Game& g) {
+  if (g.rt().options.screen || g.WidgetManager->Find("options")) return;
+  for (const WidgetPtr& w : orderedWidgets(*g.WidgetManager)) {
+    if (dynamic_cast<const WidgetOf<RadialVerbs>*>(w.get())) {
+      registerOptions(g);
+      return;
+    }
+  }
 }
 
 }  // namespace tolvane

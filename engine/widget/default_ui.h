@@ -15,6 +15,7 @@
 //               click, arrows move the pointer, I to the next item, 1-9 a dialog's choice; a
 //               controller and a touch screen point and click as well (pointing.h, input.h)
 //   F1          toggles outlines of the scene's hotspots (a developer's aid)
+//   Escape      (when nothing else takes it) the player's options, centred (options.h)
 //
 // docs/default_ui.png is a labelled frame of it.
 #pragma once
@@ -24,5 +25,7 @@ namespace tolvane {
 class Game;
 
 void RegisterDefaultUI(Game& g);
+// A game of its own widgets that uses the radial verb menu gets the options screen too.
+void OfferOptionsWithRadial(Game& g);
 
 }  // namespace tolvane

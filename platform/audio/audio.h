@@ -52,6 +52,9 @@ class AudioContext {
   // it plays. Each player has its own mixer channel; channels are added when all are busy.
   virtual Result<std::unique_ptr<AudioPlayerHandle>> NewBytesPlayer(
       std::shared_ptr<const std::vector<uint8_t>> samples) = 0;
+  // The loudness of the music and of the effects, 0 (silent) to 1 (as decoded); for what plays
+  // now and what starts later.
+  virtual void SetVolumes(double music, double effects) = 0;
 };
 
 }  // namespace tolvane

@@ -77,7 +77,9 @@
   X(Mix_PlayingMusic)              \
   X(Mix_QuerySpec)                 \
   X(Mix_QuickLoad_RAW)             \
-  X(Mix_Quit)
+  X(Mix_Quit)                      \
+  X(Mix_Volume)                    \
+  X(Mix_VolumeMusic)
 
 namespace tolvane::sdllib {
 

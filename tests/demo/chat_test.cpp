@@ -138,9 +138,11 @@ TEST_F(ChatTest, KeysAreReadWithoutClaimingThem) {
   clickAt(100, 165);
   type("x");
   keys({Key::Enter, Key::Backspace, Key::Escape});
-  for (Key k : {Key::Enter, Key::Backspace, Key::Escape}) {
+  for (Key k : {Key::Enter, Key::Backspace}) {
     EXPECT_TRUE(g->Input.KeyPressed(k)) << KeyName(k);
   }
+  // Escape leaves the chat and nothing else: the options screen must not open with it.
+  EXPECT_FALSE(g->Input.KeyPressed(Key::Escape));
 }
 
 TEST_F(ChatTest, TypingWhileUnfocusedIsIgnored) {

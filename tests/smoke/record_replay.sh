@@ -104,13 +104,14 @@ else
   fail "the key did not arrive in the live session (slot $slot)"
 fi
 
-# A line into the chat box, typed as text, then Escape; then F5 saves to slot 1.
+# A line into the chat box, typed as text (Escape there would open the options); then F5 saves
+# to slot 1.
 xdotool mousemove --window "$WID" 400 660
 sleep 0.2
 xdotool click 1
 sleep 0.3
 xdotool type --delay 40 "Szia #1"
-xdotool key Return Escape
+xdotool key Return
 sleep 0.3
 xdotool mousemove --window "$WID" 800 300
 sleep 0.2

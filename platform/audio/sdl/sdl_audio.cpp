@@ -62,6 +62,8 @@ Result<std::vector<uint8_t>> convert(const uint8_t* data, size_t len, Spec from,
 
 // Which music player holds the mixer's music slot.
 const void* musicOwner = nullptr;
+// Given to every channel an effect starts on, since channels are added as they are needed.
+int effectsVolume = MIX_MAX_VOLUME;
 
 struct StreamImpl {
   std::shared_ptr<std::vector<uint8_t>> bytes;
@@ -114,6 +116,7 @@ class ChunkPlayer : public AudioPlayerHandle {
       Mix_AllocateChannels(std::max(8, n * 2));
       ch = Mix_PlayChannel(-1, chunk_, 0);
     }
+    if (ch >= 0) Mix_Volume(ch, effectsVolume);
     channel_ = ch;
   }
   void Close() override {
@@ -192,6 +195,11 @@ class SdlAudioContext : public AudioContext {
     return std::unique_ptr<AudioPlayerHandle>(std::make_unique<MusicPlayer>(std::move(impl)));
   }
 
+  void SetVolumes(double music, double effects) override {
+    Mix_VolumeMusic(static_cast<int>(std::lround(std::clamp(music, 0.0, 1.0) * MIX_MAX_VOLUME)));
+    effectsVolume = static_cast<int>(std::lround(std::clamp(effects, 0.0, 1.0) * MIX_MAX_VOLUME));
+    Mix_Volume(-1, effectsVolume);
+  }
   Result<std::unique_ptr<AudioPlayerHandle>> NewBytesPlayer(
       std::shared_ptr<const std::vector<uint8_t>> samples) override {
     if (!samples) return Error("audio: no samples");

@@ -5,6 +5,7 @@
 // silent (effects are dropped, music waits and starts with that first gesture).
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -22,7 +23,8 @@ EM_JS(int, webAudioAvailable, (), {
 
 EM_JS(void, webAudioInstall, (int sampleRate), {
   if (Module.tolvaneAudio) return;
-  const A = Module.tolvaneAudio = {ctx : null, sounds : [ null ], players : [ null ]};
+  const A = Module.tolvaneAudio =
+      {ctx : null, sounds : [ null ], players : [ null ], music : 1, effects : 1};
   function ready(s) { return s.buffer !== null; }
   function start(p) {
     if (p.state !== "waiting") return;
@@ -32,7 +34,12 @@ EM_JS(void, webAudioInstall, (int sampleRate), {
     const src = A.ctx.createBufferSource();
     src.buffer = s.buffer;
     src.loop = p.loop;
-    src.connect(A.ctx.destination);
+    // Music loops; everything else is an effect.
+    const gain = A.ctx.createGain();
+    gain.gain.value = p.loop ? A.music : A.effects;
+    src.connect(gain);
+    gain.connect(A.ctx.destination);
+    p.gain = gain;
     src.onended = () => {
       if (p.source === src) { p.source = null; if (p.state === "playing") p.state = "ended"; }
     };
@@ -117,6 +124,13 @@ EM_JS(void, webAudioPlay, (int id), {
   A.start(p);
 });
 
+EM_JS(void, webAudioSetVolumes, (double music, double effects), {
+  const A = Module.tolvaneAudio;
+  A.music = music;
+  A.effects = effects;
+  A.players.forEach(p => { if (p && p.gain) p.gain.gain.value = p.loop ? music : effects; });
+});
+
 EM_JS(int, webAudioIsPlaying, (int id), {
   const p = Module.tolvaneAudio.players[id];
   return p && (p.state === "playing" || p.state === "waiting") ? 1 : 0;
@@ -193,6 +207,10 @@ class WebAudioContext : public AudioContext {
     const int sound = *static_cast<const int*>(s.impl.get());
     return std::unique_ptr<AudioPlayerHandle>(
         std::make_unique<WebPlayer>(webAudioAddPlayer(sound, 1)));
+  }
+
+  void SetVolumes(double music, double effects) override {
+    webAudioSetVolumes(std::clamp(music, 0.0, 1.0), std::clamp(effects, 0.0, 1.0));
   }
 
   Result<std::unique_ptr<AudioPlayerHandle>> NewBytesPlayer(

@@ -11,6 +11,7 @@
 #include "engine/widget/end_card.h"
 #include "engine/widget/hotspot_debug.h"
 #include "engine/widget/inventory_bar.h"
+#include "engine/widget/options.h"
 #include "engine/widget/pointing.h"
 #include "engine/widget/speech_bubble.h"
 #include "engine/widget/status_line.h"
@@ -34,7 +35,7 @@ TEST(DefaultUI, RegistersItsWidgetsInOrderWithTheirSettings) {
   RegisterDefaultUI(*g);
   EXPECT_EQ(g->WidgetManager->Names(),
             (std::vector<std::string>{"hotspot_debug", "verbs", "inventory", "status", "speech",
-                                      "dialog", "endcard", "cursor", "pointing"}));
+                                      "dialog", "endcard", "cursor", "pointing", "options"}));
   for (const std::string& n : g->WidgetManager->Names()) {
     auto* gated = dynamic_cast<const Gated*>(g->WidgetManager->MustRef(n).get());
     ASSERT_NE(gated, nullptr);
@@ -71,12 +72,13 @@ TEST(DefaultUI, RegistersItsWidgetsInOrderWithTheirSettings) {
   WidgetAs<EndCard>(*g, "endcard");
   WidgetAs<Cursor>(*g, "cursor");
   WidgetAs<KeyPointer>(*g, "pointing");
+  WidgetAs<Options>(*g, "options");
 }
 
 TEST(DefaultUI, RunRegistersItOnlyForAnEmptyRegistry) {
   Harness empty(MinimalGame());
   empty.Start();
-  EXPECT_EQ(empty.game().WidgetManager->Len(), 9);
+  EXPECT_EQ(empty.game().WidgetManager->Len(), 10);
 
   Harness own(MinimalGame());
   AddProbe(own.game(), "mine", NewTrace());

@@ -1,0 +1,201 @@
+#include "engine/widget/options.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/game.h"
+#include "engine/core/player_options.h"
+#include "engine/core/runtime.h"
+#include "engine/i18n/font.h"
+#include "engine/i18n/text.h"
+#include "engine/util/format.h"
+
+namespace tolvane {
+
+namespace {
+
+const Text kTitle{{"en", "Options"}, {"hu", "Beállítások"}};
+const Text kMusic{{"en", "Music: %s"}, {"hu", "Zene: %s"}};
+const Text kEffects{{"en", "Sounds: %s"}, {"hu", "Hangok: %s"}};
+const Text kTextSpeed{{"en", "Text stays: %s"}, {"hu", "Szöveg ideje: %s"}};
+const Text kWaitClick{{"en", "Lines wait for a click: %s"}, {"hu", "Szöveg kattintásig marad: %s"}};
+const Text kSpeech{{"en", "Speech: %s"}, {"hu", "Felolvasás: %s"}};
+const Text kClose{{"en", "Close"}, {"hu", "Bezárás"}};
+const Text kOn{{"en", "on"}, {"hu", "be"}};
+const Text kOff{{"en", "off"}, {"hu", "ki"}};
+
+enum row : int { rowMusic, rowEffects, rowTextSpeed, rowWaitClick, rowSpeech, rowClose, rowCount };
+
+constexpr std::array<double, 6> kSpeeds{0.5, 0.75, 1.0, 1.5, 2.0, 3.0};
+constexpr int kRowH = GlyphH;
+constexpr int kPad = 6;
+
+// Volumes go in tenths.
+double stepVolume(double v, int dir) {
+  return std::clamp(std::round(v * 10 + dir) / 10, 0.0, 1.0);
+}
+
+std::string percent(double v) {
+  return std::to_string(std::llround(v * 100)) + "%";
+}
+
+const Text& onOff(bool b) {
+  return b ? kOn : kOff;
+}
+
+// "1.5x", "2x": the fewest digits that say it.
+std::string speedText(double v) {
+  std::array<char, 32> buf{};
+  std::snprintf(buf.data(), buf.size(), "%.2f", v);
+  std::string s = buf.data();
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s + "x";
+}
+
+// The next of the offered speeds in direction dir, from whatever the file held.
+double stepSpeed(double v, int dir) {
+  if (dir > 0) {
+    for (double s : kSpeeds) {
+      if (s > v + 1e-9) return s;
+    }
+    return kSpeeds.back();
+  }
+  for (auto it = kSpeeds.rbegin(); it != kSpeeds.rend(); ++it) {
+    if (*it < v - 1e-9) return *it;
+  }
+  return kSpeeds.front();
+}
+
+void announceRow(Game& g, int r) {
+  AnnounceText(g, Options::RowTexts(g)[size_t(r)]);
+}
+
+void close(Game& g) {
+  g.rt().options.open = false;
+  // The click or key that closed it must not act on the game below.
+  g.Input.ConsumeLeft();
+  g.Input.ConsumeRight();
+}
+
+}  // namespace
+
+std::vector<std::string> Options::RowTexts(const Game& g) {
+  const Settings& s = PlayerSettings(g);
+  return {Format(kMusic, {percent(s.MusicVolume)}).String(),
+          Format(kEffects, {percent(s.EffectsVolume)}).String(),
+          Format(kTextSpeed, {speedText(s.TextSpeed)}).String(),
+          Format(kWaitClick, {onOff(s.LinesWaitForClick)}).String(),
+          Format(kSpeech, {onOff(s.Speech)}).String(),
+          kClose.String()};
+}
+
+Rectangle Options::Panel(int w, int h) {
+  const double pw = std::min(w - 8, 220);
+  const double ph = kPad * 2 + GlyphH + 4 + rowCount * kRowH;
+  return Rectangle{std::floor((w - pw) / 2), std::floor((h - ph) / 2), pw, ph};
+}
+
+int Options::RowAt(int w, int h, Point p) {
+  const Rectangle r = Panel(w, h);
+  const double top = r.Y + kPad + GlyphH + 4;
+  if (p.X < r.X || p.X >= r.X + r.W || p.Y < top) return -1;
+  const int i = int((p.Y - top) / kRowH);
+  return i < rowCount ? i : -1;
+}
+
+void Options::Tick(UICtx& ctx) {
+  Game& g = *ctx.Game;
+  if (!g.rt().options.open) return;
+  Input& in = g.Input;
+  Settings s = PlayerSettings(g);
+  int change = 0;
+  bool cycle = false;  // Enter and a click go round; Left and Right stop at the ends
+  if (in.ClaimKey(Key::Escape)) {
+    close(g);
+    return;
+  }
+  if (in.ClaimKey(Key::Up)) {
+    Row = (Row + rowCount - 1) % rowCount;
+    announceRow(g, Row);
+  }
+  if (in.ClaimKey(Key::Down)) {
+    Row = (Row + 1) % rowCount;
+    announceRow(g, Row);
+  }
+  if (in.ClaimKey(Key::Left)) change = -1;
+  if (in.ClaimKey(Key::Right)) change = 1;
+  if (in.ClaimKey(Key::Enter) || in.ClaimKey(Key::KPEnter)) {
+    change = 1;
+    cycle = true;
+  }
+  if (in.LeftClicked()) {
+    const int r = RowAt(g.Width, g.Height, in.Point());
+    if (r >= 0) {
+      Row = r;
+      change = 1;
+      cycle = true;
+    }
+  }
+  in.ConsumeLeft();
+  in.ConsumeRight();
+  if (change == 0) return;
+  switch (Row) {
+    case rowMusic:
+      s.MusicVolume = stepVolume(s.MusicVolume, cycle && s.MusicVolume >= 1 ? -10 : change);
+      break;
+    case rowEffects:
+      s.EffectsVolume = stepVolume(s.EffectsVolume, cycle && s.EffectsVolume >= 1 ? -10 : change);
+      break;
+    case rowTextSpeed:
+      s.TextSpeed =
+          cycle && s.TextSpeed >= MaxTextSpeed ? MinTextSpeed : stepSpeed(s.TextSpeed, change);
+      break;
+    case rowWaitClick:
+      s.LinesWaitForClick = !s.LinesWaitForClick;
+      break;
+    case rowSpeech:
+      s.Speech = !s.Speech;
+      break;
+    default:
+      close(g);
+      return;
+  }
+  ChangeSettings(g, s);
+  announceRow(g, Row);
+}
+
+void Options::Draw(Image& dst, UICtx& ctx) {
+  Game& g = *ctx.Game;
+  if (!g.rt().options.open) return;
+  const tolvane::Theme th = g.Theme();
+  const Rectangle r = Panel(g.Width, g.Height);
+  fillRectIf(dst, r, th.DialogBG ? th.DialogBG : th.EndCardBG);
+  strokeRectIf(dst, r, th.DialogBorder);
+  const int x = int(r.X) + kPad;
+  const int top = int(r.Y) + kPad;
+  g.DrawText(dst, kTitle.String(), x, top, th.DialogSpeaker ? th.DialogSpeaker : th.DialogText);
+  const std::vector<std::string> rows = RowTexts(g);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const int y = top + GlyphH + 4 + int(i) * kRowH;
+    if (int(i) == Row) {
+      fillRectIf(dst, Rectangle{r.X + 2, double(y - 2), r.W - 4, double(kRowH)},
+                 th.DialogChoiceHover);
+    }
+    g.DrawText(dst, rows[i], x, y, th.DialogText);
+  }
+}
+
+bool OpenOptionsOnEscape(Game& g) {
+  PlayerOptions& o = g.rt().options;
+  if (!o.screen || o.open || !g.Input.ClaimKey(Key::Escape)) return false;
+  o.open = true;
+  if (auto* w = dynamic_cast<WidgetOf<Options>*>(o.screen.get())) w->Row = 0;
+  AnnounceText(g, kTitle.String());
+  announceRow(g, 0);
+  return true;
+}
+
+}  // namespace tolvane
