@@ -32,6 +32,12 @@ const ModeHelp kModes[] = {
     {"--check", "check the content's cross-references (exit 1 on a finding)"},
     {"--explore [--out DIR] [--max-states N] [--jobs N] [--memory MB] [--reduce]",
      "explore every reachable state; report endings and dead ends"},
+    {"--goto WHERE [--play SCRIPT] [--out DIR]",
+     "find the shortest way to a state where every fact of WHERE holds\n"
+     "(scene:, flag:, no-flag:, item:, no-item:, var:NAME=VALUE,\n"
+     "dialog:NAME[/NODE], ending, state:N; comma-separated), print it\n"
+     "as a script, play it headless and open the window there; with\n"
+     "--play, play SCRIPT from there instead (exit 1: no such state)"},
     {"--help", "this list"},
 };
 
@@ -105,6 +111,7 @@ int Main(int argc, char** argv, const GameBuilder& build) {
   if (mode == "--record") return RecordCommand(a, build);
   if (mode == "--check") return CheckCommand(a, build);
   if (mode == "--explore") return ExploreCommand(a, build);
+  if (mode == "--goto") return GotoCommand(a, build);
   if (!mode.empty() && mode[0] == '-') return UsageError(a, "unknown option " + mode);
   return UsageError(a, "unexpected argument " + mode);
 }
