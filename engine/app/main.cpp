@@ -30,8 +30,12 @@ const ModeHelp kModes[] = {
      "play in the window, writing every input event to FILE as a\n"
      "script for --play (and the final log and state to DIR)"},
     {"--check", "check the content's cross-references (exit 1 on a finding)"},
-    {"--explore [--out DIR] [--max-states N] [--jobs N] [--memory MB] [--reduce]",
-     "explore every reachable state; report endings and dead ends"},
+    {"--explore [--out DIR] [--saves DIR] [--max-states N] [--jobs N] [--memory MB] [--reduce]",
+     "explore every reachable state; report endings and dead ends\n"
+     "(--saves: a save of every state there, named by its number)"},
+    {"--check-saves DIR [--max-states N] [--jobs N]",
+     "check the saves in DIR against the content: what they name that\n"
+     "it lacks, and from which no ending can be reached (exit 1 on either)"},
     {"--goto WHERE [--play SCRIPT] [--out DIR]",
      "find the shortest way to a state where every fact of WHERE holds\n"
      "(scene:, flag:, no-flag:, item:, no-item:, var:NAME=VALUE,\n"
@@ -111,6 +115,7 @@ int Main(int argc, char** argv, const GameBuilder& build) {
   if (mode == "--record") return RecordCommand(a, build);
   if (mode == "--check") return CheckCommand(a, build);
   if (mode == "--explore") return ExploreCommand(a, build);
+  if (mode == "--check-saves") return CheckSavesCommand(a, build);
   if (mode == "--goto") return GotoCommand(a, build);
   if (!mode.empty() && mode[0] == '-') return UsageError(a, "unknown option " + mode);
   return UsageError(a, "unexpected argument " + mode);

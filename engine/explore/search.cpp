@@ -136,6 +136,9 @@ class worker {
 
   std::optional<Error> Start() {
     if (auto err = s.Start()) return err;
+    if (r.start) {
+      if (auto err = r.start(s.game())) return err;
+    }
     takeResting(s.game(), opening);
     openingQueue = s.game().rt().script.queue;
     return std::nullopt;
@@ -569,6 +572,7 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt) {
   exploreResult r;
   r.jobs = std::max(1, opt.jobs);
   r.settleLimit = std::max(1, opt.settleLimit);
+  r.start = opt.start;
   const int maxStates = std::max(1, opt.maxStates);
 
   // What a move may not write for the moves after it to be skipped: what the world reads on
@@ -729,24 +733,32 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt) {
   return r;
 }
 
-Result<std::vector<exploreDetail>> DescribeStates(const GameBuilder& build,
-                                                  const exploreResult& r) {
+std::optional<Error> ForEachState(
+    const GameBuilder& build, const exploreResult& r,
+    const std::function<std::optional<Error>(int, const Game&)>& each) {
   FixedClock clock(DefaultPlayClock());
   std::vector<std::unique_ptr<worker>> one;
-  if (auto err = startWorkers(build, r, 1, r.settleLimit, nullptr, one)) return *err;
+  if (auto err = startWorkers(build, r, 1, r.settleLimit, nullptr, one)) return err;
   worker& w = *one[0];
-  std::vector<exploreDetail> out;
-  out.reserve(r.states.size());
   for (size_t s = 0; s < r.states.size(); ++s) {
-    if (!w.Enter(static_cast<int>(s))) {
-      return Errorf("state #%d could not be entered again", {static_cast<int>(s) + 1});
-    }
-    const Game& g = w.s.game();
-    out.push_back({.key = stateKey(g),
-                   .scene = View(g).Scene(),
-                   .dialogNode = dialogNodeOf(g),
-                   .held = heldOf(g)});
+    const int id = static_cast<int>(s);
+    if (!w.Enter(id)) return Errorf("state #%d could not be entered again", {id + 1});
+    if (auto err = each(id, w.s.game())) return err;
   }
+  return std::nullopt;
+}
+
+Result<std::vector<exploreDetail>> DescribeStates(const GameBuilder& build,
+                                                  const exploreResult& r) {
+  std::vector<exploreDetail> out(r.states.size());
+  auto err = ForEachState(build, r, [&](int s, const Game& g) -> std::optional<Error> {
+    out[s] = {.key = stateKey(g),
+              .scene = View(g).Scene(),
+              .dialogNode = dialogNodeOf(g),
+              .held = heldOf(g)};
+    return std::nullopt;
+  });
+  if (err) return *err;
   return out;
 }
 

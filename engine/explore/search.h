@@ -32,6 +32,9 @@ struct exploreOptions {
   // every job count; a stopped search's dead marks cover only what it found.
   std::function<uint64_t(const Game&)> facts;
   uint64_t wanted = 0;
+  // Puts each game where the search starts once the world has started (a save loaded, say);
+  // null: the world start itself.
+  std::function<std::optional<Error>(Game&)> start;
 };
 
 // A list in blocks of one size: growing it never copies it nor holds it twice.
@@ -110,6 +113,7 @@ struct exploreResult {
   int stopMove = -1;            // in moveList
   std::set<uint64_t> factsMet;  // every combination of facts that held in a state found
   bool stopped() const { return stopState >= 0; }
+  std::function<std::optional<Error>(Game&)> start;  // the options', to enter the states again
 
   int edgeFrom(size_t edge) const;
   int depth(int state) const;  // moves from the first state
@@ -119,6 +123,13 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt);
 
 // The moves from the first state into the state.
 std::vector<exploreMove> PathTo(const exploreResult& r, int state);
+
+// Puts a game into every state in turn, in the states' order, and hands it to each: each is entered
+// once, one move from a copy of the state before it on its way in. Stops at the first error, each's
+// included.
+std::optional<Error> ForEachState(
+    const GameBuilder& build, const exploreResult& r,
+    const std::function<std::optional<Error>(int, const Game&)>& each);
 
 // What a reader is told of a state, found by putting a game back into it.
 struct exploreDetail {
