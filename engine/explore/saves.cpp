@@ -84,8 +84,10 @@ std::optional<Error> WriteStateSaves(const GameBuilder& build, const exploreResu
   if (auto err = MakeDirs(dir, 0755)) return err;
   return ForEachState(build, r, [&](int id, const Game& g) -> std::optional<Error> {
     if (r.states[id].stuck) return std::nullopt;
-    auto text = encodeSave(buildSave(g));
-    if (!text) return Errorf("state #%d: %w", {id + 1, text.error()});
+    // The save a slot key takes there, whatever the slot.
+    auto slot = prepareSave(g, 1);
+    if (!slot) return Errorf("state #%d: %w", {id + 1, slot.error()});
+    const std::string* text = &slot->text;
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text->data()),
                                          text->size());
     if (auto err = WriteFileAtomic(JoinPath(dir, StateSaveName(id)), bytes, 0644)) return err;
