@@ -36,6 +36,9 @@ int PlayParsed(const CommandArgs& a, const GameBuilder& build, PlayScript script
 // Nonzero: why not, already said on standard error (1: no route, 2: the facts do not parse).
 int PrependRoute(const CommandArgs& a, const GameBuilder& build, PlayScript& script, bool print);
 
+// A whole number from 1, as --jobs and --max-states take.
+bool ParseCount(const std::string& s, int& out);
+
 // Writes "PROGRAM: MESSAGE" and a hint at --help to standard error; returns 2.
 int UsageError(const CommandArgs& a, const std::string& message);
 
