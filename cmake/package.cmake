@@ -5,7 +5,8 @@
 # Packages the game program TARGET for players with CPack (`cpack` in the build folder, or
 # `cmake --build . --target package`):
 # - NAME_VERSION_ARCH.deb: the program in /usr/games, a desktop entry and the icon, depending on
-#   Debian's SDL2 packages (the dependencies are read from the program by dpkg-shlibdeps);
+#   Debian's SDL2 packages (named here: the program opens SDL at run time; the rest is read
+#   from the program by dpkg-shlibdeps);
 # - NAME-VERSION-Linux.tar.gz: one folder holding the program, the sound and window libraries
 #   it was linked with that a player's system may lack, and the launcher NAME, which runs it from
 #   wherever the folder was unpacked.
@@ -113,6 +114,16 @@ function(tolvane_package TARGET)
   # stay the system's, which must match its drivers.
   install(TARGETS ${TARGET} RUNTIME_DEPENDENCY_SET tolvane_bundled
           RUNTIME DESTINATION bin COMPONENT tolvane_tarball EXCLUDE_FROM_ALL)
+  # The program opens SDL itself when its window or sound first opens, so no link names it:
+  # bundle it (and what it links) by hand.
+  foreach(sdl SDL2::SDL2 SDL2_mixer::SDL2_mixer)
+    if(NOT TARGET ${sdl})
+      message(FATAL_ERROR "tolvane_package(${TARGET}): ${sdl} not found")
+    endif()
+  endforeach()
+  install(IMPORTED_RUNTIME_ARTIFACTS SDL2::SDL2 SDL2_mixer::SDL2_mixer
+          RUNTIME_DEPENDENCY_SET tolvane_bundled
+          LIBRARY DESTINATION lib COMPONENT tolvane_tarball EXCLUDE_FROM_ALL)
   install(RUNTIME_DEPENDENCY_SET tolvane_bundled
     DESTINATION lib COMPONENT tolvane_tarball EXCLUDE_FROM_ALL
     PRE_EXCLUDE_REGEXES
@@ -137,6 +148,8 @@ function(tolvane_package TARGET)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION games)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # Opened at run time, so dpkg-shlibdeps cannot see them in the program.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0 (>= 2.26.0), libsdl2-mixer-2.0-0 (>= 2.6.0)")
   set(CPACK_STRIP_FILES ON)
   # Each kind is one package of the components generators.cmake names for it; the engine's own
   # install rules (headers, libraries) are in no such component and stay out.

@@ -160,7 +160,7 @@ void registerUI(Game& g) {
       .Stats = {{hu("Állapot"), "cat.state"}, {hu("Kedv"), "cat.mood"}},
   }));
   w.Register(MakeWidget(InventoryBar{
-      .Name = "inventory", .Origin = {4, 188}, .Slots = 8, .Cols = 8, .SlotSize = 10, .Gap = 1}));
+      .Name = "inventory", .Origin = {4, 188}, .Slots = 4, .Cols = 4, .SlotSize = 10, .Gap = 1}));
   w.Register(MakeWidget(RadialVerbs{
       .Name = "verbs",
       .Trigger = MouseButtonRight,
@@ -182,7 +182,8 @@ void registerUI(Game& g) {
   w.Register(
       MakeWidget(KeyBinding{.Name = "load_key", .Key = tolvane::Key::F9, .Do = LoadSlot(1)}));
   // Flash messages and the name of what is under the pointer, bottom right: the one strip that
-  // nothing else uses (the chat box ends at 186, the inventory at x 92).
+  // nothing else uses (the chat box ends at 186, the inventory at x 48: four slots, as the
+  // player never carries more than two things, leave the line room in every language).
   w.Register(MakeWidget(StatusLine{.Name = "status",
                                    .When = std::make_shared<FeedbackCurrent>(),
                                    .Y = 186,

@@ -12,6 +12,8 @@ class setVarAction final : public instantAction {
   void Visit(ActionVisitor& vis) const override {
     vis.Kind("SetVar");
     vis.Name(RefVarSet, name);
+    // A text value is shown as it is (a top bar's clock, a panel's stat): translated like any.
+    if (const Text* t = std::get_if<Text>(&v)) vis.Words(*t);
   }
 
  protected:

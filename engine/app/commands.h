@@ -20,6 +20,7 @@ int PlayCommand(const CommandArgs& a, const GameBuilder& build);
 int RecordCommand(const CommandArgs& a, const GameBuilder& build);
 int CheckCommand(const CommandArgs& a, const GameBuilder& build);
 int ExploreCommand(const CommandArgs& a, const GameBuilder& build);
+int TextsCommand(const CommandArgs& a, const GameBuilder& build);
 int CheckSavesCommand(const CommandArgs& a, const GameBuilder& build);
 int GotoCommand(const CommandArgs& a, const GameBuilder& build);
 

@@ -1,4 +1,5 @@
 // GAME --explore [--out DIR] [--saves DIR] [--max-states N] [--jobs N] [--memory MB] [--reduce]
+//                [--full-graph]
 #include <charconv>
 #include <thread>
 
@@ -22,10 +23,15 @@ int ExploreCommand(const CommandArgs& a, const GameBuilder& build) {
   exploreOptions opt;
   opt.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   std::string out, saves;
+  bool fullGraph = false;
   for (size_t i = 0; i < a.args.size(); ++i) {
     const std::string& f = a.args[i];
     if (f == "--reduce") {
       opt.reduce = true;
+      continue;
+    }
+    if (f == "--full-graph") {
+      fullGraph = true;
       continue;
     }
     if (f != "--out" && f != "--saves" && f != "--max-states" && f != "--jobs" && f != "--memory") {
@@ -47,7 +53,7 @@ int ExploreCommand(const CommandArgs& a, const GameBuilder& build) {
     WriteStderr(a.program + ": --explore: " + r.error->Text() + "\n");
     return 1;
   }
-  exploreReport rep = BuildReport(build, r);
+  exploreReport rep = BuildReport(build, r, fullGraph);
   WriteStdout(rep.summary);
   if (!out.empty()) {
     std::string pictures;

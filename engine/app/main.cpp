@@ -23,6 +23,9 @@ struct ModeHelp {
 
 const ModeHelp kModes[] = {
     {"", "play the game in its window"},
+    {"--lang XX [MODE]",
+     "the same, or any mode below, in language XX (xx-pseudo: long\n"
+     "accented texts for testing layouts)"},
     {"--play SCRIPT [--out DIR] [--until TICK] [--frames T1,T2,...] [--clock RFC3339]",
      "play SCRIPT headless and check its expectations\n"
      "(exit 0: all hold, 1: one failed, 2: the script does not parse)"},
@@ -30,9 +33,11 @@ const ModeHelp kModes[] = {
      "play in the window, writing every input event to FILE as a\n"
      "script for --play (and the final log and state to DIR)"},
     {"--check", "check the content's cross-references (exit 1 on a finding)"},
-    {"--explore [--out DIR] [--saves DIR] [--max-states N] [--jobs N] [--memory MB] [--reduce]",
-     "explore every reachable state; report endings and dead ends\n"
-     "(--saves: a save of every state there, named by its number)"},
+    {"--explore [--out DIR] [--saves DIR] [--max-states N] [--jobs N] [--memory MB] [--reduce] "
+     "[--full-graph]",
+     "explore every reachable state; report endings and dead ends;\n"
+     "draw the puzzle chart and the state graph (every state: --full-graph);\n"
+     "--saves: a save of every state there, named by its number"},
     {"--check-saves DIR [--max-states N] [--jobs N]",
      "check the saves in DIR against the content: what they name that\n"
      "it lacks, and from which no ending can be reached (exit 1 on either)"},
@@ -42,6 +47,9 @@ const ModeHelp kModes[] = {
      "dialog:NAME[/NODE], ending, state:N; comma-separated), print it\n"
      "as a script, play it headless and open the window there; with\n"
      "--play, play SCRIPT from there instead (exit 1: no such state)"},
+    {"--texts export FILE.po --lang XX | --texts check [--lang XX]...",
+     "write the texts as a PO file for translators; list the texts\n"
+     "each language lacks (exit 1 when one does)"},
     {"--help", "this list"},
 };
 
@@ -104,9 +112,15 @@ int UsageError(const CommandArgs& a, const std::string& message) {
 int Main(int argc, char** argv, const GameBuilder& build) {
   CommandArgs a;
   a.program = baseName(argc > 0 ? argv[0] : nullptr);
-  if (argc < 2) return runWindow(build);
-  std::string mode = argv[1];
-  for (int i = 2; i < argc; ++i) a.args.emplace_back(argv[i]);
+  // The language to show, before any mode: a game sets its own, a player or a tester picks.
+  int first = 1;
+  if (argc >= 3 && std::string(argv[1]) == "--lang") {
+    Lang = argv[2];
+    first = 3;
+  }
+  if (argc <= first) return runWindow(build);
+  std::string mode = argv[first];
+  for (int i = first + 1; i < argc; ++i) a.args.emplace_back(argv[i]);
   if (mode == "--help" || mode == "-h") {
     WriteStdout(usageText(a.program));
     return 0;
@@ -117,6 +131,7 @@ int Main(int argc, char** argv, const GameBuilder& build) {
   if (mode == "--explore") return ExploreCommand(a, build);
   if (mode == "--check-saves") return CheckSavesCommand(a, build);
   if (mode == "--goto") return GotoCommand(a, build);
+  if (mode == "--texts") return TextsCommand(a, build);
   if (!mode.empty() && mode[0] == '-') return UsageError(a, "unknown option " + mode);
   return UsageError(a, "unexpected argument " + mode);
 }

@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -34,14 +35,22 @@ class workers {
     return *w;
   }
   void post(std::function<void()> job) {
-    {
-      std::lock_guard lock(mu_);
-      jobs_.push_back(std::move(job));
-      if (idle_ == 0 && started_ < limit_) {
-        ++started_;
+    std::unique_lock lock(mu_);
+    if (idle_ == 0 && started_ < limit_) {
+      try {
         std::thread([this] { loop(); }).detach();
+        ++started_;
+      } catch (const std::system_error&) {
+        if (started_ == 0) {
+          // No thread to be had and none running: decoded here, as without threads.
+          lock.unlock();
+          job();
+          return;
+        }
       }
     }
+    jobs_.push_back(std::move(job));
+    lock.unlock();
     cv_.notify_one();
   }
 

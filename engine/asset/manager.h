@@ -42,6 +42,8 @@ class loadedAssets {
   // Lets the pictures go (a scene left behind); a later draw decodes them again. Placeholders
   // stay known as such.
   void drop(const std::vector<std::string>& names);
+  // Started by a prefetch and not yet taken by a draw.
+  bool underWay(const std::string& name) const { return pending_.count(name) > 0; }
   // Pixel bytes of the pictures held, each storage counted once.
   size_t heldBytes() const;
 

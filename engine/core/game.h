@@ -101,6 +101,8 @@ class Game {
   // drop a variable. Called only when fromVersion differs from Version; null: loaded as it is.
   // Also what a state kept in memory goes through when the content is replaced under it.
   std::function<void(const std::string& fromVersion, tolvane::State& state)> Migrate;
+  // The folder on disk of the lang/XX.po translations; empty: "assets/lang" among the assets.
+  std::string TextsDir;
 
   // --- Walking (optional). ---
   // A left click on empty scene space walks the player there, along the walkboxes (outside them:

@@ -11,6 +11,7 @@
 #include "engine/core/world.h"
 #include "engine/dialog/runtime.h"
 #include "engine/explore/facts.h"
+#include "engine/explore/puzzles.h"
 #include "engine/model/widget.h"
 #include "engine/play/player.h"
 #include "engine/play/script.h"
@@ -18,13 +19,15 @@
 #include "engine/state/message_log.h"
 #include "platform/sys/files.h"
 #include "platform/sys/process.h"
+#include "platform/sys/text.h"
 
 namespace tolvane {
 
 namespace {
 
+// One line whatever the text holds: a line break would end a script's comment.
 std::string quoted(const std::string& s) {
-  return "\"" + s + "\"";
+  return Quote(s);
 }
 
 std::string joined(const std::vector<std::string>& v, const std::string& sep = ", ") {
@@ -90,15 +93,6 @@ class unplayedInput final : public WidgetVisitor {
   bool own = false;
 };
 
-std::string dotEscape(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out;
-}
-
 }  // namespace
 
 std::vector<std::string> ScriptLines(const GameBuilder& build,
@@ -145,7 +139,7 @@ std::vector<std::string> ScriptLines(const GameBuilder& build,
   return lines;
 }
 
-exploreReport BuildReport(const GameBuilder& build, const exploreResult& r) {
+exploreReport BuildReport(const GameBuilder& build, const exploreResult& r, bool fullGraph) {
   exploreReport rep;
   auto described = DescribeStates(build, r);
   if (!described) rep.warnings.push_back(described.error().Text());
@@ -195,32 +189,57 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r) {
       rep.warnings.push_back(name + " does not reach the end card when played as a script");
   }
 
-  // Dead ends: where the player can no longer win.
+  // Dead ends: where the player can no longer win, grouped by the move that led there (one
+  // wrong move made from four states is one mistake, not four).
   size_t deadStates = 0;
   for (bool d : r.dead) deadStates += d;
-  sum << "dead ends: " << r.deadEnds.size();
-  if (!r.deadEnds.empty())
-    sum << " (" << deadStates << " states from which no ending can be reached)";
+  std::vector<std::pair<std::string, std::vector<int>>> groups;
+  for (const int s : r.deadEnds) {
+    const exploreNode& n = r.states[s];
+    const std::string what = n.parent < 0 ? "the game's start" : r.moveList[n.move].Script();
+    auto it = std::find_if(groups.begin(), groups.end(),
+                           [&](const auto& gr) { return gr.first == what; });
+    if (it == groups.end()) {
+      groups.push_back({what, {s}});
+    } else {
+      it->second.push_back(s);
+    }
+  }
+  sum << "dead ends: " << groups.size();
+  if (!r.deadEnds.empty()) {
+    sum << " (" << r.deadEnds.size() << (r.deadEnds.size() == 1 ? " state" : " states")
+        << " entered by them, " << deadStates << " states from which no ending can be reached)";
+  }
   sum << "\n";
-  for (size_t k = 0; k < r.deadEnds.size(); ++k) {
-    const int s = r.deadEnds[k];
+  for (size_t k = 0; k < groups.size(); ++k) {
+    const auto& [what, states] = groups[k];
+    // The first is the one with the shortest way in: the search is breadth first.
+    const int s = states.front();
     const exploreNode& n = r.states[s];
     std::vector<exploreMove> path = PathTo(r, s);
     bool ended = false;
     std::string last;
     std::vector<std::string> lines = ScriptLines(build, path, ended, last);
     const std::string name = "deadend-" + std::to_string(k + 1) + ".play";
-    std::string what = n.parent < 0 ? "the game's start" : r.moveList[n.move].Script();
     std::string text = "# " + title + ": dead end " + std::to_string(k + 1) + ", state " +
                        stateName(details, s) + ", entered by " + what + "\n";
+    if (states.size() > 1) {
+      text += "# the same move leads to a dead end from " + std::to_string(states.size()) +
+              " states; this is the one of the shortest way in\n";
+    }
     if (n.stuck) text += "# after the last move the game never waits for the player again\n";
     for (const std::string& l : lines) text += l + "\n";
     rep.scripts.push_back({name, text});
     sum << "  dead end " << k + 1 << ": " << stateName(details, s) << " after " << path.size()
         << (path.size() == 1 ? " move: " : " moves: ") << name << "\n    last move: " << what;
+    if (states.size() > 1) sum << " (from " << states.size() << " states)";
     if (n.stuck) sum << " (the game never waits for the player again)";
     if (!last.empty()) sum << " -> " << last;
     sum << "\n";
+    if (states.size() > 1) {
+      full << "dead end " << k + 1 << ", " << what << ", from " << states.size() << " states:\n";
+      for (int other : states) full << "  " << stateName(details, other) << "\n";
+    }
   }
 
   // Content never reached.
@@ -312,6 +331,13 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r) {
          << "):" << (v.empty() ? " none" : "") << "\n";
     for (const std::string& x : v) full << "  " << x << "\n";
   }
+  // Only said when there is something to say: texts made as the game runs that overflow.
+  if (!r.seen.textsCut.empty()) {
+    sum << "  texts that do not fit where they were shown: " << r.seen.textsCut.size()
+        << " (listed in the report)\n";
+    full << "texts that do not fit where they were shown:\n";
+    for (const std::string& x : r.seen.textsCut) full << "  " << x << "\n";
+  }
 
   if (!facts.opaque.empty()) {
     sum << "  (" << facts.opaque.size()
@@ -338,50 +364,13 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r) {
   rep.full = sum.str() + "\n" + full.str();
   rep.summary = sum.str();
 
-  // The graph: states, the moves between them, endings and dead ends coloured.
-  std::ostringstream dot;
-  dot << "digraph story {\n  rankdir=LR;\n  node [shape=box, style=\"rounded,filled\", "
-         "fillcolor=white, fontsize=10];\n  edge [fontsize=8];\n";
-  for (size_t s = 0; s < r.states.size(); ++s) {
-    const exploreNode& n = r.states[s];
-    std::string label = stateName(details, static_cast<int>(s));
-    if (!details[s].held.empty()) label += "\n" + details[s].held;
-    dot << "  s" << s << " [label=\"" << dotEscape(label) << "\"";
-    if (n.stuck) {
-      dot << ", fillcolor=\"#f6b26b\"";
-    } else if (r.dead[s]) {
-      dot << ", fillcolor=\"#ea9999\"";
-    }
-    if (s == 0) dot << ", penwidth=2";
-    dot << "];\n";
-  }
-  for (size_t k = 0; k < r.endings.size(); ++k) {
-    dot << "  e" << k << " [label=\"ending " << k + 1 << "\\n"
-        << dotEscape(r.endings[k].text) << "\", shape=doubleoctagon, fillcolor=\"#93c47d\"];\n";
-  }
-  // One arrow per pair of nodes, naming every move that takes it.
-  std::map<std::pair<std::string, std::string>, std::vector<std::string>> arrows;
-  std::vector<std::pair<std::string, std::string>> order;
-  for (size_t from = 0; from < r.states.size(); ++from) {
-    for (size_t i = r.edgeStart[from]; i < r.edgeStart[from + 1]; ++i) {
-      const exploreEdge& e = r.edges[i];
-      if (e.kind() != edgeKind::State && e.kind() != edgeKind::Ending) continue;
-      std::string to(1, e.kind() == edgeKind::State ? 's' : 'e');
-      to += std::to_string(e.to);
-      std::string name(1, 's');
-      name += std::to_string(from);
-      auto key = std::make_pair(std::move(name), std::move(to));
-      auto [it, fresh] = arrows.try_emplace(key);
-      if (fresh) order.push_back(key);
-      it->second.push_back(r.moveList[e.move].Script());
-    }
-  }
-  for (const auto& key : order) {
-    dot << "  " << key.first << " -> " << key.second << " [label=\""
-        << dotEscape(joined(arrows[key], "\n")) << "\"];\n";
-  }
-  dot << "}\n";
-  rep.dot = dot.str();
+  auto endFacts = EndingFacts(build, r);
+  if (!endFacts) rep.warnings.push_back(endFacts.error().Text());
+  rep.puzzles = PuzzleDot(
+      BuildPuzzleChart(r, details, endFacts ? *endFacts : std::vector<std::vector<std::string>>()),
+      title);
+  rep.dot =
+      StateGraphDot(r, details, title, fullGraph, [&](int s) { return stateName(details, s); });
   return rep;
 }
 
@@ -397,19 +386,23 @@ std::optional<Error> WriteReport(const exploreReport& rep, const std::string& di
   for (const exploreFile& f : rep.scripts) {
     if (auto err = write(f.name, f.text)) return err;
   }
-  const std::string dotPath = JoinPath(dir, "graph.dot");
   if (auto err = write("graph.dot", rep.dot)) return err;
+  if (auto err = write("puzzles.dot", rep.puzzles)) return err;
   pictures.clear();
-  for (const char* fmt : {"svg", "png"}) {
-    const std::string out = JoinPath(dir, std::string("graph.") + fmt);
-    auto rc = RunProgram({"dot", std::string("-T") + fmt, "-o", out, dotPath});
-    if (!rc) {
-      pictures = "no graph pictures: Graphviz's dot is not installed (" + rc.error().Text() + ")";
-      break;
-    }
-    if (*rc != 0) {
-      pictures = "dot -T" + std::string(fmt) + " failed with status " + std::to_string(*rc);
-      break;
+  for (const char* name : {"graph", "puzzles"}) {
+    const std::string dotPath = JoinPath(dir, std::string(name) + ".dot");
+    for (const char* fmt : {"svg", "png"}) {
+      const std::string out = JoinPath(dir, std::string(name) + "." + fmt);
+      auto rc = RunProgram({"dot", std::string("-T") + fmt, "-o", out, dotPath});
+      if (!rc) {
+        pictures = "no graph pictures: Graphviz's dot is not installed (" + rc.error().Text() + ")";
+        return std::nullopt;
+      }
+      if (*rc != 0) {
+        pictures = "dot -T" + std::string(fmt) + " " + name + ".dot failed with status " +
+                   std::to_string(*rc);
+        return std::nullopt;
+      }
     }
   }
   return std::nullopt;

@@ -21,6 +21,7 @@ struct exploreReport {
   std::string full;                   // report.txt
   std::vector<exploreFile> scripts;   // ending-N.play, deadend-N.play
   std::string dot;                    // graph.dot
+  std::string puzzles;                // puzzles.dot
   std::vector<std::string> warnings;  // a script that did not replay as explored, say
 };
 
@@ -30,10 +31,12 @@ std::vector<std::string> ScriptLines(const GameBuilder& build,
                                      const std::vector<exploreMove>& moves, bool& ended,
                                      std::string& last);
 
-exploreReport BuildReport(const GameBuilder& build, const exploreResult& r);
+// graph.dot holds the states merged by scene and achievements, or every state with fullGraph.
+exploreReport BuildReport(const GameBuilder& build, const exploreResult& r, bool fullGraph = false);
 
-// Writes the report, the scripts and graph.dot into dir (created when missing), then graph.svg
-// and graph.png when Graphviz's dot is installed. The message says why a picture is missing.
+// Writes the report, the scripts, graph.dot and puzzles.dot into dir (created when missing), then
+// their .svg and .png pictures when Graphviz's dot is installed. The message says why a picture
+// is missing.
 std::optional<Error> WriteReport(const exploreReport& rep, const std::string& dir,
                                  std::string& pictures);
 

@@ -15,6 +15,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/view.h"
 #include "engine/explore/facts.h"
+#include "engine/explore/puzzles.h"
 #include "engine/explore/visited.h"
 #include "engine/model/visit.h"
 #include "engine/play/player.h"
@@ -234,6 +235,8 @@ class worker {
           st.fp = stuckPrint(self, m.Script());
         }
       } else if (st.end == settleEnd::Ended) {
+        // What the winning move set counts as set, though no state follows it.
+        s.NoteState(seen);
         st.endText = View(g).EndCard();
       }
       if (facts && (st.end == settleEnd::Idle || st.end == settleEnd::Ended))
@@ -748,6 +751,25 @@ std::optional<Error> ForEachState(
   return std::nullopt;
 }
 
+Result<std::vector<std::vector<std::string>>> EndingFacts(const GameBuilder& build,
+                                                          const exploreResult& r) {
+  FixedClock clock(DefaultPlayClock());
+  std::vector<std::unique_ptr<worker>> one;
+  if (auto err = startWorkers(build, r, 1, r.settleLimit, nullptr, one)) return *err;
+  worker& w = *one[0];
+  std::vector<std::vector<std::string>> out;
+  exploreSeen seen;
+  for (size_t e = 0; e < r.edges.size(); ++e) {
+    if (r.edges[e].kind() != edgeKind::Ending) continue;
+    const int from = r.edgeFrom(e);
+    if (!w.Enter(from)) return Errorf("state #%d could not be entered again", {from + 1});
+    w.s.Apply(r.moveList[r.edges[e].move], seen);
+    w.s.Settle(seen);
+    out.push_back(StateFacts(w.s.game()));
+  }
+  return out;
+}
+
 Result<std::vector<exploreDetail>> DescribeStates(const GameBuilder& build,
                                                   const exploreResult& r) {
   std::vector<exploreDetail> out(r.states.size());
@@ -755,7 +777,8 @@ Result<std::vector<exploreDetail>> DescribeStates(const GameBuilder& build,
     out[s] = {.key = stateKey(g),
               .scene = View(g).Scene(),
               .dialogNode = dialogNodeOf(g),
-              .held = heldOf(g)};
+              .held = heldOf(g),
+              .facts = StateFacts(g)};
     return std::nullopt;
   });
   if (err) return *err;

@@ -135,12 +135,18 @@ std::optional<Error> ForEachState(
 struct exploreDetail {
   std::string key;
   std::string scene;
-  std::string dialogNode;  // "dialog/node" while a dialog waits
-  std::string held;        // items held and flags set
+  std::string dialogNode;          // "dialog/node" while a dialog waits
+  std::string held;                // items held and flags set
+  std::vector<std::string> facts;  // what the puzzle chart's milestones are read from (StateFacts)
 };
 
 // Every state's details, in the states' order: each is entered once, one move from a copy of
 // the state before it on its way in.
 Result<std::vector<exploreDetail>> DescribeStates(const GameBuilder& build, const exploreResult& r);
+
+// For each edge that ends the game, in the edges' order, the facts (StateFacts) under the end
+// card: what the winning move achieved, which no state records.
+Result<std::vector<std::vector<std::string>>> EndingFacts(const GameBuilder& build,
+                                                          const exploreResult& r);
 
 }  // namespace tolvane

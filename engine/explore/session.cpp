@@ -12,6 +12,7 @@
 #include "engine/core/view.h"
 #include "engine/core/world.h"
 #include "engine/dialog/runtime.h"
+#include "engine/lint/fit.h"
 #include "engine/play/use.h"
 
 namespace tolvane {
@@ -31,6 +32,7 @@ void exploreSeen::merge(const exploreSeen& o) {
   items.insert(o.items.begin(), o.items.end());
   itemsUsed.insert(o.itemsUsed.begin(), o.itemsUsed.end());
   flags.insert(o.flags.begin(), o.flags.end());
+  textsCut.insert(o.textsCut.begin(), o.textsCut.end());
   walkedTo.insert(o.walkedTo.begin(), o.walkedTo.end());
   carried.insert(o.carried.begin(), o.carried.end());
   combined.insert(o.combined.begin(), o.combined.end());
@@ -184,6 +186,7 @@ void exploreSession::NoteState(exploreSeen& seen) {
       for (int idx : v.OfferedChoices()) seen.choices.insert({v.Dialog(), node, idx});
     }
   }
+  for (const Finding& f : CheckShownTexts(*g)) seen.textsCut.insert(f.Text());
 }
 
 // Waits whose end is known are skipped to it where nothing else can happen meanwhile: a fade
@@ -209,10 +212,15 @@ void exploreSession::SkipWaits() {
     if (walker) return;  // two at once: when each arrives matters to the other
     walker = &c;
   }
-  if (!walker) return;
-  const Point end = walker->path.empty() ? walker->target : walker->path.back();
-  walker->pos = end;
-  walker->path.assign(1, end);  // the next step lands on it and stops, as a walk ends
+  if (!walker || walker->path.empty()) return;
+  // Put a hair before the end on the last leg, so the next step faces the way that leg goes,
+  // lands on the end and stops, as the walk would have.
+  const Point end = walker->path.back();
+  const Point from = walker->path.size() >= 2 ? walker->path[walker->path.size() - 2] : walker->pos;
+  const double d = from.Dist(end);
+  if (!(d > 0.02)) return;
+  walker->pos = Point{end.X - (end.X - from.X) / d * 0.01, end.Y - (end.Y - from.Y) / d * 0.01};
+  walker->path.assign(1, end);
 }
 
 settleEnd exploreSession::Settle(exploreSeen& seen) {

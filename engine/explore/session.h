@@ -38,6 +38,7 @@ struct exploreSeen {
   std::set<std::pair<std::string, std::string>> nodes;          // dialog, node
   std::set<std::tuple<std::string, std::string, int>> choices;  // dialog, node, index
   std::set<std::string> scenes, items, itemsUsed, flags;
+  std::set<std::string> textsCut;  // texts built as the game runs that do not fit their box
   // The moves of the kinds a game opts into: "scene/hotspot" walked to before acting on it,
   // "scene/hotspot" carried by a character, "item + item" combined.
   std::set<std::string> walkedTo, carried, combined;

@@ -8,6 +8,7 @@
 
 #include "engine/asset/fs.h"
 #include "engine/core/game.h"
+#include "engine/lint/fit.h"
 #include "engine/model/visit.h"
 #include "engine/scene/path.h"
 #include "engine/util/format.h"
@@ -48,6 +49,7 @@ class checker {
     verbs();
     widgets();
     assets();
+    for (Finding& f : CheckTextFit(g)) found.push_back(std::move(f));
     // Only now is every SetFlag known.
     for (const auto& [record, flag] : flagReads) {
       if (!flagsSet.count(flag)) {

@@ -101,7 +101,7 @@ void engine::Draw(Image& screen) {
   game.rt().scene.transition.draw(screen, game.Width, game.Height);
 
   // After the frame, so that it never waits on them.
-  followScene(game, followedScene);
+  followScene(game, followed);
   if (!drawnOnce) {
     drawnOnce = true;
     game.Audio.FrameShown();

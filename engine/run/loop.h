@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/run/preload.h"
 #include "engine/script/context.h"
 #include "platform/gfx/image.h"
 #include "platform/sys/error.h"
@@ -24,7 +25,7 @@ class engine : public LoopHandler {
   void Draw(Image& screen) override;
 
   Game* g;
-  std::string followedScene;  // the scene whose neighbours were last decoded ahead
+  sceneFollow followed;  // the scene whose neighbours are decoded ahead
   bool drawnOnce = false;
 };
 

@@ -97,24 +97,28 @@ void prefetchFirstFrame(Game& g) {
   }
 }
 
-void followScene(Game& g, std::string& followed) {
+void followScene(Game& g, sceneFollow& f) {
   const std::string& current = g.rt().scene.current;
-  if (current.empty() || current == followed) return;
-  followed = current;
-  std::set<std::string> keep;
-  for (const std::string& name : scenePictures(g, current)) keep.insert(name);
-  for (const std::string& next : nextScenes(g, current)) {
-    prefetchScene(g, next);
-    for (const std::string& name : scenePictures(g, next)) keep.insert(name);
-  }
-  // Only scene pictures go: items, stages and the interface keep theirs.
-  std::vector<std::string> far;
-  for (const std::string& scene : g.SceneManager->Names()) {
-    for (const std::string& name : scenePictures(g, scene)) {
-      if (!keep.count(name)) far.push_back(name);
+  if (current.empty()) return;
+  if (current != f.scene) {
+    f.scene = current;
+    f.frames = 0;
+    std::set<std::string> keep;
+    for (const std::string& name : scenePictures(g, current)) keep.insert(name);
+    for (const std::string& next : nextScenes(g, current)) {
+      for (const std::string& name : scenePictures(g, next)) keep.insert(name);
     }
+    // Only scene pictures go: items, stages and the interface keep theirs.
+    std::vector<std::string> far;
+    for (const std::string& scene : g.SceneManager->Names()) {
+      for (const std::string& name : scenePictures(g, scene)) {
+        if (!keep.count(name)) far.push_back(name);
+      }
+    }
+    pictures(g).drop(far);
   }
-  pictures(g).drop(far);
+  if (++f.frames != kDecodeAheadAfterFrames) return;
+  for (const std::string& next : nextScenes(g, current)) prefetchScene(g, next);
 }
 
 }  // namespace tolvane

@@ -18,9 +18,19 @@ std::vector<std::string> nextScenes(const Game& g, const std::string& scene);
 // items carried.
 void prefetchFirstFrame(Game& g);
 
-// Called after each frame. On entering a scene, the scenes one step away start decoding, and the
-// pictures of every other scene, held from earlier visits, are let go. `followed` is the scene
-// this was last done for.
-void followScene(Game& g, std::string& followed);
+// Where followScene is: the scene it last saw and for how many frames.
+struct sceneFollow {
+  std::string scene;
+  int frames = 0;
+};
+
+// Frames a scene is shown before the scenes one step away start decoding: the entered scene's
+// opening goes first, and no one leaves a scene sooner than this.
+inline constexpr int kDecodeAheadAfterFrames = 30;
+
+// Called after each frame. On entering a scene the pictures of every other scene, held from
+// earlier visits, are let go, except those of the scenes one step away, which then start
+// decoding once the scene has been shown for kDecodeAheadAfterFrames frames.
+void followScene(Game& g, sceneFollow& f);
 
 }  // namespace tolvane

@@ -3,6 +3,7 @@
 #include "engine/core/world.h"
 #include "engine/i18n/text.h"
 #include "engine/lint/check.h"
+#include "engine/lint/texts.h"
 #include "engine/run/loop.h"
 #include "engine/run/preload.h"
 #include "engine/util/log.h"
@@ -21,6 +22,8 @@ std::optional<Error> prepareRun(Game& g) {
     for (const Finding& f : CheckContent(g)) logf("check: %s", {f.Text()});
   }
   if (g.WidgetManager->Len() == 0) RegisterDefaultUI(g);
+  // lang/XX.po of the languages shown; a broken line costs its text, never the start.
+  for (const std::string& p : ApplyTranslations(g)) logf("texts: %s", {p});
   g.rt().stage.current = g.StartStage;
   // Registered: validation passed. A copy, since world start may touch the registries.
   Stage stage = g.StageManager->MustGet(g.StartStage);

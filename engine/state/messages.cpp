@@ -33,7 +33,8 @@ const Text MsgSaveWhenIdle{{"en", "No saving while someone speaks."},
                            {"hu", "Beszéd közben nem lehet menteni."}};
 const Text MsgLoadWhenIdle{{"en", "No loading while someone speaks."},
                            {"hu", "Beszéd közben nem lehet betölteni."}};
-const Text MsgKeyWhenIdle{{"en", "Not while someone speaks."}, {"hu", "Beszéd közben ez nem megy."}};
+const Text MsgKeyWhenIdle{{"en", "Not while someone speaks."},
+                          {"hu", "Beszéd közben ez nem megy."}};
 
 namespace {
 

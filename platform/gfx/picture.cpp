@@ -56,7 +56,7 @@ inline uint8_t mulDiv255(uint32_t c, uint32_t a) {
 
 // Also where out is in: each group of pixels is read before it is written.
 void premultiplyRow(const uint8_t* in, uint8_t* out, int n) {
-  int x = 0;
+  ptrdiff_t x = 0;
 #if defined(__SSE2__)
   // Four pixels at a time, as 16-bit lanes: c * a + 128 < 2^16, and so is t + (t >> 8).
   const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi16(128);

@@ -215,7 +215,7 @@ Result<std::vector<uint8_t>> EmbeddedTree::Open(std::string_view path) const {
   for (const EmbeddedFile& f : files_) {
     if (f.Path == clean) return std::vector<uint8_t>(f.Data.begin(), f.Data.end());
   }
-  return Error("open " + std::string(path) + ": file does not exist");
+  return Error("open " + std::string(path) + ": file does not exist", ErrNotExist);
 }
 
 namespace {

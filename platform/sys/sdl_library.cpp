@@ -40,9 +40,8 @@ const Table* load(const char* soname, Fill fill) {
 }  // namespace
 
 const Sdl* sdl() {
-  static const Sdl* s = load<Sdl>("libSDL2-2.0.so.0", [](Sdl& t, auto find) {
-    TOLVANE_SDL_FUNCTIONS(TOLVANE_SDL_BIND)
-  });
+  static const Sdl* s = load<Sdl>(
+      "libSDL2-2.0.so.0", [](Sdl& t, auto find) { TOLVANE_SDL_FUNCTIONS(TOLVANE_SDL_BIND) });
   return s;
 }
 

@@ -125,6 +125,8 @@ TEST_F(SetupTest, EveryAssetButTheCatIsEmbedded) {
   for (const Asset& a : Assets) {
     if (a.Name != "spr/cat") want.push_back(a.Path);
   }
+  // Beside the assets, the translations read at start.
+  want.emplace_back("assets/lang/en.po");
   std::sort(want.begin(), want.end());
   EXPECT_EQ(paths, want);
 
@@ -207,8 +209,8 @@ TEST_F(SetupTest, WidgetSettings) {
 
   const InventoryBar& inv = widget<InventoryBar>(game, "inventory");
   EXPECT_EQ(inv.Origin, (Point{4, 188}));
-  EXPECT_EQ(inv.Slots, 8);
-  EXPECT_EQ(inv.Cols, 8);
+  EXPECT_EQ(inv.Slots, 4);
+  EXPECT_EQ(inv.Cols, 4);
   EXPECT_EQ(inv.SlotSize, 10);
   EXPECT_EQ(inv.Gap, 1);
   EXPECT_FALSE(inv.PanelBG);

@@ -51,7 +51,8 @@ ls "$work/tar/$top"/lib/libSDL2-2.0.so.* >/dev/null || fail "SDL2 is not in the 
 ln -s "$launcher" "$work/start-bogrevar"
 (cd "$work" && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy \
   ./start-bogrevar --play "$story" --out "$work/tar-out")
+# SDL is opened with the window: run it a moment on SDL's own dummy display.
 loaded=$(cd "$work" && LD_DEBUG=libs SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy \
-  ./start-bogrevar --help 2>&1 >/dev/null | grep -m1 'calling init: .*libSDL2-2.0' || true)
+  timeout 3 ./start-bogrevar 2>&1 >/dev/null | grep -m1 'calling init: .*libSDL2-2.0' || true)
 [[ $loaded == *"$work/tar/$top/lib/"* ]] || fail "the launcher did not load the bundled SDL2: $loaded"
 echo "-- packages: ok"

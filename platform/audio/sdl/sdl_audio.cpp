@@ -12,8 +12,8 @@
 
 #include "platform/audio/audio.h"
 #include "platform/audio/format.h"
-#include "platform/sys/text.h"
 #include "platform/sys/sdl_calls.h"  // last: it renames the calls
+#include "platform/sys/text.h"
 
 namespace tolvane {
 

@@ -90,6 +90,53 @@ inline std::unique_ptr<Game> LampsGameOf(int lamps) {
   return g;
 }
 
+// The coin game with a lamp to switch on and off while the coin is at hand, so the coin can go
+// into the bin from two states that lead to two dead ones; winning sets a flag the table reads,
+// and the end card runs over two lines.
+inline std::unique_ptr<Game> LampCoinGame() {
+  auto g = CoinGame();
+  Scene room = g->SceneManager->MustGet(testsupport::kStartRoom);
+  Hotspot lamp = spot("lamp", 160);
+  lamp.OnUse = If(HasItem("coin"), If(Flag("lit"), ClearFlag("lit"), SetFlag("lit")),
+                  Say("player", en("It does not switch.")));
+  room.Hotspots.push_back(lamp);
+  room.Hotspots[0].OnLook =
+      If(Flag("won"), Say("player", en("Done.")), Say("player", en("A table.")));
+  room.Hotspots[1].OnUseWith = {
+      {"coin", Seq(TakeAway("coin"), SetFlag("won"), ShowEnd(en("You win\nThe end")))}};
+  g->SceneManager->Set(room);
+  return g;
+}
+
+// Two chains that join at the altar: the key opens the box with the gem; the ladder reaches the
+// nest with the feather. The altar takes both, in either order, and ends the game. The parrot
+// can be asked, which nothing needs.
+inline std::unique_ptr<Game> AltarGame() {
+  auto g = testsupport::MinimalGame();
+  Scene room = g->SceneManager->MustGet(testsupport::kStartRoom);
+  Hotspot table = spot("table", 10);
+  table.OnTake = If(Not(Flag("key_taken")), Seq(Give("key"), SetFlag("key_taken")));
+  Hotspot box = spot("box", 50);
+  box.OnUseWith = {{"key", Seq(TakeAway("key"), Give("gem"), SetFlag("box_open"))}};
+  Hotspot shed = spot("shed", 90);
+  shed.OnTake = If(Not(Flag("ladder_taken")), Seq(Give("ladder"), SetFlag("ladder_taken")));
+  Hotspot tree = spot("tree", 130);
+  tree.OnUseWith = {{"ladder", Seq(TakeAway("ladder"), Give("feather"), SetFlag("nest_reached"))}};
+  Hotspot altar = spot("altar", 170);
+  altar.OnUseWith = {{"gem", Seq(TakeAway("gem"), SetFlag("gem_placed"),
+                                 If(Flag("feather_placed"), ShowEnd(en("Done"))))},
+                     {"feather", Seq(TakeAway("feather"), SetFlag("feather_placed"),
+                                     If(Flag("gem_placed"), ShowEnd(en("Done"))))}};
+  Hotspot parrot = spot("parrot", 210);
+  parrot.OnTalk = If(Not(Flag("asked")), Seq(SetFlag("asked"), Say("player", en("Hello."))));
+  room.Hotspots = {table, box, shed, tree, altar, parrot};
+  g->SceneManager->Set(room);
+  for (const char* item : {"key", "gem", "ladder", "feather"}) {
+    g->ItemManager->Register(Item{.Name = item, .Description = en(item)});
+  }
+  return g;
+}
+
 // The player walks across the room to pull a rope, which opens the door to the hall; going
 // through it fades to the hall, whose window ends the game. Walks and fades that take hundreds
 // of updates when played.

@@ -13,6 +13,7 @@
 #include "engine/model/widget.h"
 #include "engine/play/player.h"
 #include "engine/play/script.h"
+#include "engine/widget/topbar.h"
 #include "engine/widget/verb_radial.h"
 #include "platform/sys/files.h"
 
@@ -21,6 +22,7 @@ namespace {
 
 using exploretest::ChatGame;
 using exploretest::CoinGame;
+using exploretest::LampCoinGame;
 using exploretest::WalkGame;
 
 // A widget class of a game's own: what it takes from the player, and an action it holds.
@@ -54,6 +56,56 @@ std::string tempDir(const std::string& name) {
   return JoinPath(testing::TempDir(), "explore-" + std::to_string(getpid()) + "-" + name);
 }
 
+TEST(ExploreReport, OneWrongMoveFromSeveralStatesIsOneDeadEndWithItsCount) {
+  exploreResult r = Explore(LampCoinGame, {});
+  ASSERT_EQ(r.deadEnds.size(), 2u);
+  exploreReport rep = BuildReport(LampCoinGame, r);
+  EXPECT_NE(rep.summary.find("dead ends: 1 (2 states entered by them"), std::string::npos)
+      << rep.summary;
+  EXPECT_NE(rep.summary.find("last move: use coin bin (from 2 states)"), std::string::npos)
+      << rep.summary;
+  EXPECT_NE(rep.full.find("dead end 1, use coin bin, from 2 states:"), std::string::npos)
+      << rep.full;
+  int deadScripts = 0;
+  for (const exploreFile& f : rep.scripts) deadScripts += f.name.rfind("deadend-", 0) == 0;
+  EXPECT_EQ(deadScripts, 1);
+}
+
+TEST(ExploreReport, TheWinningMovesFlagIsSetAndATwoLineEndCardKeepsItsScriptWhole) {
+  exploreResult r = Explore(LampCoinGame, {});
+  exploreReport rep = BuildReport(LampCoinGame, r);
+  EXPECT_NE(rep.summary.find("flags read but never set: none"), std::string::npos) << rep.summary;
+  EXPECT_NE(rep.summary.find("ending 1: \"You win\\nThe end\""), std::string::npos) << rep.summary;
+  for (const exploreFile& f : rep.scripts) {
+    const ParsedPlayScript p = ParsePlayScript(f.text);
+    EXPECT_TRUE(p.ok()) << f.name << ": " << p.error->Text() << "\n" << f.text;
+  }
+  EXPECT_TRUE(rep.warnings.empty()) << rep.warnings.front();
+}
+
+// A text made as the game runs: the clock a move sets runs into the top bar's left text.
+TEST(ExploreReport, ATextBuiltAtRunTimeThatOverflowsIsListed) {
+  auto build = [] {
+    auto g = CoinGame();
+    Scene room = g->SceneManager->MustGet(testsupport::kStartRoom);
+    room.Title = exploretest::en("The long hall of the old house");
+    room.Hotspots[0].OnLook = SetVar("time", "Day one, a quarter past seven in the morning");
+    g->SceneManager->Set(room);
+    g->WidgetManager->Register(MakeWidget(TopBar{.Name = "top", .TimeVar = "time"}));
+    return g;
+  };
+  exploreResult r = Explore(build, {});
+  exploreReport rep = BuildReport(build, r);
+  EXPECT_NE(rep.summary.find("texts that do not fit where they were shown: 1"), std::string::npos)
+      << rep.summary;
+  EXPECT_NE(rep.full.find("widget/top/time: top bar: the left text runs into it"),
+            std::string::npos)
+      << rep.full;
+  // Without the long clock nothing is said of it.
+  exploreReport plain = BuildReport(CoinGame, Explore(CoinGame, {}));
+  EXPECT_EQ(plain.summary.find("do not fit"), std::string::npos);
+}
+
 TEST(ExploreReport, DeadEndScriptIsTheShortestWayInAndTheSummaryNamesTheLastMove) {
   exploreResult r = Explore(CoinGame, {});
   exploreReport rep = BuildReport(CoinGame, r);
@@ -72,7 +124,7 @@ TEST(ExploreReport, DeadEndScriptIsTheShortestWayInAndTheSummaryNamesTheLastMove
   EXPECT_NE(ending.find("use coin machine\nidle\nexpect ended\n"), std::string::npos) << ending;
   EXPECT_TRUE(rep.warnings.empty());
   const std::string dot = readText(JoinPath(dir, "graph.dot"));
-  EXPECT_NE(dot.find("s0 -> s1 [label=\"use take table\"]"), std::string::npos) << dot;
+  EXPECT_NE(dot.find("g0 -> g1 [label=\"use take table\"]"), std::string::npos) << dot;
   EXPECT_NE(dot.find("fillcolor=\"#ea9999\""), std::string::npos) << dot;
   EXPECT_NE(dot.find("shape=doubleoctagon"), std::string::npos) << dot;
 }

@@ -90,9 +90,16 @@ TEST_F(ScenesInARow, NeighboursAreDecodedAheadAndFarScenesAreLetGo) {
   e.Draw(screen);
   const Image hall = screen.Clone();
   EXPECT_TRUE(holds("bg/hall"));
-  EXPECT_FALSE(holds("bg/study"));  // under way, not yet taken
+  // The study starts decoding once the hall has been on screen for a while, before anyone can
+  // have walked out of it.
+  for (int i = 2; i < kDecodeAheadAfterFrames; i++) e.Draw(screen);
+  EXPECT_FALSE(g->rt().draw.loaded->underWay("bg/study"));
+  e.Draw(screen);
+  EXPECT_TRUE(g->rt().draw.loaded->underWay("bg/study"));
+  EXPECT_FALSE(holds("bg/study"));
   SetCurrentScene(*g, "study");
   e.Draw(screen);
+  EXPECT_FALSE(g->rt().draw.loaded->underWay("bg/study"));  // taken by that first draw
   EXPECT_TRUE(holds("bg/study"));
   EXPECT_TRUE(holds("prop/lamp"));
   EXPECT_TRUE(holds("bg/hall"));  // one step back: kept
