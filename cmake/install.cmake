@@ -41,6 +41,7 @@ endforeach()
 # packages are made from, and the page's files.
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/embed.cmake ${PROJECT_SOURCE_DIR}/cmake/play_test.cmake
               ${PROJECT_SOURCE_DIR}/cmake/web_game.cmake ${PROJECT_SOURCE_DIR}/cmake/package.cmake
+              ${PROJECT_SOURCE_DIR}/cmake/game.cmake
               ${PROJECT_SOURCE_DIR}/platform/sys/tools/embed_gen.cpp
         DESTINATION ${TOLVANE_CMAKE_DIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/cmake/package DESTINATION ${TOLVANE_CMAKE_DIR})

@@ -116,14 +116,11 @@ function(tolvane_package TARGET)
           RUNTIME DESTINATION bin COMPONENT tolvane_tarball EXCLUDE_FROM_ALL)
   # The program opens SDL itself when its window or sound first opens, so no link names it:
   # bundle it (and what it links) by hand.
-  foreach(sdl SDL2::SDL2 SDL2_mixer::SDL2_mixer)
-    if(NOT TARGET ${sdl})
-      message(FATAL_ERROR "tolvane_package(${TARGET}): ${sdl} not found")
-    endif()
-  endforeach()
-  install(IMPORTED_RUNTIME_ARTIFACTS SDL2::SDL2 SDL2_mixer::SDL2_mixer
-          RUNTIME_DEPENDENCY_SET tolvane_bundled
-          LIBRARY DESTINATION lib COMPONENT tolvane_tarball EXCLUDE_FROM_ALL)
+  if(TARGET SDL2::SDL2 AND TARGET SDL2_mixer::SDL2_mixer)
+    install(IMPORTED_RUNTIME_ARTIFACTS SDL2::SDL2 SDL2_mixer::SDL2_mixer
+            RUNTIME_DEPENDENCY_SET tolvane_bundled
+            LIBRARY DESTINATION lib COMPONENT tolvane_tarball EXCLUDE_FROM_ALL)
+  endif()
   install(RUNTIME_DEPENDENCY_SET tolvane_bundled
     DESTINATION lib COMPONENT tolvane_tarball EXCLUDE_FROM_ALL
     PRE_EXCLUDE_REGEXES

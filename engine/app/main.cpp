@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/app/commands.h"
+#include "engine/app/dev.h"
 #include "engine/core/game.h"
 #include "platform/sys/system.h"
 
@@ -50,6 +51,12 @@ const ModeHelp kModes[] = {
     {"--texts export FILE.po --lang XX | --texts check [--lang XX]...",
      "write the texts as a PO file for translators; list the texts\n"
      "each language lacks (exit 1 when one does)"},
+#if !defined(__EMSCRIPTEN__)
+    {"--dev [--assets DIR] [--module FILE]",
+     "play in the window, reloading changed pictures, sounds and texts\n"
+     "(from DIR, else the working directory) and, in a game's dev host,\n"
+     "its rebuilt content module, keeping the player's place"},
+#endif
     {"--help", "this list"},
 };
 
@@ -110,6 +117,9 @@ int UsageError(const CommandArgs& a, const std::string& message) {
 }
 
 int Main(int argc, char** argv, const GameBuilder& build) {
+#if !defined(__EMSCRIPTEN__)
+  if (CaptureModuleBuilder(build)) return 0;
+#endif
   CommandArgs a;
   a.program = baseName(argc > 0 ? argv[0] : nullptr);
   // The language to show, before any mode: a game sets its own, a player or a tester picks.
@@ -132,6 +142,9 @@ int Main(int argc, char** argv, const GameBuilder& build) {
   if (mode == "--check-saves") return CheckSavesCommand(a, build);
   if (mode == "--goto") return GotoCommand(a, build);
   if (mode == "--texts") return TextsCommand(a, build);
+#if !defined(__EMSCRIPTEN__)
+  if (mode == "--dev") return DevCommand(a, build);
+#endif
   if (!mode.empty() && mode[0] == '-') return UsageError(a, "unknown option " + mode);
   return UsageError(a, "unexpected argument " + mode);
 }

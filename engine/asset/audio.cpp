@@ -137,6 +137,18 @@ void AudioPlayer::PlaySound(const std::string& name) {
   pruneSfx();
 }
 
+void AudioPlayer::reload(const std::string& name) {
+  sfxCache.erase(name);
+  failed.erase(name);
+  if (name != musicName) return;
+  if (musicPlayer) {
+    musicPlayer->Close();
+    musicPlayer.reset();
+  }
+  musicName.clear();
+  PlayMusic(name);
+}
+
 void AudioPlayer::pruneSfx() {
   auto keep = std::stable_partition(sfxActive.begin(), sfxActive.end(),
                                     [](const auto& p) { return p->IsPlaying(); });

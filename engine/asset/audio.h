@@ -33,6 +33,8 @@ class AudioPlayer {
   // then music and sounds asked for are remembered, and started here.
   void HoldUntilFirstFrame() { holdDevice = true; }
   void FrameShown();
+  // The sound's file changed: decoded again when next played; playing as music, restarted.
+  void reload(const std::string& name);
 
   const Manager<Asset>* am = nullptr;
   AudioContext* ctx = nullptr;

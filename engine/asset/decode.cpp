@@ -94,6 +94,12 @@ class sharedPictures {
     std::lock_guard lock(mu_);
     held_.insert_or_assign(k, d);
   }
+  void forget(const FileTree* tree, const std::string& path) {
+    std::lock_guard lock(mu_);
+    std::erase_if(held_, [&](const auto& kv) {
+      return std::get<0>(kv.first) == tree && std::get<1>(kv.first) == path;
+    });
+  }
   void release() {
     std::lock_guard lock(mu_);
     prune();
@@ -158,6 +164,10 @@ std::future<decodedPicture> decodePictureLater(const FileTree* tree, const std::
   workers::shared().post([task] { (*task)(); });
   return result;
 #endif
+}
+
+void forgetDecodedPicture(const FileTree* tree, const std::string& path) {
+  shared().forget(tree, path);
 }
 
 void returnFreedPictureMemory() {

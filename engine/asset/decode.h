@@ -27,6 +27,10 @@ decodedPicture decodePictureFile(const FileTree* tree, const std::string& path, 
 std::future<decodedPicture> decodePictureLater(const FileTree* tree, const std::string& path,
                                                int screenW = 0, int screenH = 0);
 
+// The file at path of tree changed: what is held of it for the process is dropped, so the next
+// decode reads it again. Decodes of it under way must have finished.
+void forgetDecodedPicture(const FileTree* tree, const std::string& path);
+
 // After a scene's pictures are let go: freed pixel memory goes back to the system.
 void returnFreedPictureMemory();
 

@@ -80,6 +80,21 @@ void loadedAssets::drop(const std::vector<std::string>& names) {
   if (any) returnFreedPictureMemory();
 }
 
+void loadedAssets::reload(const Manager<Asset>& am, const std::vector<std::string>& names) {
+  for (const std::string& n : names) {
+    // Waited for, not left running: its result, read before the change, must not come back.
+    if (auto p = pending_.find(n); p != pending_.end()) {
+      p->second.result.wait();
+      pending_.erase(p);
+    }
+    images.erase(n);
+    backgrounds.erase(n);
+    placeholders.erase(n);
+    if (const Asset* a = am.Find(n)) forgetDecodedPicture(AssetFS, a->Path);
+  }
+  returnFreedPictureMemory();
+}
+
 size_t loadedAssets::heldBytes() const {
   std::unordered_map<const void*, size_t> storage;
   auto count = [&](const Image& img) {

@@ -44,6 +44,10 @@ class loadedAssets {
   void drop(const std::vector<std::string>& names);
   // Started by a prefetch and not yet taken by a draw.
   bool underWay(const std::string& name) const { return pending_.count(name) > 0; }
+  // A picture's file changed (an author at work): what was decoded of it, held or under way,
+  // is forgotten, here and for the process (another holder keeps the old one alive), so the next
+  // draw decodes the file as it is now. Placeholders are retried.
+  void reload(const Manager<Asset>& am, const std::vector<std::string>& names);
   // Pixel bytes of the pictures held, each storage counted once.
   size_t heldBytes() const;
 

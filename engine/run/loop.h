@@ -38,6 +38,9 @@ void drawFullScreen(Image& dst, Game& g, const std::string& asset);
 // default interface when no widget is registered, the start stage and (on a world stage) the
 // world start. Tests and tools use it to drive the loop without a backend.
 std::optional<Error> prepareRun(Game& g);
+// Its part that concerns the content alone, before any stage or world starts: the audio attach,
+// derived exits, validation and the default interface.
+std::optional<Error> prepareContent(Game& g);
 
 // Run, with the backend driving wrap(engine) instead of the engine itself (a recorder that sees
 // every input). A null wrap is Run.

@@ -13,8 +13,21 @@
 namespace tolvane {
 
 std::optional<Error> prepareRun(Game& g) {
-  g.Audio.attach(g.AssetManager.get());
   g.Audio.HoldUntilFirstFrame();
+  if (auto err = prepareContent(g)) return err;
+  g.rt().stage.current = g.StartStage;
+  // Registered: validation passed. A copy, since world start may touch the registries.
+  Stage stage = g.StageManager->MustGet(g.StartStage);
+  if (stage.World) startWorld(g);
+  // After the world start, so its opening sequence runs first.
+  if (stage.OnEnter) queueAction(g, stage.OnEnter, "stage enter " + g.StartStage);
+  // Decoded on workers while the window opens and the first update runs.
+  prefetchFirstFrame(g);
+  return std::nullopt;
+}
+
+std::optional<Error> prepareContent(Game& g) {
+  g.Audio.attach(g.AssetManager.get());
   resolveDerived(g);
   if (auto err = g.Validate()) return err;
   // Reported, never enforced: a game that runs keeps running.
@@ -24,14 +37,6 @@ std::optional<Error> prepareRun(Game& g) {
   if (g.WidgetManager->Len() == 0) RegisterDefaultUI(g);
   // lang/XX.po of the languages shown; a broken line costs its text, never the start.
   for (const std::string& p : ApplyTranslations(g)) logf("texts: %s", {p});
-  g.rt().stage.current = g.StartStage;
-  // Registered: validation passed. A copy, since world start may touch the registries.
-  Stage stage = g.StageManager->MustGet(g.StartStage);
-  if (stage.World) startWorld(g);
-  // After the world start, so its opening sequence runs first.
-  if (stage.OnEnter) queueAction(g, stage.OnEnter, "stage enter " + g.StartStage);
-  // Decoded on workers while the window opens and the first update runs.
-  prefetchFirstFrame(g);
   return std::nullopt;
 }
 

@@ -185,6 +185,31 @@ TEST_F(Audio, UnreadableFilesAreMarkedFailed) {
   EXPECT_TRUE(p.sfxCache.empty());
 }
 
+// A sound file changed by the author (GAME --dev): one that failed is tried again, a decoded
+// effect is decoded again, and the music playing it starts anew.
+TEST_F(Audio, AReloadedSoundIsReadAgain) {
+  p.attach(&am);
+  auto first = DebugLines([&] {
+    p.PlayMusic("mus/gone");
+    p.PlaySound("sfx/broken");
+    p.PlaySound("sfx/beep");
+  });
+  ASSERT_TRUE(p.failed["mus/gone"]);
+  ASSERT_TRUE(p.failed["sfx/broken"]);
+  if (p.noDevice) GTEST_SKIP() << "no audio device: nothing is decoded";
+  ASSERT_EQ(p.sfxCache.count("sfx/beep"), 1u);
+  auto again = DebugLines([&] {
+    p.reload("mus/gone");
+    p.reload("sfx/broken");
+    p.reload("sfx/beep");
+    p.PlaySound("sfx/broken");
+  });
+  EXPECT_EQ(p.sfxCache.count("sfx/beep"), 0u);
+  ASSERT_EQ(again.size(), 2u);
+  EXPECT_EQ(again[0], first[0]);  // the music asked for again, failing as before
+  EXPECT_EQ(again[1], first[1]);  // not "no asset": the file is read again
+}
+
 TEST_F(Audio, StopMusicOnlyWhenSomethingWasRequested) {
   p.attach(&am);
   EXPECT_TRUE(DebugLines([&] { p.StopMusic(); }).empty());

@@ -215,6 +215,38 @@ TEST_F(DecodedAhead, OnePictureIsDecodedOnceWhileAnyGameHoldsIt) {
   EXPECT_EQ(three.image(am, "pic").Width(), 2);
 }
 
+// The file changed under a running game: its next draw shows the new picture, whether the old
+// one was held, under way, a placeholder, or still held by another holder (a drawing cache, or
+// another game) that would otherwise hand the old pixels back.
+TEST_F(DecodedAhead, AReloadedPictureIsReadAgain) {
+  Image red(2, 2);
+  red.Fill(Color{255, 0, 0, 255});
+  for (const char* held : {"held", "under way", "held elsewhere too", "placeholder"}) {
+    SCOPED_TRACE(held);
+    ASSERT_FALSE(WritePng(red, path_));
+    loadedAssets game{16, 10}, other{16, 10};
+    const std::string h = held;
+    if (h == "placeholder") {
+      std::remove(path_.c_str());
+      (void)game.image(am, "pic");
+      ASSERT_TRUE(game.isPlaceholder("pic"));
+    } else if (h == "under way") {
+      game.prefetch(am, "pic");
+    } else {
+      EXPECT_EQ(game.image(am, "pic").Width(), 2);
+      if (h == "held elsewhere too") {
+        EXPECT_EQ(other.image(am, "pic").Width(), 2);
+      }
+    }
+    Image changed(3, 3);
+    changed.Fill(Color{0, 0, 255, 255});
+    ASSERT_FALSE(WritePng(changed, path_));
+    game.reload(am, {"pic"});
+    EXPECT_EQ(game.image(am, "pic").Width(), 3);
+    EXPECT_EQ(game.image(am, "pic").At(1, 1), (Color{0, 0, 255, 255}));
+  }
+}
+
 TEST_F(DecodedAhead, AGameGoingAwayWaitsForItsDecodes) {
   auto bytes = ReadFile(path_);
   ASSERT_TRUE(bytes.ok());
