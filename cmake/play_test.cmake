@@ -52,3 +52,27 @@ function(tolvane_add_explore_test NAME TARGET)
     FAIL_REGULAR_EXPRESSION "the exploration is incomplete"
     LABELS explore)
 endfunction()
+
+# tolvane_add_save_test(NAME TARGET DIR [ARGS ...])
+#
+# A CTest test that checks every save in DIR against the content of the game program TARGET
+# (`TARGET --check-saves DIR`): it fails when a save names a scene, item, flag, dialog node,
+# character or variable the content no longer has, and when no ending can be reached from one.
+# DIR is relative to the calling directory; keep there the saves of the version that is out
+# (`TARGET --explore --saves DIR` writes one per state). ARGS are passed on (--max-states, --jobs).
+function(tolvane_add_save_test NAME TARGET DIR)
+  if(EMSCRIPTEN)
+    return()
+  endif()
+  cmake_parse_arguments(PARSE_ARGV 3 TST "" "" "ARGS")
+  if(TST_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "tolvane_add_save_test(${NAME}): unexpected ${TST_UNPARSED_ARGUMENTS}")
+  endif()
+  get_filename_component(dir "${DIR}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  add_test(NAME ${NAME}
+           COMMAND ${TARGET} --check-saves "${dir}" ${TST_ARGS}
+           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  set_tests_properties(${NAME} PROPERTIES
+    ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
+    LABELS saves)
+endfunction()

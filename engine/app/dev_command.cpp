@@ -155,8 +155,7 @@ std::optional<Error> DevSession::rebuild(const GameBuilder& build) {
   if (!text) return text.error();
   auto doc = decodeSave(*text);
   if (!doc) return doc.error();
-  // Migrate: the new content's Game.Migrate(the save's game version, state) is called here,
-  // before the state is loaded, once Game has it.
+  // applySave runs the new content's Game.Migrate when the save's game version differs.
   next->rt().stage = game_->rt().stage;
   if (auto err = applySave(*next, *doc)) return err;
   next->rt().log = game_->rt().log;

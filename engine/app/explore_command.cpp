@@ -1,17 +1,17 @@
-// GAME --explore [--out DIR] [--max-states N] [--jobs N] [--memory MB] [--reduce] [--full-graph]
+// GAME --explore [--out DIR] [--saves DIR] [--max-states N] [--jobs N] [--memory MB] [--reduce]
+//                [--full-graph]
 #include <charconv>
 #include <thread>
 
 #include "engine/app/commands.h"
 #include "engine/explore/report.h"
+#include "engine/explore/saves.h"
 #include "engine/explore/search.h"
 #include "platform/sys/system.h"
 
 namespace tolvane {
 
-namespace {
-
-bool parseCount(const std::string& s, int& out) {
+bool ParseCount(const std::string& s, int& out) {
   int v = 0;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc() || p != s.data() + s.size() || v < 1) return false;
@@ -19,12 +19,10 @@ bool parseCount(const std::string& s, int& out) {
   return true;
 }
 
-}  // namespace
-
 int ExploreCommand(const CommandArgs& a, const GameBuilder& build) {
   exploreOptions opt;
   opt.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  std::string out;
+  std::string out, saves;
   bool fullGraph = false;
   for (size_t i = 0; i < a.args.size(); ++i) {
     const std::string& f = a.args[i];
@@ -36,16 +34,16 @@ int ExploreCommand(const CommandArgs& a, const GameBuilder& build) {
       fullGraph = true;
       continue;
     }
-    if (f != "--out" && f != "--max-states" && f != "--jobs" && f != "--memory") {
+    if (f != "--out" && f != "--saves" && f != "--max-states" && f != "--jobs" && f != "--memory") {
       return UsageError(a, "--explore: unknown argument " + f);
     }
     if (i + 1 >= a.args.size()) return UsageError(a, "--explore: " + f + " needs a value");
     const std::string& v = a.args[++i];
     int megabytes = 0;
     int& target = f == "--jobs" ? opt.jobs : f == "--memory" ? megabytes : opt.maxStates;
-    if (f == "--out") {
-      out = v;
-    } else if (!parseCount(v, target)) {
+    if (f == "--out" || f == "--saves") {
+      (f == "--out" ? out : saves) = v;
+    } else if (!ParseCount(v, target)) {
       return UsageError(a, "--explore: " + f + " takes a whole number from 1, not " + v);
     }
     if (megabytes > 0) opt.memoryBytes = static_cast<long long>(megabytes) << 20;
@@ -65,6 +63,14 @@ int ExploreCommand(const CommandArgs& a, const GameBuilder& build) {
     }
     WriteStdout("report, scripts and graph written to " + out + "/\n");
     if (!pictures.empty()) WriteStdout(pictures + "\n");
+  }
+  if (!saves.empty()) {
+    int written = 0;
+    if (auto err = WriteStateSaves(build, r, saves, written)) {
+      WriteStderr(a.program + ": --explore: " + saves + ": " + err->Text() + "\n");
+      return 1;
+    }
+    WriteStdout(std::to_string(written) + " saves written to " + saves + "/\n");
   }
   if (r.truncated) {
     WriteStderr(a.program + ": --explore: stopped at --max-states " +

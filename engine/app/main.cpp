@@ -34,9 +34,20 @@ const ModeHelp kModes[] = {
      "play in the window, writing every input event to FILE as a\n"
      "script for --play (and the final log and state to DIR)"},
     {"--check", "check the content's cross-references (exit 1 on a finding)"},
-    {"--explore [--out DIR] [--max-states N] [--jobs N] [--memory MB] [--reduce] [--full-graph]",
+    {"--explore [--out DIR] [--saves DIR] [--max-states N] [--jobs N] [--memory MB] [--reduce] "
+     "[--full-graph]",
      "explore every reachable state; report endings and dead ends;\n"
-     "draw the puzzle chart and the state graph (every state: --full-graph)"},
+     "draw the puzzle chart and the state graph (every state: --full-graph);\n"
+     "--saves: a save of every state there, named by its number"},
+    {"--check-saves DIR [--max-states N] [--jobs N]",
+     "check the saves in DIR against the content: what they name that\n"
+     "it lacks, and from which no ending can be reached (exit 1 on either)"},
+    {"--goto WHERE [--play SCRIPT] [--out DIR]",
+     "find the shortest way to a state where every fact of WHERE holds\n"
+     "(scene:, flag:, no-flag:, item:, no-item:, var:NAME=VALUE,\n"
+     "dialog:NAME[/NODE], ending, state:N; comma-separated), print it\n"
+     "as a script, play it headless and open the window there; with\n"
+     "--play, play SCRIPT from there instead (exit 1: no such state)"},
     {"--texts export FILE.po --lang XX | --texts check [--lang XX]...",
      "write the texts as a PO file for translators; list the texts\n"
      "each language lacks (exit 1 when one does)"},
@@ -128,6 +139,8 @@ int Main(int argc, char** argv, const GameBuilder& build) {
   if (mode == "--record") return RecordCommand(a, build);
   if (mode == "--check") return CheckCommand(a, build);
   if (mode == "--explore") return ExploreCommand(a, build);
+  if (mode == "--check-saves") return CheckSavesCommand(a, build);
+  if (mode == "--goto") return GotoCommand(a, build);
   if (mode == "--texts") return TextsCommand(a, build);
 #if !defined(__EMSCRIPTEN__)
   if (mode == "--dev") return DevCommand(a, build);

@@ -86,6 +86,13 @@ int PlayCommand(const CommandArgs& a, const GameBuilder& build) {
   }
   if (scriptPath.empty()) return UsageError(a, "--play needs a script");
 
+  PlayScript script;
+  if (int status = ReadPlayScript(a, scriptPath, script, opt)) return status;
+  return PlayParsed(a, build, std::move(script), opt);
+}
+
+int ReadPlayScript(const CommandArgs& a, const std::string& scriptPath, PlayScript& script,
+                   PlayOptions& opt) {
   // Opened without blocking and refused unless a regular file of a sane size (a FIFO or a device
   // would block or never end).
   auto bytes = ReadGameFile(scriptPath, kMaxScriptBytes);
@@ -93,7 +100,7 @@ int PlayCommand(const CommandArgs& a, const GameBuilder& build) {
     WriteStderr(a.program + ": " + bytes.error().Text() + "\n");
     return 2;
   }
-  const ParsedPlayScript parsed = ParsePlayScript(
+  ParsedPlayScript parsed = ParsePlayScript(
       std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
   if (!parsed.ok()) {
     WriteStderr(scriptPath + ":" + std::to_string(parsed.error->line) + ": " +
@@ -103,14 +110,23 @@ int PlayCommand(const CommandArgs& a, const GameBuilder& build) {
   for (const PlayScriptError& w : parsed.warnings) {
     WriteStderr(scriptPath + ":" + std::to_string(w.line) + ": warning: " + w.message + "\n");
   }
+  script = std::move(parsed.script);
   opt.scriptName = scriptPath;
   // Each frame is written when taken; holding them too would grow with the run.
   opt.keepFrames = false;
   opt.baseDir = std::filesystem::path(scriptPath).parent_path().string();
+  return 0;
+}
 
+int PlayParsed(const CommandArgs& a, const GameBuilder& build, PlayScript script,
+               const PlayOptions& opt) {
+  const std::string& scriptPath = opt.scriptName;
+  if (!script.gotoWhere.empty()) {
+    if (int status = PrependRoute(a, build, script, false)) return status;
+  }
   // A headless run has no use for a sound device; do not let the mixer probe for one.
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  PlayResult r = Play(parsed.script, build, opt);
+  PlayResult r = Play(script, build, opt);
   if (r.setupFailed) {
     WriteStderr(a.program + ": " + r.failures.front() + "\n");
     return 1;

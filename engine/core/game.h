@@ -93,6 +93,14 @@ class Game {
   int WindowScale = 0;  // below 1: 4
   int MaxLogLines = 0;  // length of the message log; 0 or less: unlimited
   std::string SaveDir;  // directory of the save slots; empty: "saves"
+  // The content's version, written into every save (only when set: a game without one writes
+  // the saves it always wrote). A save of another version is handed to Migrate on load.
+  std::string Version;
+  // Rewrites the story state of a save made by version fromVersion ("" for a save made before
+  // the game had a version) to what this content reads, before it is loaded: rename a flag,
+  // drop a variable. Called only when fromVersion differs from Version; null: loaded as it is.
+  // Also what a state kept in memory goes through when the content is replaced under it.
+  std::function<void(const std::string& fromVersion, tolvane::State& state)> Migrate;
   // The folder on disk of the lang/XX.po translations; empty: "assets/lang" among the assets.
   std::string TextsDir;
 

@@ -31,6 +31,7 @@ saveFile buildSave(const Game& g) {
   doc.previousScene = g.rt().scene.previous;
   doc.selectedVerb = g.rt().hud.selectedVerb;
   doc.activeTheme = g.rt().activeTheme;
+  doc.gameVersion = g.Version;
   for (const auto& [name, c] : g.rt().cast.chars) {
     doc.characters[name] = savedChar{.pos = c.pos, .target = c.target, .moving = c.moving};
   }
@@ -79,6 +80,7 @@ std::optional<Error> applySave(Game& g, const saveFile& doc) {
   st.vars.insert(doc.state.vars.begin(), doc.state.vars.end());
   st.visited.insert(doc.state.visited.begin(), doc.state.visited.end());
   st.talked.insert(doc.state.talked.begin(), doc.state.talked.end());
+  if (g.Migrate && doc.gameVersion != g.Version) g.Migrate(doc.gameVersion, st);
   g.State = std::move(st);
 
   tolvane::Inventory inv;

@@ -19,6 +19,7 @@ class collector : public ActionVisitor {
     if (kind == RefFlagSet) f.flagsSet.insert(name);
     if (kind == RefFlagRead) f.flagsRead.insert(name);
     if (kind == RefFlagRead && !handler) f.flagsReadElsewhere.insert(name);
+    if (kind == RefVarRead || kind == RefVarSet) f.varsNamed.insert(name);
   }
   void Words(const Text& text) override { addText(f, where + " " + kind, text); }
   void Kind(std::string_view k) override { kind = std::string(k); }

@@ -23,6 +23,8 @@ struct contentFacts {
   // exits, scene and stage entries, dialogs, scripts and widgets.
   std::set<std::string> flagsReadElsewhere;
   std::set<std::string> flagsSet;  // by an action, or set when the world starts
+  // Variables a condition reads or an action sets; widgets and custom code may read others.
+  std::set<std::string> varsNamed;
   std::vector<contentText> texts;  // the engine's own default texts left out
   // Custom actions and conditions (and a game's own kinds): what they read and set is unknown.
   std::vector<std::string> opaque;  // where each sits

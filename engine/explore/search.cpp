@@ -121,6 +121,7 @@ struct stepOut {
   settleEnd end = settleEnd::Idle;
   fingerprint fp;
   std::string endText;
+  uint64_t facts = 0;  // under a stop condition: those that hold where the move settled
   std::shared_ptr<const sleepList> sleep;  // for the state it leads to, under --reduce
 };
 
@@ -136,6 +137,9 @@ class worker {
 
   std::optional<Error> Start() {
     if (auto err = s.Start()) return err;
+    if (r.start) {
+      if (auto err = r.start(s.game())) return err;
+    }
     takeResting(s.game(), opening);
     openingQueue = s.game().rt().script.queue;
     return std::nullopt;
@@ -235,6 +239,8 @@ class worker {
         s.NoteState(seen);
         st.endText = View(g).EndCard();
       }
+      if (facts && (st.end == settleEnd::Idle || st.end == settleEnd::Ended))
+        st.facts = (*facts)(g);
       st.move = ownNumber(m, st.named);
       if (st.named) st.made = m;
       out.steps.push_back(std::move(st));
@@ -248,6 +254,7 @@ class worker {
 
   exploreSession s;
   exploreSeen seen;
+  const std::function<uint64_t(const Game&)>* facts = nullptr;  // the stop condition's, if any
 
  private:
   // A move is known by its play-script line. The merge reads a worker's chunks in the order the
@@ -435,8 +442,9 @@ std::optional<Error> startWorkers(const GameBuilder& build, const exploreResult&
 // the same whatever the number of threads.
 class merger {
  public:
-  merger(exploreResult& r, visitedSet& seenStates, int maxStates, size_t workers)
-      : r(r), known(seenStates), maxStates(maxStates), numbers(workers) {}
+  merger(exploreResult& r, visitedSet& seenStates, int maxStates, size_t workers,
+         const exploreOptions& opt)
+      : r(r), known(seenStates), maxStates(maxStates), numbers(workers), opt(opt) {}
 
   void Level(size_t firstNew) {
     levelStart = firstNew;
@@ -446,6 +454,7 @@ class merger {
   }
 
   void State(int from, const stateOut& x, size_t w) {
+    if (r.stopped()) return;
     while (r.edgeStart.size() <= static_cast<size_t>(from)) r.edgeStart.push_back(r.edges.size());
     r.moves += x.moves;
     r.updates += x.updates;
@@ -463,6 +472,7 @@ class merger {
         }
         ++r.endings[k].ways;
         e.to = k;
+        meet(st.facts, from, move);
       } else {
         const int id = known.Find(st.fp);
         if (id >= 0) {
@@ -476,9 +486,11 @@ class merger {
           fresh.push_back({.fp = st.fp, .parent = from, .move = e.move, .stuck = stuck});
           freshSleep.push_back(st.sleep);
           known.Add(st.fp, e.to);
+          if (!stuck) meet(st.facts, e.to, -1);
         }
       }
       r.edges.push_back(e);
+      if (r.stopped()) return;
     }
   }
 
@@ -507,6 +519,17 @@ class merger {
     return nums[st.move] = it->second;
   }
 
+  // Facts are noted where a state is found, so the first where all hold is the same whatever
+  // the workers were.
+  void meet(uint64_t facts, int state, int move) {
+    if (!opt.facts) return;
+    r.factsMet.insert(facts);
+    if (facts == opt.wanted && !r.stopped()) {
+      r.stopState = state;
+      r.stopMove = move;
+    }
+  }
+
   exploreResult& r;
   visitedSet& known;
   int maxStates;
@@ -516,6 +539,7 @@ class merger {
   std::vector<std::shared_ptr<const sleepList>> freshSleep;
   std::unordered_map<std::string, int> byScript;
   std::vector<std::vector<int>> numbers;  // per worker: its own move numbers to the result's
+  const exploreOptions& opt;
 };
 
 }  // namespace
@@ -551,6 +575,7 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt) {
   exploreResult r;
   r.jobs = std::max(1, opt.jobs);
   r.settleLimit = std::max(1, opt.settleLimit);
+  r.start = opt.start;
   const int maxStates = std::max(1, opt.maxStates);
 
   // What a move may not write for the moves after it to be skipped: what the world reads on
@@ -583,12 +608,18 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt) {
     w.s.NoteState(seen);
     r.states.push_back({.fp = fingerprintOf(stateKey(g))});
     known.Add(r.states[0].fp, 0);
+    if (opt.facts) {
+      const uint64_t held = opt.facts(g);
+      r.factsMet.insert(held);
+      if (held == opt.wanted) r.stopState = 0;
+    }
   }
 
-  merger merge(r, known, maxStates, r.jobs);
+  merger merge(r, known, maxStates, r.jobs, opt);
   std::vector<int> frontier{0};
   std::vector<std::shared_ptr<const sleepList>> sleeps(1);
-  while (!frontier.empty() && !r.error) {
+  if (r.stopped()) frontier.clear();
+  while (!frontier.empty() && !r.error && !r.stopped()) {
     merge.Level(r.states.size());
     // More games only once a level is wide enough to keep them busy: each costs a start.
     const size_t want = std::min<size_t>(r.jobs, std::max<size_t>(1, frontier.size() / 8));
@@ -599,6 +630,7 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt) {
         break;
       }
     }
+    for (auto& w : workers) w->facts = opt.facts ? &opt.facts : nullptr;
     // Chunks small enough to keep every worker busy, large enough to be worth the hand-over.
     const size_t chunk = std::clamp<size_t>(frontier.size() / (workers.size() * 8), 1, 64);
     const size_t chunks = (frontier.size() + chunk - 1) / chunk;
@@ -628,7 +660,7 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt) {
     };
 
     if (workers.size() == 1 || chunks == 1) {
-      for (size_t c = 0; c < chunks && !r.error; ++c) {
+      for (size_t c = 0; c < chunks && !r.error && !r.stopped(); ++c) {
         expand(c, 0);
         mergeChunk(c);
       }
@@ -678,11 +710,11 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt) {
         {
           std::lock_guard<std::mutex> lock(mu);
           mergedUpTo = c + 1;
-          if (r.error) stop = true;
+          if (r.error || r.stopped()) stop = true;
           wake = blocked > 0 || stop;
         }
         if (wake) merged.notify_all();
-        if (r.error) break;
+        if (r.error || r.stopped()) break;
       }
       {
         std::lock_guard<std::mutex> lock(mu);
@@ -704,26 +736,19 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt) {
   return r;
 }
 
-Result<std::vector<exploreDetail>> DescribeStates(const GameBuilder& build,
-                                                  const exploreResult& r) {
+std::optional<Error> ForEachState(
+    const GameBuilder& build, const exploreResult& r,
+    const std::function<std::optional<Error>(int, const Game&)>& each) {
   FixedClock clock(DefaultPlayClock());
   std::vector<std::unique_ptr<worker>> one;
-  if (auto err = startWorkers(build, r, 1, r.settleLimit, nullptr, one)) return *err;
+  if (auto err = startWorkers(build, r, 1, r.settleLimit, nullptr, one)) return err;
   worker& w = *one[0];
-  std::vector<exploreDetail> out;
-  out.reserve(r.states.size());
   for (size_t s = 0; s < r.states.size(); ++s) {
-    if (!w.Enter(static_cast<int>(s))) {
-      return Errorf("state #%d could not be entered again", {static_cast<int>(s) + 1});
-    }
-    const Game& g = w.s.game();
-    out.push_back({.key = stateKey(g),
-                   .scene = View(g).Scene(),
-                   .dialogNode = dialogNodeOf(g),
-                   .held = heldOf(g),
-                   .facts = StateFacts(g)});
+    const int id = static_cast<int>(s);
+    if (!w.Enter(id)) return Errorf("state #%d could not be entered again", {id + 1});
+    if (auto err = each(id, w.s.game())) return err;
   }
-  return out;
+  return std::nullopt;
 }
 
 Result<std::vector<std::vector<std::string>>> EndingFacts(const GameBuilder& build,
@@ -742,6 +767,21 @@ Result<std::vector<std::vector<std::string>>> EndingFacts(const GameBuilder& bui
     w.s.Settle(seen);
     out.push_back(StateFacts(w.s.game()));
   }
+  return out;
+}
+
+Result<std::vector<exploreDetail>> DescribeStates(const GameBuilder& build,
+                                                  const exploreResult& r) {
+  std::vector<exploreDetail> out(r.states.size());
+  auto err = ForEachState(build, r, [&](int s, const Game& g) -> std::optional<Error> {
+    out[s] = {.key = stateKey(g),
+              .scene = View(g).Scene(),
+              .dialogNode = dialogNodeOf(g),
+              .held = heldOf(g),
+              .facts = StateFacts(g)};
+    return std::nullopt;
+  });
+  if (err) return *err;
   return out;
 }
 

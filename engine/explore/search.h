@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,15 @@ struct exploreOptions {
   std::string spillDir;  // where the runs go; empty: the system's temporary directory
   // Moves that touch disjoint parts of the story and commute are tried in one order only.
   bool reduce = false;
+  // Stops at the first state, in the search's order, where every wanted fact holds: a resting
+  // state, or an end card shown by a move. facts returns the bits of those that hold in a game
+  // (it runs on the workers' threads at once). The states found up to there are the same for
+  // every job count; a stopped search's dead marks cover only what it found.
+  std::function<uint64_t(const Game&)> facts;
+  uint64_t wanted = 0;
+  // Puts each game where the search starts once the world has started (a save loaded, say);
+  // null: the world start itself.
+  std::function<std::optional<Error>(Game&)> start;
 };
 
 // A list in blocks of one size: growing it never copies it nor holds it twice.
@@ -96,6 +107,13 @@ struct exploreResult {
   int jobs = 1;
   int settleLimit = 0;
   std::optional<Error> error;  // the game did not start, or a state could not be entered again
+  // Where the wanted facts held: a resting state, or (stopMove >= 0) the move from it onto an end
+  // card. -1: they never held together.
+  int stopState = -1;
+  int stopMove = -1;            // in moveList
+  std::set<uint64_t> factsMet;  // every combination of facts that held in a state found
+  bool stopped() const { return stopState >= 0; }
+  std::function<std::optional<Error>(Game&)> start;  // the options', to enter the states again
 
   int edgeFrom(size_t edge) const;
   int depth(int state) const;  // moves from the first state
@@ -105,6 +123,13 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt);
 
 // The moves from the first state into the state.
 std::vector<exploreMove> PathTo(const exploreResult& r, int state);
+
+// Puts a game into every state in turn, in the states' order, and hands it to each: each is entered
+// once, one move from a copy of the state before it on its way in. Stops at the first error, each's
+// included.
+std::optional<Error> ForEachState(
+    const GameBuilder& build, const exploreResult& r,
+    const std::function<std::optional<Error>(int, const Game&)>& each);
 
 // What a reader is told of a state, found by putting a game back into it.
 struct exploreDetail {

@@ -49,7 +49,9 @@ std::string describe(const Value& v) {
   return "a map";
 }
 
-bool valueMatches(const Value& v, const PlayValue& want) {
+}  // namespace
+
+bool PlayValueMatches(const Value& v, const PlayValue& want) {
   switch (want.kind) {
     case PlayValue::Number:
       if (const auto* i = std::get_if<long long>(&v)) return double(*i) == want.number;
@@ -65,6 +67,8 @@ bool valueMatches(const Value& v, const PlayValue& want) {
   }
   return false;
 }
+
+namespace {
 
 std::string hex6(Color c) {
   return c.Hex().substr(0, 6);
@@ -531,7 +535,7 @@ class player {
       }
       case ExpectKind::Var: {
         const Value v = g.State.Var(l.name);
-        if (!valueMatches(v, l.value)) fail(l, t, "is " + describe(v));
+        if (!PlayValueMatches(v, l.value)) fail(l, t, "is " + describe(v));
         return;
       }
       case ExpectKind::Said:

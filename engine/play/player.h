@@ -20,6 +20,7 @@
 
 #include "engine/core/game_builder.h"
 #include "engine/play/script.h"
+#include "engine/state/state.h"
 #include "platform/gfx/image.h"
 #include "platform/sys/system.h"
 
@@ -58,6 +59,9 @@ struct PlayResult {
   std::unique_ptr<Game> game;  // as the run left it (null when the builder gave none)
   bool ok() const { return failures.empty(); }
 };
+
+// Whether a story variable is the value an "expect var" line names.
+bool PlayValueMatches(const Value& v, const PlayValue& want);
 
 PlayResult Play(const PlayScript& script, const GameBuilder& build, const PlayOptions& opt);
 

@@ -248,16 +248,7 @@ void parseEvent(LineParser& p, const std::vector<Token>& tok, PlayLine& l) {
       if (tok.size() < 4) return p.fail("expect var: expected a value after " + quoted(l.name));
       const Token& v = tok[3];
       used = 4;
-      // Quoted, a value is always text.
-      if (!v.quoted && (v.text == "true" || v.text == "false")) {
-        l.value.kind = PlayValue::Bool;
-        l.value.boolean = v.text == "true";
-      } else if (!v.quoted && parseNumber(v.text, l.value.number)) {
-        l.value.kind = PlayValue::Number;
-      } else {
-        l.value.kind = PlayValue::String;
-        l.value.text = v.text;
-      }
+      l.value = ParsePlayValue(v.text, v.quoted);
     } else if (kind == "said") {
       l.expect = ExpectKind::Said;
       if (tok.size() < 3 || tok[2].text.empty()) {
@@ -318,6 +309,21 @@ std::string ClipForMessage(std::string_view s, size_t max) {
   return std::string(s.substr(0, end)) + "...";
 }
 
+PlayValue ParsePlayValue(std::string_view text, bool quoted) {
+  PlayValue v;
+  // Quoted, a value is always text.
+  if (!quoted && (text == "true" || text == "false")) {
+    v.kind = PlayValue::Bool;
+    v.boolean = text == "true";
+  } else if (!quoted && parseNumber(std::string(text), v.number)) {
+    v.kind = PlayValue::Number;
+  } else {
+    v.kind = PlayValue::String;
+    v.text = std::string(text);
+  }
+  return v;
+}
+
 ParsedPlayScript ParsePlayScript(std::string_view text) {
   ParsedPlayScript out;
   int lineNo = 0;
@@ -338,6 +344,25 @@ ParsedPlayScript ParsePlayScript(std::string_view text) {
     size_t i = 0;
     while (i < raw.size() && isBlank(raw[i])) ++i;
     if (i >= raw.size() || raw[i] == '#') continue;
+
+    // "goto WHERE" starts the script where the facts hold; anywhere else it would leave the
+    // lines before it meaningless.
+    if (raw.substr(i, 4) == "goto" && (i + 4 == raw.size() || isBlank(raw[i + 4]))) {
+      std::string_view rest = raw.substr(std::min(raw.size(), i + 5));
+      std::string where = trimRight(rest.substr(0, rest.find('#')));
+      where.erase(0, std::min(where.size(), where.find_first_not_of(" \t")));
+      if (!out.script.lines.empty() || !out.script.gotoWhere.empty()) {
+        out.error = PlayScriptError{lineNo, "goto: only the first line of a script may be one"};
+        break;
+      }
+      if (where.empty()) {
+        out.error = PlayScriptError{lineNo, "goto: expected the facts to hold (scene:NAME,...)"};
+        break;
+      }
+      out.script.gotoWhere = where;
+      out.script.gotoLine = lineNo;
+      continue;
+    }
 
     PlayLine l;
     l.line = lineNo;

@@ -13,6 +13,7 @@
 //   expect scene|flag|no-flag|item|no-item NAME | expect var NAME VALUE | expect said "TEXT"
 //   expect ended | expect pixel X Y RRGGBB[AA] | expect frame FILE.png
 //   expect at CHARACTER X Y [TOLERANCE]   (its feet; tolerance in pixels per axis, 0.5 if none)
+//   goto FACT,FACT,...   (first line only: start where the facts hold, as GAME --goto finds)
 //
 // "#" starts a comment outside quotes; "type" takes the rest of its line as typed, "#" included.
 // Parsing is a pure function of the text, so it can be fuzzed and reused without a game.
@@ -58,6 +59,9 @@ struct PlayValue {
   bool boolean = false;
 };
 
+// A value as "expect var" reads it; quoted: it was written in double quotes.
+PlayValue ParsePlayValue(std::string_view text, bool quoted);
+
 struct PlayLine {
   int line = 0;      // 1-based line number in the script
   std::string text;  // the line as written, without its tick and comment, for messages
@@ -86,6 +90,10 @@ struct PlayLine {
 
 struct PlayScript {
   std::vector<PlayLine> lines;
+  // "goto WHERE" as the first line: the lines play from the end of the shortest route to where
+  // the facts hold (found by whoever runs the script; Play itself does not look).
+  std::string gotoWhere;
+  int gotoLine = 0;
 };
 
 struct PlayScriptError {

@@ -260,6 +260,9 @@ Result<std::string> encodeSave(const saveFile& doc) {
   st["visited"] = tableJSON(doc.state.visited);
   st["talked"] = tableJSON(doc.state.talked);
   root["state"] = std::move(st);
+  // Appended, and only by a game that names its version: the saves of one that does not keep
+  // the bytes they always had.
+  if (!doc.gameVersion.empty()) root["game_version"] = doc.gameVersion;
 
   std::string out;
   out.reserve(1024);

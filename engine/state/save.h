@@ -58,6 +58,8 @@ struct saveFile {
   std::map<std::string, savedChar> characters;
   savedInventory inventory;
   savedState state;
+  // The game's Version when it was saved; "" for a game without one and for older saves.
+  std::string gameVersion;
 };
 
 // The document of the game as it stands, stamped with the current local time.

@@ -235,6 +235,7 @@ Result<saveFile> decodeSave(std::string_view bytes) {
     r.str(reader::member(root, "previous_scene"), "previous_scene", doc.previousScene);
     r.str(reader::member(root, "selected_verb"), "selected_verb", doc.selectedVerb);
     r.str(reader::member(root, "active_theme"), "active_theme", doc.activeTheme);
+    r.str(reader::member(root, "game_version"), "game_version", doc.gameVersion);
     r.table(reader::member(root, "characters"), "characters",
             [&](const std::string& name, const json& v, const std::string& path) {
               savedChar c;

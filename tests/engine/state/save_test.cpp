@@ -748,3 +748,48 @@ TEST(RFC3339, FormatsAndParses) {
 
 }  // namespace
 }  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+std::string readAll(const std::string& path) {
+  auto bytes = ReadFile(path);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : "<" + bytes.error().Text() + ">";
+}
+
+TEST_F(SaveTest, AnOlderVersionsSaveIsMigratedOnLoadAndTheVersionIsAppended) {
+  // Version 1 called the flag by another name; a save from before versions had the old name too.
+  g->Version = "1";
+  g->State.SetFlag("door_open");
+  ASSERT_EQ(g->Save(1), std::nullopt);
+  const std::string v1 = readAll(SlotFile(1));
+  // Appended as the last member, so every member before it reads as it always did.
+  EXPECT_NE(v1.find("\n  \"game_version\": \"1\"\n}"), std::string::npos) << v1;
+  g->Version = "";
+  ASSERT_EQ(g->Save(2), std::nullopt);
+  EXPECT_EQ(readAll(SlotFile(2)).find("game_version"), std::string::npos);
+
+  std::vector<std::string> from;
+  g->Version = "2";
+  g->Migrate = [&](const std::string& version, State& st) {
+    from.push_back(version);
+    if (st.Flag("door_open")) {
+      st.ClearFlag("door_open");
+      st.SetFlag("gate_open");
+    }
+  };
+  for (int slot : {1, 2}) {
+    g->State = State{};
+    ASSERT_EQ(g->Load(slot), std::nullopt);
+    EXPECT_TRUE(g->State.Flag("gate_open")) << slot;
+    EXPECT_FALSE(g->State.Flag("door_open")) << slot;
+  }
+  EXPECT_EQ(from, (std::vector<std::string>{"1", ""}));
+  // A save of the version running is loaded as it is.
+  ASSERT_EQ(g->Save(3), std::nullopt);
+  ASSERT_EQ(g->Load(3), std::nullopt);
+  EXPECT_EQ(from.size(), 2u);
+}
+
+}  // namespace
+}  // namespace tolvane
