@@ -47,10 +47,7 @@ std::optional<Point> PointOnHotspot(Game& g, const Hotspot& h) {
 }
 
 const Hotspot* FindPointableHotspot(Game& g, const std::string& name) {
-  for (const Hotspot* h : PointableHotspots(g)) {
-    if (h->Name == name) return h;
-  }
-  return nullptr;
+  return ActiveHotspotNamed(g, name);
 }
 
 std::optional<Error> ApplyUse(Game& g, const std::string& verbOrItem, const std::string& hotspot) {
