@@ -94,6 +94,11 @@ std::vector<const Hotspot*> HotspotsInHitOrder(Game& g) {
   return out;
 }
 
+const Hotspot* ActiveHotspotNamed(Game& g, const std::string& name) {
+  return inHitOrder(
+      g, [&g, &name](const Hotspot& h) { return h.Name == name && HotspotActive(g, h); });
+}
+
 std::string CarrierOf(const Game& g, const Hotspot& h) {
   for (const auto& [name, made] : g.rt().scene.characterHotspots) {
     if (&made == &h) return name;

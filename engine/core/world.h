@@ -112,6 +112,8 @@ void arriveAtApproach(Game& g);
 // characters standing in it, the one drawn in front first, then the scene's own hotspots and its
 // exits'. Only those the player can point at now (props shown, areas given).
 std::vector<const Hotspot*> HotspotsInHitOrder(Game& g);
+// The first of HotspotsInHitOrder with the name, without building the list; null if none.
+const Hotspot* ActiveHotspotNamed(Game& g, const std::string& name);
 // The character that carries h (Character::Hotspot), or empty.
 std::string CarrierOf(const Game& g, const Hotspot& h);
 // Where the player walks for h: its WalkTo, from the carrying character's feet when a character

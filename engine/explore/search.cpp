@@ -656,13 +656,13 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt) {
         merge.State(frontier[first + i], co.states[i], co.worker);
       }
       if (co.error && !r.error) r.error = co.error;
-      co.states = {};
     };
 
     if (workers.size() == 1 || chunks == 1) {
       for (size_t c = 0; c < chunks && !r.error && !r.stopped(); ++c) {
         expand(c, 0);
         mergeChunk(c);
+        out[c].states = {};
       }
     } else {
       // The workers expand chunks in any order while this thread merges them in order, at most
@@ -674,11 +674,17 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt) {
       int blocked = 0;                          // workers waiting for the window to move
       std::atomic<bool> stop{false};
       const size_t window = workers.size() * 16;
+      // A worker frees what it allocated: a free from another thread goes through the lock of
+      // the allocating thread's arena.
+      std::vector<std::vector<std::vector<stateOut>>> mergedOut(workers.size());
       auto run = [&](size_t w) {
         FixedClock threadClock(DefaultPlayClock());
+        std::vector<std::vector<stateOut>> done;
         for (size_t c = next++; c < chunks; c = next++) {
+          done.clear();
           {
             std::unique_lock<std::mutex> lock(mu);
+            done.swap(mergedOut[w]);
             if (!stop && c >= mergedUpTo + window) {
               ++blocked;
               merged.wait(lock, [&] { return stop || c < mergedUpTo + window; });
@@ -709,6 +715,7 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt) {
         bool wake = false;
         {
           std::lock_guard<std::mutex> lock(mu);
+          mergedOut[out[c].worker].push_back(std::move(out[c].states));
           mergedUpTo = c + 1;
           if (r.error || r.stopped()) stop = true;
           wake = blocked > 0 || stop;

@@ -59,6 +59,7 @@ class Manager {
     }
     items.emplace(name, std::move(v));
     order.push_back(std::move(name));
+    ++generation;
   }
 
   void Set(value_type v) {
@@ -67,6 +68,7 @@ class Manager {
     if (it != items.end()) {
       it->second = std::move(v);
       ++revisions[name];
+      ++generation;
       return;
     }
     Register(std::move(v));
@@ -77,6 +79,9 @@ class Manager {
     auto it = revisions.find(name);
     return it == revisions.end() ? 0 : it->second;
   }
+
+  // Moves on with every Register and Set: a view of the whole registry is stale once it does.
+  uint64_t Generation() const { return generation; }
 
   // The record and true, or a default record and false.
   std::pair<value_type, bool> Get(const std::string& name) const {
@@ -118,6 +123,14 @@ class Manager {
   std::unordered_map<std::string, value_type> items;
   std::vector<std::string> order;
   std::unordered_map<std::string, uint64_t> revisions;
+
+  // One view derived from the whole registry, kept by whoever builds it (for widgets, their
+  // drawing order) with the generation it was built at.
+  mutable std::shared_ptr<const void> view;
+  mutable uint64_t viewGeneration = 0;
+
+ private:
+  uint64_t generation = 1;
 };
 
 template <class T>

@@ -219,8 +219,22 @@ std::shared_ptr<WidgetOf<T>> MakeWidget(T record) {
 Layer LayerOf(const Widget& w);
 bool WidgetVisible(Ctx& ctx, const Widget& w);
 bool WidgetAwake(const Widget& w);
-std::vector<WidgetPtr> orderedWidgets(const Manager<Widget>& m);
-std::vector<WidgetPtr> reversedWidgets(const Manager<Widget>& m);
+
+// The widgets by layer (registration order within one), or the other way round. The list is
+// the one of the call: a widget registered while it is walked joins the next one.
+class widgetList {
+ public:
+  explicit widgetList(std::shared_ptr<const std::vector<WidgetPtr>> l) : list(std::move(l)) {}
+  std::vector<WidgetPtr>::const_iterator begin() const { return list->begin(); }
+  std::vector<WidgetPtr>::const_iterator end() const { return list->end(); }
+  size_t size() const { return list->size(); }
+  const WidgetPtr& operator[](size_t i) const { return (*list)[i]; }
+
+ private:
+  std::shared_ptr<const std::vector<WidgetPtr>> list;
+};
+widgetList orderedWidgets(const Manager<Widget>& m);
+widgetList reversedWidgets(const Manager<Widget>& m);
 
 // Drawing helpers shared by the widgets: a fill or outline in an absent colour paints nothing.
 void fillRectIf(Image& dst, const Rectangle& r, const std::optional<Color>& c);

@@ -13,10 +13,7 @@ std::vector<const Hotspot*> PointableHotspots(Game& g) {
 }
 
 const Hotspot* FindPointableHotspot(Game& g, const std::string& name) {
-  for (const Hotspot* h : PointableHotspots(g)) {
-    if (h->Name == name) return h;
-  }
-  return nullptr;
+  return ActiveHotspotNamed(g, name);
 }
 
 std::optional<Error> ApplyUse(Game& g, const std::string& verbOrItem, const std::string& hotspot) {

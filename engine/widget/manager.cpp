@@ -42,26 +42,53 @@ bool WidgetAwake(const Widget& w) {
   return a && a->TicksDuringScript();
 }
 
-std::vector<WidgetPtr> orderedWidgets(const Manager<Widget>& m) {
-  // Rebuilt on every pass: a widget registered at any time joins the next one.
+namespace {
+
+// Both orders, and the layers they were sorted by: a widget whose layer moves makes them stale.
+struct widgetOrder {
+  std::shared_ptr<const std::vector<WidgetPtr>> forward, backward;
+  std::vector<WidgetPtr> registered;  // in registration order
+  std::vector<Layer> layers;          // of those
+};
+
+const widgetOrder& widgetOrderOf(const Manager<Widget>& m) {
+  const auto* cached = static_cast<const widgetOrder*>(m.view.get());
+  if (cached && m.viewGeneration == m.Generation() && cached->layers.size() == m.order.size()) {
+    bool same = true;
+    for (size_t i = 0; same && i < cached->layers.size(); ++i) {
+      same = LayerOf(*cached->registered[i]) == cached->layers[i];
+    }
+    if (same) return *cached;
+  }
+  auto built = std::make_shared<widgetOrder>();
   std::vector<std::pair<int, WidgetPtr>> keyed;
   keyed.reserve(m.order.size());
   for (const auto& name : m.order) {
     const WidgetPtr& w = m.items.at(name);
-    keyed.emplace_back(LayerOf(*w), w);
+    built->registered.push_back(w);
+    built->layers.push_back(LayerOf(*w));
+    keyed.emplace_back(built->layers.back(), w);
   }
   std::stable_sort(keyed.begin(), keyed.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<WidgetPtr> out;
   out.reserve(keyed.size());
   for (auto& [layer, w] : keyed) out.push_back(std::move(w));
-  return out;
+  built->backward = std::make_shared<const std::vector<WidgetPtr>>(out.rbegin(), out.rend());
+  built->forward = std::make_shared<const std::vector<WidgetPtr>>(std::move(out));
+  m.view = built;
+  m.viewGeneration = m.Generation();
+  return *built;
 }
 
-std::vector<WidgetPtr> reversedWidgets(const Manager<Widget>& m) {
-  std::vector<WidgetPtr> out = orderedWidgets(m);
-  std::reverse(out.begin(), out.end());
-  return out;
+}  // namespace
+
+widgetList orderedWidgets(const Manager<Widget>& m) {
+  return widgetList(widgetOrderOf(m).forward);
+}
+
+widgetList reversedWidgets(const Manager<Widget>& m) {
+  return widgetList(widgetOrderOf(m).backward);
 }
 
 }  // namespace tolvane

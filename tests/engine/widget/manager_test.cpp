@@ -88,6 +88,37 @@ TEST(WidgetOrder, AWidgetRegisteredLaterJoinsTheNextPass) {
   EXPECT_EQ(Filter(t, "tick:"), (std::vector<std::string>{"a", "a", "late"}));
 }
 
+// The order is kept between passes: whatever moves a widget must show in the next pass.
+TEST(WidgetOrder, KeptOrderFollowsLayerChangesAndReplacedWidgets) {
+  auto g = MinimalGame();
+  Trace t = NewTrace();
+  auto a = AddProbe(*g, "a", t, LayerHUD);
+  auto b = AddProbe(*g, "b", t, LayerScene);
+  auto names = [&](const widgetList& l) {
+    std::vector<std::string> out;
+    for (const WidgetPtr& w : l) out.push_back(w->GetName());
+    return out;
+  };
+  using names_t = std::vector<std::string>;
+  EXPECT_EQ(names(orderedWidgets(*g->WidgetManager)), (names_t{"b", "a"}));
+  const widgetList before = orderedWidgets(*g->WidgetManager);
+
+  a->layer = tolvane::Layer(-1);
+  EXPECT_EQ(names(orderedWidgets(*g->WidgetManager)), (names_t{"a", "b"}));
+  EXPECT_EQ(names(reversedWidgets(*g->WidgetManager)), (names_t{"b", "a"}));
+
+  AddProbe(*g, "c", t, LayerScene);
+  EXPECT_EQ(names(orderedWidgets(*g->WidgetManager)), (names_t{"a", "b", "c"}));
+
+  auto b2 = std::make_shared<ProbeWidget>("b", t, LayerCursor);
+  g->WidgetManager->Set(b2);
+  const widgetList after = orderedWidgets(*g->WidgetManager);
+  EXPECT_EQ(names(after), (names_t{"a", "c", "b"}));
+  EXPECT_EQ(after[2], b2);
+  // A list taken earlier is the one of its pass, untouched by what came after.
+  EXPECT_EQ(names(before), (names_t{"b", "a"}));
+}
+
 // The capabilities every engine widget answers through the registry.
 struct Caps {
   std::string name;
