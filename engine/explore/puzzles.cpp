@@ -6,7 +6,6 @@
 #include <set>
 #include <sstream>
 
-#include "engine/core/game.h"
 #include "engine/core/view.h"
 #include "engine/explore/search.h"
 
