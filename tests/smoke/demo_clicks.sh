@@ -55,16 +55,7 @@ start_xvfb 91 140 1600x1000x24
 SDL_AUDIODRIVER=dummy "$BIN" >"$OUT/game.out" 2>"$OUT/game.err" &
 GAME_PID=$!
 
-WID=""
-for _ in $(seq 1 150); do
-  WID=$(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null | head -1)
-  [ -n "$WID" ] && break
-  sleep 0.1
-done
-if [ -z "$WID" ]; then
-  fail "no window appeared (see $OUT/game.err)"
-  finish
-fi
+wait_window "$OUT/game.err"
 
 geom=$(xwininfo -id "$WID")
 width=$(awk '/Width:/ {print $2}' <<<"$geom")

@@ -37,16 +37,7 @@ mkdir -p "$OUT/live_cwd"
   --out "$OUT/live") >"$OUT/live.out" 2>"$OUT/live.err" &
 GAME_PID=$!
 
-WID=""
-for _ in $(seq 1 150); do
-  WID=$(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null | head -1)
-  [ -n "$WID" ] && break
-  sleep 0.1
-done
-if [ -z "$WID" ]; then
-  fail "no window appeared (see $OUT/live.err)"
-  finish
-fi
+wait_window "$OUT/live.err"
 xdotool windowfocus --sync "$WID" 2>/dev/null || true
 # The pointer away from the scene, so that only the keys point.
 xdotool mousemove 1590 990

@@ -62,13 +62,7 @@ REC="$OUT/audio.raw"
   2>"$OUT/game.err") &
 GAME_PID=$!
 
-WID=""
-for _ in $(seq 1 150); do
-  WID=$(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null | head -1)
-  [ -n "$WID" ] && break
-  sleep 0.1
-done
-[ -n "$WID" ] || { fail "no window appeared (see $OUT/game.err)"; finish; }
+wait_window "$OUT/game.err"
 
 # The recording grows in real time; its length marks a moment (4 bytes a frame, 48000 a second).
 now() { stat -c %s "$REC" 2>/dev/null || echo 0; }

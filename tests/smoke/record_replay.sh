@@ -47,16 +47,7 @@ mkdir -p "$OUT/live_cwd"
   --out "$OUT/live") >"$OUT/live.out" 2>"$OUT/live.err" &
 GAME_PID=$!
 
-WID=""
-for _ in $(seq 1 150); do
-  WID=$(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null | head -1)
-  [ -n "$WID" ] && break
-  sleep 0.1
-done
-if [ -z "$WID" ]; then
-  fail "no window appeared (see $OUT/live.err)"
-  finish
-fi
+wait_window "$OUT/live.err"
 
 pixel() {
   "$CONVERT" "$1" -crop "1x1+$(($2 * 4 + 2))+$(($3 * 4 + 2))" -depth 8 txt:- |
@@ -105,7 +96,8 @@ else
 fi
 
 # A line into the chat box, typed as text (Escape there would open the options); then F5 saves
-# to slot 1.
+# to slot 1. While a line is spoken F5 only says it cannot save, so it is pressed until the save
+# is there (the replay refuses and takes the same presses at the same ticks).
 xdotool mousemove --window "$WID" 400 660
 sleep 0.2
 xdotool click 1
@@ -115,8 +107,11 @@ xdotool key Return
 sleep 0.3
 xdotool mousemove --window "$WID" 800 300
 sleep 0.2
-xdotool key F5
-sleep 1
+for _ in $(seq 1 20); do
+  xdotool key F5
+  sleep 1
+  [ -s "$OUT/live_cwd/saves/slot1.json" ] && break
+done
 
 # The rest of the story. Window pixel = 4 x logical + 2. Each step waits out the walk and the
 # lines it brings, so no click lands on a spoken line.

@@ -62,6 +62,18 @@ wait_game_exit() {
   GAME_PID=""
 }
 
+# wait_window LOG: waits up to 15 s for a visible window of GAME_PID and sets WID, or fails the
+# run pointing at LOG.
+wait_window() {
+  WID=""
+  for _ in $(seq 1 150); do
+    WID=$(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null | head -1)
+    [ -n "$WID" ] && break
+    sleep 0.1
+  done
+  [ -n "$WID" ] || { fail "no window appeared (see $1)"; finish; }
+}
+
 # install_needed: installs the packages named in the array need_install (as root, with apt-get),
 # or fails the run naming them.
 install_needed() {
