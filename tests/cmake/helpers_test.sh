@@ -22,7 +22,8 @@ configure() {
     if [ $rc -ne 0 ]; then
       echo "FAIL: $* was refused:"; echo "$out"; failed=1
     fi
-  elif [ $rc -eq 0 ] || ! grep -F -- "$want" <<<"$out" >/dev/null; then
+  # CMake wraps a message by its length (the paths in it), so words are compared as one line.
+  elif [ $rc -eq 0 ] || ! tr -s ' \n' '  ' <<<"$out" | grep -F -- "$want" >/dev/null; then
     echo "FAIL: $* (exit $rc) did not say \"$want\":"; echo "$out"; failed=1
   fi
 }
