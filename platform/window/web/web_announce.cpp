@@ -13,6 +13,8 @@ std::string SpeechLibrary;
 namespace {
 
 EM_JS(void, webAnnounce, (const char* text, int speak), {
+  // Outside a page (the checks run in node) there is nobody to tell.
+  if (typeof document == "undefined") return;
   var s = UTF8ToString(text);
   var region = document.getElementById("tolvane-announce");
   if (!region) {
@@ -32,11 +34,13 @@ EM_JS(void, webAnnounce, (const char* text, int speak), {
   }
 });
 
-EM_JS(int, webSpeaking, (),
-      { return window.speechSynthesis && window.speechSynthesis.speaking ? 1 : 0; });
+EM_JS(int, webSpeaking, (), {
+  if (typeof window == "undefined") return 0;
+  return window.speechSynthesis && window.speechSynthesis.speaking ? 1 : 0;
+});
 
 EM_JS(void, webStopSpeaking, (), {
-  if (window.speechSynthesis) window.speechSynthesis.cancel();
+  if (typeof window != "undefined" && window.speechSynthesis) window.speechSynthesis.cancel();
 });
 
 class pageAnnouncer final : public Announcer {
