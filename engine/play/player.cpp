@@ -9,6 +9,7 @@
 
 #include "engine/core/game.h"
 #include "engine/core/idle.h"
+#include "engine/core/player_options.h"
 #include "engine/core/view.h"
 #include "engine/core/world.h"
 #include "engine/dialog/runtime.h"
@@ -135,6 +136,7 @@ class player {
     setUpSaves();
     // Nothing is heard headless: sounds are neither opened nor decoded.
     g_->Audio.noDevice = true;
+    if (!opt_.settingsFile.empty()) StartFromSettings(*g_, opt_.settingsFile);
     if (auto err = prepareRun(*g_)) {
       r_.failures.push_back(opt_.scriptName + ": the game does not start: " + err->Text());
     } else {
@@ -349,6 +351,10 @@ class player {
         return touch(l, t);
       case LineKind::Pad:
         return padLine(l, t);
+      case LineKind::Touch:
+        stageFor(t);
+        staged_.Touches.push_back({l.phase, l.x, l.y});
+        return;
       case LineKind::Type:
         stageFor(t);
         staged_.Typed.insert(staged_.Typed.end(), l.typed.begin(), l.typed.end());

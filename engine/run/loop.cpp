@@ -21,6 +21,10 @@ std::pair<int, int> engine::Layout(int, int) {
   return {g->Width, g->Height};
 }
 
+std::optional<bool> engine::TakeFullscreenRequest() {
+  return tolvane::TakeFullscreenRequest(*g);
+}
+
 std::optional<Error> engine::Update(const FrameInput& in) {
   Game& game = *g;
   applyPending(game);

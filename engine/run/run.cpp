@@ -1,4 +1,5 @@
 #include "engine/core/game.h"
+#include "engine/core/player_options.h"
 #include "engine/core/runtime.h"
 #include "engine/core/world.h"
 #include "engine/i18n/text.h"
@@ -39,12 +40,18 @@ std::optional<Error> prepareContent(Game& g) {
   } else {
     OfferOptionsWithRadial(g);
   }
+  if (OptionsOffered(g)) {
+    OfferLanguages(g, GameLanguages(g, GameTexts(g)), [](Game& game, const std::string& lang) {
+      for (const std::string& p : ApplyTranslations(game, {lang})) logf("texts: %s", {p});
+    });
+  }
   // lang/XX.po of the languages shown; a broken line costs its text, never the start.
   for (const std::string& p : ApplyTranslations(g)) logf("texts: %s", {p});
   return std::nullopt;
 }
 
 std::optional<Error> Run(Game& g) {
+  UsePlayerSettings(g);
   return RunWrapped(g, nullptr);
 }
 
@@ -57,6 +64,7 @@ std::optional<Error> RunWrapped(Game& g, const std::function<LoopHandler&(LoopHa
   cfg.Title = g.Title;
   cfg.Resizable = true;
   cfg.Lang = Lang;
+  cfg.Fullscreen = PlayerSettings(g).Fullscreen;
   engine e(g);
   auto err = DefaultBackend().Run(wrap ? wrap(e) : e, cfg);
   // Quit ends the loop through the termination value; that is a normal end, not an error.

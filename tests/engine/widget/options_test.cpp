@@ -45,8 +45,10 @@ std::string saveDirFor(const std::string& name) {
   return ::testing::TempDir() + "options_" + name + "_" + std::to_string(getpid());
 }
 
+// As the player's window starts it: with the settings file beside the save directory.
 std::unique_ptr<Harness> started(const std::string& saveDir) {
   auto h = std::make_unique<Harness>(MinimalGame(Game{.SaveDir = saveDir}));
+  UsePlayerSettings(*h->g);
   h->Start();
   return h;
 }
