@@ -34,14 +34,10 @@ void OfferOptions(Game& g) {
   g.Audio.SetVolumes(o.settings.MusicVolume, o.settings.EffectsVolume);
 }
 
-void OfferLanguages(Game& g, const std::vector<std::string>& langs,
-                    std::function<void(Game&, const std::string&)> fill) {
+void OfferLanguages(Game& g, const std::vector<std::string>& langs) {
   PlayerOptions& o = g.rt().options;
   if (!o.offered || langs.size() < 2) return;
   o.languages = langs;
-  o.fillLanguage = std::move(fill);
-  // What the start fills in anyway.
-  o.filled = {Lang, Fallback};
   const std::string& want = o.settings.Language;
   if (LanguageFromCommandLine || want.empty() || want == Lang) return;
   if (std::find(langs.begin(), langs.end(), want) != langs.end()) Lang = want;
@@ -49,10 +45,6 @@ void OfferLanguages(Game& g, const std::vector<std::string>& langs,
 
 void ChangeLanguage(Game& g, const std::string& lang) {
   PlayerOptions& o = g.rt().options;
-  if (std::find(o.filled.begin(), o.filled.end(), lang) == o.filled.end()) {
-    if (o.fillLanguage) o.fillLanguage(g, lang);
-    o.filled.push_back(lang);
-  }
   Lang = lang;
   // The hover line is said again in the new language.
   o.hoverSaid.clear();

@@ -2,7 +2,6 @@
 // applied to the audio and to how long lines stay, and the text handed to the announcer.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,10 +25,9 @@ void StartFromSettings(Game& g, const std::string& path);
 
 // Offers the options screen: reads the settings file when the run has one, and applies it.
 void OfferOptions(Game& g);
-// The game's languages (only kept when it has more than one) and how one's texts are filled
-// in; the player's stored language is shown from the start unless the command line chose.
-void OfferLanguages(Game& g, const std::vector<std::string>& langs,
-                    std::function<void(Game&, const std::string&)> fill);
+// The game's languages, kept when it has more than one; the player's stored language is shown
+// from the start unless the command line chose. Their texts are filled in before the start.
+void OfferLanguages(Game& g, const std::vector<std::string>& langs);
 // Shows the game's texts in lang from now on, and stores it.
 void ChangeLanguage(Game& g, const std::string& lang);
 // The window's fullscreen as the backend reports it: a change (F11) is stored.

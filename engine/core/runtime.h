@@ -2,7 +2,6 @@
 // topic, gathered here so the world can be reset and restored in one place.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,7 +29,6 @@ struct DrawCaches {
   MirrorCache mirrors;    // frames drawn facing the other way
 };
 
-class Game;
 class Widget;
 
 // The player's settings and the options screen. Only a game whose interface offers the options
@@ -39,16 +37,13 @@ class Widget;
 struct PlayerOptions {
   Settings settings;
   bool offered = false;
-  std::string path;                // the settings file read at start; empty: the defaults
-  bool store = false;              // changes are written back to path
-  std::shared_ptr<Widget> screen;  // the options screen, opened by an unclaimed Escape
-  bool open = false;               // while open it alone is ticked and the game's time stands
-  std::string hoverSaid;           // the hover line last handed to the announcer
-  std::string dialogSaid;          // the dialog line or choices last handed to it
-  // The game's languages, when it has more than one, and how one's texts are filled in.
-  std::vector<std::string> languages;
-  std::function<void(Game&, const std::string&)> fillLanguage;
-  std::vector<std::string> filled;       // the languages whose texts are filled in
+  std::string path;                      // the settings file read at start; empty: the defaults
+  bool store = false;                    // changes are written back to path
+  std::shared_ptr<Widget> screen;        // the options screen, opened by an unclaimed Escape
+  bool open = false;                     // while open it alone is ticked and the game's time stands
+  std::string hoverSaid;                 // the hover line last handed to the announcer
+  std::string dialogSaid;                // the dialog line or choices last handed to it
+  std::vector<std::string> languages;    // the game's, when it has more than one
   std::optional<bool> fullscreenWanted;  // for the window to carry out
   std::optional<bool> windowFullscreen;  // as the window last reported it
 };

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/core/game.h"
 #include "engine/core/player_options.h"
 #include "engine/core/runtime.h"
@@ -40,13 +42,17 @@ std::optional<Error> prepareContent(Game& g) {
   } else {
     OfferOptionsWithRadial(g);
   }
-  if (OptionsOffered(g)) {
-    OfferLanguages(g, GameLanguages(g, GameTexts(g)), [](Game& game, const std::string& lang) {
-      for (const std::string& p : ApplyTranslations(game, {lang})) logf("texts: %s", {p});
-    });
+  if (OptionsOffered(g)) OfferLanguages(g, GameLanguages(g, GameTexts(g)));
+  // lang/XX.po of the languages shown, and of those the player may switch to: the scenes
+  // entered keep the texts they were given. A broken line costs its text, never the start.
+  std::vector<std::string> langs;
+  for (const std::string& l : {Lang, Fallback}) {
+    if (!l.empty() && std::find(langs.begin(), langs.end(), l) == langs.end()) langs.push_back(l);
   }
-  // lang/XX.po of the languages shown; a broken line costs its text, never the start.
-  for (const std::string& p : ApplyTranslations(g)) logf("texts: %s", {p});
+  for (const std::string& l : g.rt().options.languages) {
+    if (std::find(langs.begin(), langs.end(), l) == langs.end()) langs.push_back(l);
+  }
+  for (const std::string& p : ApplyTranslations(g, langs)) logf("texts: %s", {p});
   return std::nullopt;
 }
 

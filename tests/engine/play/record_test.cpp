@@ -161,10 +161,10 @@ TEST(Recorder, TouchControllerAndShiftedKeysReplayToTheSameState) {
   hb.SetInput(450, shiftTab);
   hb.SetInput(452, testsupport::KeysDown({Key::Enter}, 100, 100));
   const recorded r = record(hb, 600);
-  for (const char* line : {"3 tap 20 20\n", "150 touch down 25 25\n", "153 touch move 26 25\n",
-                           "153 touch up 26 25\n", "300 pad connect\n",
-                           "300 pad stick 0.1234567 0\n", "305 pad stick 0 0\n", "310 pad a\n",
-                           "331 pad disconnect\n", "450 key Shift+Tab\n"}) {
+  for (const char* line :
+       {"3 tap 20 20\n", "150 touch down 25 25\n", "153 touch move 26 25\n", "153 touch up 26 25\n",
+        "300 pad connect\n", "300 pad stick 0.1234567 0\n", "305 pad stick 0 0\n", "310 pad a\n",
+        "331 pad disconnect\n", "450 key Shift+Tab\n"}) {
     EXPECT_NE(r.text.find(line), std::string::npos) << line << " in\n" << r.text;
   }
   EXPECT_EQ(count(LogText(*r.live), "It glows."), 4u) << LogText(*r.live);
