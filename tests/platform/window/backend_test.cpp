@@ -303,10 +303,11 @@ TEST_F(SdlBackendTest, AControllerPluggedInPressedAndPulledOut) {
   ASSERT_FALSE(err.has_value()) << err->Text();
   ASSERT_EQ(r.inputs.size(), 14u);
   EXPECT_FALSE(r.inputs[0].Pad.Connected);
-  int connected = 0, pressedA = 0, shoulder = 0;
+  int connected = 0, pressedA = 0, shoulder = 0, heldA = 0;
   double stick = 0;
   for (const FrameInput& in : r.inputs) {
     connected += in.Pad.Connected;
+    heldA += std::count(in.Pad.Held.begin(), in.Pad.Held.end(), PadButton::A);
     for (PadButton p : in.Pad.Pressed) {
       pressedA += p == PadButton::A;
       shoulder += p == PadButton::LeftShoulder;
@@ -318,6 +319,9 @@ TEST_F(SdlBackendTest, AControllerPluggedInPressedAndPulledOut) {
   EXPECT_EQ(shoulder, 1);
   EXPECT_GT(stick, 0.99);
   EXPECT_FALSE(r.inputs.back().Pad.Connected);
+  EXPECT_GT(heldA, 0);
+  // The shoulder was still down when it was pulled out: nothing stays held.
+  EXPECT_TRUE(r.inputs.back().Pad.Held.empty());
 }
 
 // A finger on the window: its own input in logical pixels, and no mouse click made up from it.
