@@ -61,6 +61,10 @@ std::vector<row> rowsOf(const Game& g) {
   std::vector<row> rows{rowMusic,      rowEffects,  rowTextSpeed, rowWaitClick, rowHighlight,
                         rowFullscreen, rowLanguage, rowSpeech,    rowClose};
   if (g.rt().options.languages.size() < 2) std::erase(rows, rowLanguage);
+#if defined(__EMSCRIPTEN__)
+  // The page has its own button for it: a browser fills the screen only on the player's click.
+  std::erase(rows, rowFullscreen);
+#endif
   return rows;
 }
 
