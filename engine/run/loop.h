@@ -23,6 +23,7 @@ class engine : public LoopHandler {
   std::optional<Error> Update(const FrameInput& in) override;
   std::optional<Error> Update() { return Update(FrameInput{}); }
   void Draw(Image& screen) override;
+  bool WaitsForPlayer() const override;
 
   Game* g;
   sceneFollow followed;  // the scene whose neighbours are decoded ahead
