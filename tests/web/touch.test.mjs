@@ -12,9 +12,23 @@ import {after, before, test} from 'node:test';
 import * as web from './support.mjs';
 
 const story = path.join(web.repo, 'tests', 'data', 'demo', 'touch_story.play');
-const phone = {width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
-const sideways = {...phone, isLandscape: true};
-const upright = {...phone, width: phone.height, height: phone.width, isLandscape: false};
+const phone = {
+  width: 844,
+  height: 390,
+  deviceScaleFactor: 2,
+  isMobile: true,
+  hasTouch: true
+};
+const sideways = {
+  ...phone,
+  isLandscape: true
+};
+const upright = {
+  ...phone,
+  width: phone.height,
+  height: phone.width,
+  isLandscape: false
+};
 // A finger held still this many updates is a right click (0.4 s); a few more for good measure.
 const kHoldUpdates = 24;
 
@@ -53,8 +67,9 @@ export function touchLines(text, name) {
     const counts = {tap: [2], hold: [4], idle: [0, 1]};
     if (!(kind in counts) || !counts[kind].includes(args.length) ||
         numbers.some((n) => !Number.isInteger(n))) {
-      throw new Error(`${name}:${i + 1}: the page plays only "tap X Y", "hold X Y DX DY", ` +
-                      `"idle [LIMIT]" and expectations, not "${raw.trim()}"`);
+      throw new Error(
+          `${name}:${i + 1}: the page plays only "tap X Y", "hold X Y DX DY", ` +
+          `"idle [LIMIT]" and expectations, not "${raw.trim()}"`);
     }
     lines.push({line: i + 1, text: raw.trim(), tick, kind, args: numbers});
   });
@@ -68,7 +83,8 @@ function nativeSaid() {
   assert.ok(fs.existsSync(program), `${program} is not built`);
   const out = fs.mkdtempSync(path.join(os.tmpdir(), 'tolvane-touch-'));
   try {
-    const r = spawnSync(program, ['--play', story, '--out', out], {encoding: 'utf8', timeout: 120000});
+    const r =
+        spawnSync(program, ['--play', story, '--out', out], {encoding: 'utf8', timeout: 120000});
     assert.equal(r.status, 0, `the native run of ${story}: ${r.stdout}${r.stderr}`);
     return fs.readFileSync(path.join(out, 'log.txt'), 'utf8')
         .split('\n')
@@ -143,13 +159,16 @@ async function playTouches(page, touch, lines) {
   let lineEnd = 0;
   for (const l of lines) {
     if (l.tick) await updatesReach(page, l.tick.relative ? lineEnd + l.tick.n : l.tick.n);
-    if ((await gameState(page)).ended) throw new Error(`line ${l.line} (${l.text}): the game ended`);
+    if ((await gameState(page)).ended)
+      throw new Error(`line ${l.line} (${l.text}): the game ended`);
     if (l.kind === 'idle') {
       await taken(page);
       // The native limit is in updates; a loaded machine runs the page's slower than 60 a second.
       const limit = l.args.length > 0 ? l.args[0] : 600;
-      await page.waitForFunction(() => Module.tolvanePage.idle || Module.tolvanePage.ended,
-                                 {timeout: 10000 + limit / 60 * 3000})
+      await page
+          .waitForFunction(
+              () => Module.tolvanePage.idle || Module.tolvanePage.ended,
+              {timeout: 10000 + limit / 60 * 3000})
           .catch(() => {
             throw new Error(`line ${l.line} (${l.text}): the game never waited for the player`);
           });
@@ -182,7 +201,8 @@ test('the demo is played from waking up to the end card by touch alone on a phon
     await playTouches(page, touch, lines);
     // The story's last tap quits from the end card: only there does a tap end the game.
     const ended = await web.until(() => page.evaluate(() => !!Module.tolvanePage.ended), 10000);
-    assert.ok(ended, `after the last line the game still runs: ${JSON.stringify(await gameState(page))}`);
+    assert.ok(
+        ended, `after the last line the game still runs: ${JSON.stringify(await gameState(page))}`);
     assert.equal(await page.evaluate(() => Module.tolvanePage.error), undefined);
 
     // Every line said reached the aria-live region, in order.
@@ -211,71 +231,77 @@ async function watchBusy(page) {
   });
 }
 
-test('a finger that moves only moves the pointer: the hover line follows, nothing is clicked', async () => {
-  const {page, problems, touch} = await phonePage(sideways);
-  try {
-    await startByTouch(page, touch);
-    await page.waitForFunction(() => Module.tolvanePage.idle, {timeout: 60000});
-    await watchBusy(page);
-    const before = await page.evaluate(() => window.announced.length);
-    // From the wall above the bed (no hotspot) onto the nightstand, quicker than a hold.
-    const from = await web.pagePoint(page, 200, 40), to = await web.pagePoint(page, 132, 105);
-    await touch('touchStart', from);
-    for (const f of [0.25, 0.5, 0.75, 1]) {
-      await touch('touchMove', {x: from.x + (to.x - from.x) * f, y: from.y + (to.y - from.y) * f});
-    }
-    await touch('touchEnd');
-    await taken(page);
-    await updatesReach(page, (await gameState(page)).updates + 60);
-    const now = await page.evaluate((k) => window.announced.slice(k), before);
-    assert.ok(now.some((a) => /éjjeliszekrény/.test(a)), `announced: ${JSON.stringify(now)}`);
-    assert.equal(await page.evaluate(() => window.sawBusy), false, 'the drag clicked');
-    assert.deepEqual(problems, []);
-  } finally {
-    await page.close();
-  }
-});
+test(
+    'a finger that moves only moves the pointer: the hover line follows, nothing is clicked',
+    async () => {
+      const {page, problems, touch} = await phonePage(sideways);
+      try {
+        await startByTouch(page, touch);
+        await page.waitForFunction(() => Module.tolvanePage.idle, {timeout: 60000});
+        await watchBusy(page);
+        const before = await page.evaluate(() => window.announced.length);
+        // From the wall above the bed (no hotspot) onto the nightstand, quicker than a hold.
+        const from = await web.pagePoint(page, 200, 40), to = await web.pagePoint(page, 132, 105);
+        await touch('touchStart', from);
+        for (const f of [0.25, 0.5, 0.75, 1]) {
+          await touch(
+              'touchMove', {x: from.x + (to.x - from.x) * f, y: from.y + (to.y - from.y) * f});
+        }
+        await touch('touchEnd');
+        await taken(page);
+        await updatesReach(page, (await gameState(page)).updates + 60);
+        const now = await page.evaluate((k) => window.announced.slice(k), before);
+        assert.ok(now.some((a) => /éjjeliszekrény/.test(a)), `announced: ${JSON.stringify(now)}`);
+        assert.equal(await page.evaluate(() => window.sawBusy), false, 'the drag clicked');
+        assert.deepEqual(problems, []);
+      } finally {
+        await page.close();
+      }
+    });
 
-test('a phone held upright is asked to turn; held sideways the game fills it, and waits while turned back',
-     async () => {
-       const {page, problems, touch} = await phonePage(upright);
-       const shots = fs.mkdtempSync(path.join(os.tmpdir(), 'tolvane-phone-'));
-       try {
-         await page.goto(url);
-         await page.waitForFunction(() => window.tolvaneLoad && window.tolvaneLoad.readyAt !== undefined,
-                                    {timeout: 60000});
-         const rect = (sel) => page.evaluate((q) => {
-           const r = document.querySelector(q).getBoundingClientRect();
-           return {x: r.left, y: r.top, w: r.width, h: r.height};
-         }, sel);
-         assert.deepEqual(await rect('#rotate'), {x: 0, y: 0, w: upright.width, h: upright.height});
-         await page.screenshot({path: path.join(shots, 'upright.png')});
+test(
+    'a phone held upright is asked to turn; held sideways the game fills it, and waits while turned back',
+    async () => {
+      const {page, problems, touch} = await phonePage(upright);
+      const shots = fs.mkdtempSync(path.join(os.tmpdir(), 'tolvane-phone-'));
+      try {
+        await page.goto(url);
+        await page.waitForFunction(
+            () => window.tolvaneLoad && window.tolvaneLoad.readyAt !== undefined, {timeout: 60000});
+        const rect = (sel) => page.evaluate((q) => {
+          const r = document.querySelector(q).getBoundingClientRect();
+          return {x: r.left, y: r.top, w: r.width, h: r.height};
+        }, sel);
+        assert.deepEqual(await rect('#rotate'), {x: 0, y: 0, w: upright.width, h: upright.height});
+        await page.screenshot({path: path.join(shots, 'upright.png')});
 
-         await page.setViewport(sideways);
-         assert.ok(await web.until(async () => (await rect('#rotate')).w === 0, 3000),
-                   'the notice stays on a phone held sideways');
-         await startByTouch(page, touch, false);
-         await web.waitForFrames(page, 30);
-         // The whole height, at the screen's shape; the fullscreen button beside it, not over it.
-         const canvas = await rect('canvas');
-         assert.deepEqual([canvas.w, canvas.h], [sideways.height * 320 / 200, sideways.height]);
-         const button = await rect('#fullscreen');
-         assert.ok(button.w > 0 && button.x >= canvas.x + canvas.w, JSON.stringify({canvas, button}));
-         await page.screenshot({path: path.join(shots, 'sideways.png')});
+        await page.setViewport(sideways);
+        assert.ok(
+            await web.until(async () => (await rect('#rotate')).w === 0, 3000),
+            'the notice stays on a phone held sideways');
+        await startByTouch(page, touch, false);
+        await web.waitForFrames(page, 30);
+        // The whole height, at the screen's shape; the fullscreen button beside it, not over it.
+        const canvas = await rect('canvas');
+        assert.deepEqual([canvas.w, canvas.h], [sideways.height * 320 / 200, sideways.height]);
+        const button = await rect('#fullscreen');
+        assert.ok(
+            button.w > 0 && button.x >= canvas.x + canvas.w, JSON.stringify({canvas, button}));
+        await page.screenshot({path: path.join(shots, 'sideways.png')});
 
-         await page.setViewport(upright);
-         assert.ok(await web.until(async () => (await rect('#rotate')).w > 0, 3000));
-         const stood = (await gameState(page)).updates;
-         await new Promise((r) => setTimeout(r, 1000));
-         assert.equal((await gameState(page)).updates, stood, 'the game went on behind the notice');
-         await page.setViewport(sideways);
-         await updatesReach(page, stood + 30, 10000);
-         console.log(`the phone's screenshots: ${shots}`);
-         assert.deepEqual(problems, []);
-       } finally {
-         await page.close();
-       }
-     });
+        await page.setViewport(upright);
+        assert.ok(await web.until(async () => (await rect('#rotate')).w > 0, 3000));
+        const stood = (await gameState(page)).updates;
+        await new Promise((r) => setTimeout(r, 1000));
+        assert.equal((await gameState(page)).updates, stood, 'the game went on behind the notice');
+        await page.setViewport(sideways);
+        await updatesReach(page, stood + 30, 10000);
+        console.log(`the phone's screenshots: ${shots}`);
+        assert.deepEqual(problems, []);
+      } finally {
+        await page.close();
+      }
+    });
 
 // A controller as the Gamepad API gives one, the standard layout; the page's own is replaced
 // before the game starts.
@@ -295,55 +321,68 @@ async function fakePads(page) {
   });
 }
 
-test('a controller through the Gamepad API clicks and opens the options, plugged in and out', async () => {
-  const {page, problems} = await web.openPage(chromium.browser);
-  try {
-    await recordAnnouncements(page);
-    await fakePads(page);
-    await web.start(page, url);
-    await page.waitForFunction(() => Module.tolvanePage.idle, {timeout: 60000});
-    const saidSince = async (k, re) => web.until(
-        () => page.evaluate((i, src) => window.announced.slice(i).some((a) => new RegExp(src).test(a)),
-                            k, re.source),
-        5000);
-    const mark = () => page.evaluate(() => window.announced.length);
-    // A button held over a few frames, then let go.
-    const press = async (pad, button) => {
-      await page.evaluate((p, b) => { window.pads[p].buttons[b].pressed = true; }, pad, button);
-      await updatesReach(page, (await gameState(page)).updates + 4);
-      await page.evaluate((p, b) => { window.pads[p].buttons[b].pressed = false; }, pad, button);
-      await updatesReach(page, (await gameState(page)).updates + 4);
-    };
+test(
+    'a controller through the Gamepad API clicks and opens the options, plugged in and out',
+    async () => {
+      const {page, problems} = await web.openPage(chromium.browser);
+      try {
+        await recordAnnouncements(page);
+        await fakePads(page);
+        await web.start(page, url);
+        await page.waitForFunction(() => Module.tolvanePage.idle, {timeout: 60000});
+        const saidSince = async (k, re) => web.until(
+            () => page.evaluate(
+                (i, src) => window.announced.slice(i).some((a) => new RegExp(src).test(a)), k,
+                re.source),
+            5000);
+        const mark = () => page.evaluate(() => window.announced.length);
+        // A button held over a few frames, then let go.
+        const press = async (pad, button) => {
+          await page.evaluate((p, b) => {
+            window.pads[p].buttons[b].pressed = true;
+          }, pad, button);
+          await updatesReach(page, (await gameState(page)).updates + 4);
+          await page.evaluate((p, b) => {
+            window.pads[p].buttons[b].pressed = false;
+          }, pad, button);
+          await updatesReach(page, (await gameState(page)).updates + 4);
+        };
 
-    await page.evaluate(() => { window.pads[0] = window.makePad(0); });
-    await updatesReach(page, (await gameState(page)).updates + 4);
-    let k = await mark();
-    await press(0, 5);  // RB: the first hotspot, the door
-    assert.ok(await saidSince(k, /ajtó/), 'RB did not point at the door');
-    k = await mark();
-    await press(0, 0);  // A: a left click there, which looks at it
-    assert.ok(await saidSince(k, /konyhába vezet/), 'A did not look at the door');
-    await page.waitForFunction(() => Module.tolvanePage.idle, {timeout: 30000});
+        await page.evaluate(() => {
+          window.pads[0] = window.makePad(0);
+        });
+        await updatesReach(page, (await gameState(page)).updates + 4);
+        let k = await mark();
+        await press(0, 5);  // RB: the first hotspot, the door
+        assert.ok(await saidSince(k, /ajtó/), 'RB did not point at the door');
+        k = await mark();
+        await press(0, 0);  // A: a left click there, which looks at it
+        assert.ok(await saidSince(k, /konyhába vezet/), 'A did not look at the door');
+        await page.waitForFunction(() => Module.tolvanePage.idle, {timeout: 30000});
 
-    // Pulled out; another one plugged in with A already held, which counts only pressed anew.
-    await page.evaluate(() => { window.pads = []; });
-    await updatesReach(page, (await gameState(page)).updates + 4);
-    await page.evaluate(() => {
-      window.pads[1] = window.makePad(1);
-      window.pads[1].buttons[0].pressed = true;
+        // Pulled out; another one plugged in with A already held, which counts only pressed anew.
+        await page.evaluate(() => {
+          window.pads = [];
+        });
+        await updatesReach(page, (await gameState(page)).updates + 4);
+        await page.evaluate(() => {
+          window.pads[1] = window.makePad(1);
+          window.pads[1].buttons[0].pressed = true;
+        });
+        await watchBusy(page);
+        await updatesReach(page, (await gameState(page)).updates + 30);
+        assert.equal(await page.evaluate(() => window.sawBusy), false, 'a held A clicked');
+        await page.evaluate(() => {
+          window.pads[1].buttons[0].pressed = false;
+        });
+        k = await mark();
+        await press(1, 9);  // Start: the options
+        assert.ok(await saidSince(k, /%/), 'Start did not open the options');
+        assert.deepEqual(problems, []);
+      } finally {
+        await page.close();
+      }
     });
-    await watchBusy(page);
-    await updatesReach(page, (await gameState(page)).updates + 30);
-    assert.equal(await page.evaluate(() => window.sawBusy), false, 'a held A clicked');
-    await page.evaluate(() => { window.pads[1].buttons[0].pressed = false; });
-    k = await mark();
-    await press(1, 9);  // Start: the options
-    assert.ok(await saidSince(k, /%/), 'Start did not open the options');
-    assert.deepEqual(problems, []);
-  } finally {
-    await page.close();
-  }
-});
 
 test('Shift+Tab reaches the game with Shift: the pointer goes back a hotspot', async () => {
   const {page, problems} = await web.openPage(chromium.browser);
@@ -351,9 +390,9 @@ test('Shift+Tab reaches the game with Shift: the pointer goes back a hotspot', a
     await recordAnnouncements(page);
     await web.start(page, url);
     await page.waitForFunction(() => Module.tolvanePage.idle, {timeout: 60000});
-    const last = async (k) => web.until(
-        () => page.evaluate((n) => window.announced.length >= n, k), 5000)
-        .then(() => page.evaluate(() => window.announced[window.announced.length - 1]));
+    const last = async (k) =>
+        web.until(() => page.evaluate((n) => window.announced.length >= n, k), 5000)
+            .then(() => page.evaluate(() => window.announced[window.announced.length - 1]));
     // In reading order the bedroom's hotspots are the door, the bed, the nightstand.
     let k = (await page.evaluate(() => window.announced.length)) + 1;
     await page.keyboard.press('Tab');
