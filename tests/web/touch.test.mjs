@@ -198,12 +198,20 @@ test('the demo is played from waking up to the end card by touch alone on a phon
   const {page, problems, touch} = await phonePage(sideways);
   try {
     await startByTouch(page, touch);
+    // The browser's own mouse events made of touches would click a second time.
+    await page.evaluate(() => {
+      window.mouseDowns = 0;
+      addEventListener('mousedown', () => window.mouseDowns++, true);
+    });
     await playTouches(page, touch, lines);
     // The story's last tap quits from the end card: only there does a tap end the game.
     const ended = await web.until(() => page.evaluate(() => !!Module.tolvanePage.ended), 10000);
     assert.ok(
         ended, `after the last line the game still runs: ${JSON.stringify(await gameState(page))}`);
     assert.equal(await page.evaluate(() => Module.tolvanePage.error), undefined);
+
+    assert.equal(await page.evaluate(() => window.mouseDowns), 0, 'touches made mouse clicks');
+    assert.equal(await page.evaluate(() => getSelection().toString()), '', 'touches selected text');
 
     // Every line said reached the aria-live region, in order.
     const announced = await page.evaluate(() => window.announced);
