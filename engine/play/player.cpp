@@ -235,8 +235,11 @@ class player {
     }
     carryX_ = in.MouseX;
     carryY_ = in.MouseY;
-    // Clicks on widgets hit what the last frame laid out (the dialog box's choice rows).
-    if ((in.LeftPressed || in.RightPressed) && played_ > 0) ensureFrame();
+    // Clicks on widgets hit what the last frame laid out (the dialog box's choice rows); a
+    // finger, a controller button or a key can click as well as the mouse.
+    const bool mayClick = in.LeftPressed || in.RightPressed || !in.Touches.empty() ||
+                          !in.Pad.Pressed.empty() || !in.Keys.empty();
+    if (mayClick && played_ > 0) ensureFrame();
     auto res = e_->Update(in);
     played_ = t;
     syncLog();

@@ -24,6 +24,7 @@ class engine : public LoopHandler {
   std::optional<Error> Update() { return Update(FrameInput{}); }
   void Draw(Image& screen) override;
   std::optional<bool> TakeFullscreenRequest() override;
+  bool WaitsForPlayer() const override;
 
   Game* g;
   sceneFollow followed;  // the scene whose neighbours are decoded ahead

@@ -59,6 +59,9 @@ class LoopHandler {
   virtual void Draw(Image& screen) = 0;
   // Asked after each update: the window should fill the screen (true) or not (false).
   virtual std::optional<bool> TakeFullscreenRequest() { return std::nullopt; }
+  // Nothing runs that would change the game without the player. The page shows it to the checks
+  // that drive it, so they know when to go on; a handler that cannot tell says false.
+  virtual bool WaitsForPlayer() const { return false; }
 };
 
 struct WindowConfig {
@@ -87,10 +90,12 @@ class Backend {
 std::unique_ptr<Backend> NewSdlBackend();
 
 // The browser page (the web build only): the logical screen on a canvas, shown at most at the
-// window size and letterboxed in the page with nearest sampling; Update at a fixed 60 per
-// second from the browser's animation frames (the same catch-up rule); mouse, keys and typed
-// text from the page. Run blocks as on the desktop (the wasm stack is suspended between
-// frames) and returns when Update ends the loop; the page then keeps its last frame.
+// window size (on a touch screen as large as it fits) and letterboxed in the page with nearest
+// sampling; Update at a fixed 60 per second from the browser's animation frames (the same
+// catch-up rule); mouse, fingers, keys (with Shift), typed text and the first game controller
+// with the standard layout from the page. While the page asks to turn a phone held upright, the
+// game's time stands. Run blocks as on the desktop (the wasm stack is suspended between frames)
+// and returns when Update ends the loop; the page then keeps its last frame.
 std::unique_ptr<Backend> NewWebBackend();
 
 // The backend Run uses when a game does not choose one: the SDL window (the page in the web
