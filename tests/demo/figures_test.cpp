@@ -96,16 +96,26 @@ TEST(Figures, HeWalksToTheCatBeforeTheDialogOpensWhereverHeStands) {
   }
 }
 
+// The game idle in the kitchen, its actors placed, without walking there.
+class FiguresInKitchen : public testing::Test {
+ protected:
+  static std::unique_ptr<Game> built() {
+    demotest::EnsureDemoProcess();
+    return Build();
+  }
+  void SetUp() override {
+    h.Start();
+    h.Step(450);  // the intro over
+    testsupport::SetCurrentScene(h.game(), "kitchen");
+    placeActors(h.game(), "kitchen");
+    h.Step(2);
+  }
+  testsupport::Harness h{built()};
+};
+
 // The painted cat, not the placeholder figure: its green eyes show in its box, and its panel
 // shows the portrait's.
-TEST(Figures, TheCatAndItsPortraitArePainted) {
-  demotest::EnsureDemoProcess();
-  testsupport::Harness h(Build());
-  h.Start();
-  h.Step(450);
-  testsupport::SetCurrentScene(h.game(), "kitchen");
-  placeActors(h.game(), "kitchen");
-  h.Step(2);
+TEST_F(FiguresInKitchen, TheCatAndItsPortraitArePainted) {
   const Image& frame = h.Draw();
   const Color eye{140, 206, 92, 255};
   // The cat at (215, 142) in a 34 x 20 box; the panel's portrait at (182, 16), 22 x 42.
@@ -114,12 +124,7 @@ TEST(Figures, TheCatAndItsPortraitArePainted) {
 }
 
 // Once the mug and the beans are in, steam rises over the machine, and moves.
-TEST(Figures, TheFinishedCoffeeSteams) {
-  demotest::EnsureDemoProcess();
-  testsupport::Harness h(Build());
-  h.Start();
-  h.Step(450);
-  testsupport::SetCurrentScene(h.game(), "kitchen");
+TEST_F(FiguresInKitchen, TheFinishedCoffeeSteams) {
   auto steam = [&](const Image& f) {
     return demotest::ColorBox(f, Color{252, 250, 244, 255}, 170, 43, 16, 46);
   };
