@@ -568,7 +568,8 @@ void paintBeansInMachine(Canvas& c) {
 constexpr int kSteamFrames = 3, kSteamW = 16, kSteamH = 46;
 void paintSteam(Canvas& c) {
   static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-  const Color white = rgb(252, 250, 244), grey = rgb(206, 204, 200);
+  // The grey edge keeps the steam apart from the cream wall above the machine.
+  const Color white = rgb(252, 250, 244), grey = rgb(184, 182, 180);
   for (int f = 0; f < kSteamFrames; ++f) {
     const double rise = f * 12.0 / kSteamFrames;  // puffs are 12 pixels apart
     for (int y = 0; y < kSteamH; ++y) {
