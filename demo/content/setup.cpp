@@ -122,6 +122,7 @@ Character Player() {
               {"walk_right", playerClip({{1, 2}, {2, 2}, {3, 2}, {2, 2}}, 0.15)},
               {"talk", playerClip({{2, 0}, {3, 0}}, 0.15)},
               {"talk_right", playerClip({{4, 2}, {0, 2}}, 0.15)},
+              {"talk_up", playerClip({{3, 1}, {0, 1}}, 0.15)},
           },
       .Speed = 80,
       .SpeechColor = hex("ffe6a0ff"),

@@ -110,6 +110,7 @@ bool GameChat::BlocksClickAt(Point p) const {
 
 void GameChat::Describe(WidgetVisitor& v) const {
   v.Input(InputOwn);
+  if (!UserPrefixText.Empty()) v.Words("UserPrefixText", UserPrefixText);
   for (size_t i = 0; i < Topics.size(); ++i) {
     const std::string field = "Topics " + std::to_string(i + 1);
     if (Topics[i].When) v.Holds(field + " When", Topics[i].When);
@@ -209,8 +210,10 @@ std::vector<GameChat::row> GameChat::rows() const {
   const int textW = static_cast<int>(Bounds.W) - 2 * pad;
   std::vector<row> out;
   for (const chatEntry& e : history) {
-    const std::string& prefix = e.self ? (UserPrefix.empty() ? std::string("Te: ") : UserPrefix)
-                                       : (BotPrefix.empty() ? std::string("Cirmos: ") : BotPrefix);
+    const std::string prefix = e.self ? (!UserPrefixText.Empty() ? UserPrefixText.String()
+                                         : UserPrefix.empty()    ? std::string("Te: ")
+                                                                 : UserPrefix)
+                                      : (BotPrefix.empty() ? std::string("Cirmos: ") : BotPrefix);
     // A hanging indent under the prefix; every row fits the box, however long its words.
     const int indentW = chatTextWidth(prefix) < textW / 2 ? chatTextWidth(prefix) : 0;
     const std::string indent(static_cast<size_t>(indentW / 6), ' ');
@@ -381,6 +384,7 @@ GameChat Chat() {
   g.PromptText = c("fff0d7ff");
   g.CursorColor = c("ffe6b4ff");
   g.UserPrefix = "Te: ";
+  g.UserPrefixText = line("Te: ", "You: ");
   g.BotPrefix = "Cirmos: ";
   g.Topics = catTopics();
   return g;

@@ -45,6 +45,8 @@ struct GameChat : tolvane::Widget, tolvane::clickBlocker {
   int scrolled = 0;
   // The world start the history belongs to: a new morning empties it.
   uint64_t morning = 0;
+  // When not empty, in the current language in place of UserPrefix.
+  tolvane::Text UserPrefixText;
   // The generator behind randomReply, one per chat so every game answers the same way from the
   // same seed; null until the first reply, then seeded from the clock (RandomSeed).
   mutable std::shared_ptr<tolvane::Random> random;

@@ -565,7 +565,12 @@ TEST(ChatTopics, TheCatAnswersForTheRoomAndTheMorningSoFar) {
   g->State = NewState();
   g->State.SetFlag("key_taken");
   const std::string en = chat.reply(*g);
+  GameChat typed = chat;
+  typed.history = {{"Hi", true}};
+  const std::string enRow = typed.rows().at(0).text;
   Lang = lang;
+  EXPECT_EQ(enRow, "You: Hi");
+  EXPECT_EQ(typed.rows().at(0).text, "Te: Hi");
   EXPECT_THAT((std::vector<std::string>{"Come to the kitchen, will you!",
                                         "I can hear from here there's no coffee yet.",
                                         "Meow. I'm in the kitchen."}),

@@ -63,8 +63,8 @@ TEST(Figures, ThePlayerWalksUpToWhatHeLooksAtAndTurnsToIt) {
   // He comes in by the door at the left, at (40, 145); the cupboard is right by it, so he walks
   // up to it. The machine he stands beside, so what is in it shows.
   const Case cases[] = {
-      {"cupboard", {70, 145}, FacingUp, "walk_right", "talk"},
-      {"shelf", {125, 145}, FacingUp, "walk_right", "talk"},
+      {"cupboard", {70, 145}, FacingUp, "walk_right", "talk_up"},
+      {"shelf", {125, 145}, FacingUp, "walk_right", "talk_up"},
       {"coffee_machine", {154, 145}, FacingRight, "walk_right", "talk_right"},
       {"cat", {183, 145}, FacingRight, "walk_right", "talk_right"},
   };

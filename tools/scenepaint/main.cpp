@@ -476,6 +476,14 @@ void paintSide(Canvas& c, int stride, int arm, bool talking = false) {
   c.rect(handX, handY, 3, 3, skin);
 }
 
+// Talking from behind: the head dips a pixel, a nod, as the mouth cannot be seen.
+void paintBackNod(Canvas& c) {
+  paintFront(c, {.back = true});
+  for (int y = 17; y >= 1; --y)
+    for (int x = 5; x < 23; ++x) c.px(x, y, c.img.At(x, y - 1));
+  for (int x = 5; x < 23; ++x) c.px(x, 0, Color{0, 0, 0, 0});
+}
+
 // The poses painted into the sheet, by column and row of 28 x 62 cells.
 struct Pose {
   int col, row;
@@ -491,6 +499,7 @@ const Pose kPoses[] = {
     {0, 1, [](Canvas& c) { paintFront(c, {.back = true}); }},
     {1, 1, [](Canvas& c) { paintFront(c, {.back = true, .lift = -1}); }},
     {2, 1, [](Canvas& c) { paintFront(c, {.back = true, .lift = 1}); }},
+    {3, 1, paintBackNod},
     {0, 2, [](Canvas& c) { paintSide(c, 0, 0); }},
     {1, 2, [](Canvas& c) { paintSide(c, 1, -1); }},
     {2, 2, [](Canvas& c) { paintSide(c, 0, 0); }},
