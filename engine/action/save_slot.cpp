@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/action/queue.h"
+#include "engine/core/game.h"
 #include "engine/core/world.h"
 #include "engine/model/visit.h"
 #include "engine/script/actions.h"
@@ -47,7 +48,7 @@ class saveRunner final : public Runner {
   Status failed(Game& g, const Error& err) const {
     logf("saveSlot %d: %v", {slot, err});
     // Otherwise a failed save looks exactly like one that worked.
-    FlashLine(g, SaveFailedLine(err));
+    FlashLine(g, SaveFailedLine(err, g.EngineWords));
     return StatusFailed;
   }
 

@@ -90,8 +90,15 @@ TEST(TextIds, NameWhereEachTextStands) {
   EXPECT_NE(std::find_if(got.begin(), got.end(),
                          [](const auto& p) { return p.first == "verb/look/label"; }),
             got.end());
+  // So are the engine's own, after the game's.
+  EXPECT_NE(std::find(got.begin(), got.end(),
+                      std::pair<std::string, std::string>{"engine/not-that", "Nem ehhez."}),
+            got.end());
   got.erase(std::remove_if(got.begin(), got.end(),
-                           [](const auto& p) { return p.first.rfind("verb/", 0) == 0; }),
+                           [](const auto& p) {
+                             return p.first.rfind("verb/", 0) == 0 ||
+                                    p.first.rfind("engine/", 0) == 0;
+                           }),
             got.end());
   EXPECT_EQ(got, want);
 }
