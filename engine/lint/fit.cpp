@@ -214,7 +214,11 @@ class fitter {
     if (!u.status || str.empty()) return 0;
     const int w = u.status->ScreenWidth == 0 ? g.Width : u.status->ScreenWidth;
     const int x = u.status->textX(TextWidth(str), w);
-    const band b = lineBand(x, u.status->Y, str);
+    band b = lineBand(x, u.status->Y, str);
+    if (u.status->Panel) {
+      const Rectangle r = u.status->panelAt(x, TextWidth(str));
+      b = {int(r.X), int(r.X + r.W) - 1, int(r.Y), int(r.Y + r.H) - 1};
+    }
     int worst = 0;
     if (b.x0 < 0) {
       worst = -b.x0;
@@ -225,8 +229,12 @@ class fitter {
       why = "off the screen's right edge";
     }
     // The letters from the capitals' tops down: descenders and the baseline may touch a bar
-    // below by four rows, as the default interface's status line does.
-    blockers(b.y0 + 2, b.y1 - 4);
+    // below by four rows, as the default interface's status line does. A panel covers all its
+    // rows.
+    if (u.status->Panel)
+      blockers(b.y0, b.y1);
+    else
+      blockers(b.y0 + 2, b.y1 - 4);
     for (const auto& [name, cols] : blocked) {
       int lo = INT32_MAX, hi = INT32_MIN;
       for (int cx = std::max(b.x0, 0); cx <= std::min(b.x1, g.Width - 1); ++cx) {
