@@ -272,9 +272,10 @@ class fitter {
     const std::vector<std::string> lines = EndCard::Lines(str, g.Width);
     const int n = static_cast<int>(lines.size());
     const int top = g.Height / 2 - 8 - (n - 1) * GlyphH / 2;
-    const int floor = u.endCard->Offer == EndCardOffersNothing || u.endCard->HintLine().empty()
-                          ? g.Height - 1
-                          : g.Height - GlyphH - 6;
+    const int floor =
+        u.endCard->Offer == EndCardOffersNothing || u.endCard->HintLine(g.EngineWords).empty()
+            ? g.Height - 1
+            : g.Height - GlyphH - 6;
     int worst = 0;
     for (int i = 0; i < n; ++i) {
       const band b = lineBand((g.Width - TextWidth(lines[i])) / 2, top + i * GlyphH, lines[i]);

@@ -25,6 +25,15 @@ const Text kSpeech{{"en", "Speech: %s"}, {"hu", "Felolvasás: %s"}};
 const Text kClose{{"en", "Close"}, {"hu", "Bezárás"}};
 const Text kOn{{"en", "on"}, {"hu", "be"}};
 const Text kOff{{"en", "off"}, {"hu", "ki"}};
+const EngineTextEntry titleEntry{"engine/options/title", kTitle};
+const EngineTextEntry musicEntry{"engine/options/music", kMusic};
+const EngineTextEntry effectsEntry{"engine/options/effects", kEffects};
+const EngineTextEntry textSpeedEntry{"engine/options/text-speed", kTextSpeed};
+const EngineTextEntry waitClickEntry{"engine/options/wait-click", kWaitClick};
+const EngineTextEntry speechEntry{"engine/options/speech", kSpeech};
+const EngineTextEntry closeEntry{"engine/options/close", kClose};
+const EngineTextEntry onEntry{"engine/options/on", kOn};
+const EngineTextEntry offEntry{"engine/options/off", kOff};
 
 enum row : int { rowMusic, rowEffects, rowTextSpeed, rowWaitClick, rowSpeech, rowClose, rowCount };
 
@@ -84,12 +93,13 @@ void close(Game& g) {
 
 std::vector<std::string> Options::RowTexts(const Game& g) {
   const Settings& s = PlayerSettings(g);
-  return {Format(kMusic, {percent(s.MusicVolume)}).String(),
-          Format(kEffects, {percent(s.EffectsVolume)}).String(),
-          Format(kTextSpeed, {speedText(s.TextSpeed)}).String(),
-          Format(kWaitClick, {onOff(s.LinesWaitForClick)}).String(),
-          Format(kSpeech, {onOff(s.Speech)}).String(),
-          kClose.String()};
+  const TextOverrides& w = g.EngineWords;
+  return {Format(w(kMusic), {percent(s.MusicVolume)}).String(),
+          Format(w(kEffects), {percent(s.EffectsVolume)}).String(),
+          Format(w(kTextSpeed), {speedText(s.TextSpeed)}).String(),
+          Format(w(kWaitClick), {w(onOff(s.LinesWaitForClick))}).String(),
+          Format(w(kSpeech), {w(onOff(s.Speech))}).String(),
+          w(kClose).String()};
 }
 
 Rectangle Options::Panel(int w, int h) {
@@ -176,7 +186,8 @@ void Options::Draw(Image& dst, UICtx& ctx) {
   strokeRectIf(dst, r, th.DialogBorder);
   const int x = int(r.X) + kPad;
   const int top = int(r.Y) + kPad;
-  g.DrawText(dst, kTitle.String(), x, top, th.DialogSpeaker ? th.DialogSpeaker : th.DialogText);
+  g.DrawText(dst, g.Words(kTitle).String(), x, top,
+             th.DialogSpeaker ? th.DialogSpeaker : th.DialogText);
   const std::vector<std::string> rows = RowTexts(g);
   for (size_t i = 0; i < rows.size(); ++i) {
     const int y = top + GlyphH + 4 + int(i) * kRowH;
@@ -193,7 +204,7 @@ bool OpenOptionsOnEscape(Game& g) {
   if (!o.screen || o.open || !g.Input.ClaimKey(Key::Escape)) return false;
   o.open = true;
   if (auto* w = dynamic_cast<WidgetOf<Options>*>(o.screen.get())) w->Row = 0;
-  AnnounceText(g, kTitle.String());
+  AnnounceText(g, g.Words(kTitle).String());
   announceRow(g, 0);
   return true;
 }
