@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "engine/action/queue.h"
-#include "engine/core/game.h"
 #include "engine/core/world.h"
 #include "engine/model/visit.h"
 #include "engine/script/actions.h"
@@ -48,7 +47,7 @@ class saveRunner final : public Runner {
   Status failed(Game& g, const Error& err) const {
     logf("saveSlot %d: %v", {slot, err});
     // Otherwise a failed save looks exactly like one that worked.
-    FlashLine(g, SaveFailedLine(err, g.EngineWords));
+    FlashLine(g, SaveFailedLine(err, EngineWordsOf(g)));
     return StatusFailed;
   }
 
