@@ -155,6 +155,7 @@ Character Cat() {
   }
   return Character{.Name = "cat",
                    .Label = hu("Cirmos"),
+                   .Forms = forms("Cirmost", "Cirmoson", "Cirmossal", "the cat"),
                    .Sprite = "spr/cat",
                    .Animations = std::move(clips),
                    .Speed = 40,
@@ -165,6 +166,26 @@ Character Cat() {
                                            .OnTalk = RunDialog("cat_morning"),
                                            .WalkTo = Point{-32, 3},
                                            .Face = FacingRight})};
+}
+
+// The engine's four verbs, with how their lines read: "Nézd meg az ágyat", "Használd a kulcsot a
+// szekrényen", "Beszélj Cirmossal".
+void registerVerbs(Game& g) {
+  auto t = [](const char* hu, const char* en) { return Text{{"hu", hu}, {"en", en}}; };
+  g.VerbManager->Set(Verb{.Name = "look",
+                          .Label = t("Nézd", "Look at"),
+                          .Phrase = t("Nézd meg {obj.acc}", "Look at {obj.acc}")});
+  g.VerbManager->Set(
+      Verb{.Name = "use",
+           .Label = t("Használd", "Use"),
+           .Phrase = t("Használd {obj.acc}", "Use {obj.acc}"),
+           .PhraseWith = t("Használd {item.acc} {target.sup}", "Use {item.acc} on {target.sup}")});
+  g.VerbManager->Set(Verb{.Name = "talk",
+                          .Label = t("Beszélj", "Talk to"),
+                          .Phrase = t("Beszélj {obj.ins}", "Talk to {obj.ins}")});
+  g.VerbManager->Set(Verb{.Name = "take",
+                          .Label = t("Vedd", "Take"),  // the ring's room
+                          .Phrase = t("Vedd fel {obj.acc}", "Take {obj.acc}")});
 }
 
 void registerUI(Game& g) {
@@ -183,13 +204,12 @@ void registerUI(Game& g) {
   }));
   w.Register(MakeWidget(InventoryBar{
       .Name = "inventory", .Origin = {4, 188}, .Slots = 4, .Cols = 4, .SlotSize = 10, .Gap = 1}));
+  // The verbs' own labels, the words the hover line starts with.
   w.Register(MakeWidget(RadialVerbs{
       .Name = "verbs",
       .Trigger = MouseButtonRight,
-      .Radius = 44,  // room between the upper labels, "Szól" and "Vedd"
+      .Radius = 48,  // room between the lower labels, "Használd" and "Nézd"
       .HotspotOnly = true,
-      .Labels =
-          {{"look", hu("Néz")}, {"use", hu("Tedd")}, {"talk", hu("Szól")}, {"take", hu("Vedd")}},
   }));
   w.Register(MakeWidget(SpeechBubble{
       .Name = "speech", .MaxWidth = 200, .Padding = 3, .OffsetY = 4, .FallbackY = 18}));
@@ -206,11 +226,13 @@ void registerUI(Game& g) {
       MakeWidget(KeyBinding{.Name = "load_key", .Key = tolvane::Key::F9, .Do = LoadSlot(1)}));
   // Flash messages and the name of what is under the pointer, bottom right: the one strip that
   // nothing else uses (the chat box ends at 186, the inventory at x 48: four slots, as the
-  // player never carries more than two things, leave the line room in every language).
+  // player never carries more than two things, leave the line room in every language). On its
+  // own panel, so the floor's pattern never muddles it.
   w.Register(MakeWidget(StatusLine{.Name = "status",
                                    .When = std::make_shared<FeedbackCurrent>(),
                                    .Y = 186,
-                                   .Align = AlignRight}));
+                                   .Align = AlignRight,
+                                   .Panel = true}));
   w.Register(MakeWidget(EndMenu{.Name = "endmenu"}));
 }
 
@@ -238,6 +260,7 @@ std::unique_ptr<Game> Build() {
   g->SceneManager->Register(Bedroom());
   g->SceneManager->Register(Kitchen());
   g->StageManager->Register(Stage{.Name = "game", .World = true});
+  registerVerbs(*g);
   registerUI(*g);
   // The initial variables are set by the intro script's first steps (see script_intro.cpp).
   return g;

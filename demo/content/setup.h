@@ -18,6 +18,13 @@ extern const std::vector<tolvane::Asset> Assets;
 inline tolvane::Text hu(const char* s) {
   return tolvane::Text{{"hu", s}};
 }
+// A thing's forms for the verbs' phrases: the Hungarian accusative, superessive and
+// instrumental, each with its article, and the English all three read as ("the bed").
+inline tolvane::Forms forms(const char* acc, const char* sup, const char* ins, const char* en) {
+  return {{"acc", tolvane::Text{{"hu", acc}, {"en", en}}},
+          {"sup", tolvane::Text{{"hu", sup}, {"en", en}}},
+          {"ins", tolvane::Text{{"hu", ins}, {"en", en}}}};
+}
 // The player's line.
 inline tolvane::ActionPtr say(const char* s) {
   return tolvane::Say("player", hu(s));

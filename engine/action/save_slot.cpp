@@ -47,7 +47,7 @@ class saveRunner final : public Runner {
   Status failed(Game& g, const Error& err) const {
     logf("saveSlot %d: %v", {slot, err});
     // Otherwise a failed save looks exactly like one that worked.
-    FlashLine(g, SaveFailedLine(err));
+    FlashLine(g, SaveFailedLine(err, EngineWordsOf(g)));
     return StatusFailed;
   }
 

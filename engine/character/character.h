@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/i18n/phrase.h"
 #include "engine/i18n/text.h"
 #include "engine/util/geometry.h"
 #include "platform/gfx/color.h"
@@ -45,6 +46,8 @@ struct Character {
   // Speakers (Say, dialog lines), scene actors, Walk and Game::Player name it.
   std::string Name;
   Text Label;  // shown as its name; empty: Name
+  // The forms the verbs' phrases ask for; its hotspot's own, when it gives any, win.
+  tolvane::Forms Forms;
   // An image asset; empty: the placeholder figure.
   std::string Sprite;
   std::unordered_map<std::string, AnimationClip> Animations;  // "walk", "idle"

@@ -25,6 +25,10 @@ const Script* FindScript(const Game& g, const std::string& name) {
 void FlashLine(Game& g, const Text& text) {
   g.FlashLine(text);
 }
+
+const TextOverrides& EngineWordsOf(const Game& g) {
+  return g.EngineWords;
+}
 void SetSpeech(Game& g, const std::string& speaker, const std::string& text) {
   g.SetSpeech(speaker, text);
 }

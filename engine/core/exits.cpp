@@ -58,6 +58,7 @@ Hotspot Exit::hotspot(Game& g) const {
   Hotspot h;
   h.Name = ExitName(*this);
   h.Label = Label;
+  h.Forms = Forms;
   h.Area = Area ? Area : ExitSideArea(Side, g.SceneArea());
   h.Cursor = CursorExit;
   h.OnLook = OnLook ? OnLook : (g.ExitLook ? g.ExitLook(*this) : nullptr);

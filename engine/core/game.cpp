@@ -87,6 +87,7 @@ const std::string& Game::HoverLabel() const {
 void Game::SetHoverLabel(const std::string& s) {
   rt().hud.hoverLabel = s;
   rt().hud.hoverItem.clear();
+  rt().hud.hoverNoun = Noun{};
 }
 void Game::GoToStage(const std::string& name) {
   rt().stage.pending.stage = name;

@@ -13,6 +13,7 @@
 #include "engine/asset/audio.h"
 #include "engine/character/character.h"
 #include "engine/dialog/dialog.h"
+#include "engine/i18n/engine_texts.h"
 #include "engine/i18n/text.h"
 #include "engine/input/input.h"
 #include "engine/item/inventory.h"
@@ -103,6 +104,10 @@ class Game {
   std::function<void(const std::string& fromVersion, tolvane::State& state)> Migrate;
   // The folder on disk of the lang/XX.po translations; empty: "assets/lang" among the assets.
   std::string TextsDir;
+  // The game's own versions of the engine's texts (its lang/XX.po's "engine/..." entries), filled
+  // in with its translations; empty: the engine's.
+  TextOverrides EngineWords;
+  const Text& Words(const Text& engineText) const { return EngineWords(engineText); }
 
   // --- Walking (optional). ---
   // A left click on empty scene space walks the player there, along the walkboxes (outside them:
@@ -192,6 +197,8 @@ class Game {
   // The item under the pointer in the inventory (its label becomes the hover label), so the hover
   // line can read "use A with B"; cleared with the hover label.
   void SetHoverItem(const std::string& name);
+  // n's label becomes the hover label, and n what the verbs' phrases name.
+  void SetHoverNoun(const Noun& n);
   std::string HoverHint() const;
 
   void DrawText(Image& dst, const std::string& s, int x, int y,

@@ -16,6 +16,7 @@ const Hotspot* carriedHotspot(Game& g, const runtimeChar& c) {
     Hotspot h = *c.def.Hotspot;
     if (h.Name.empty()) h.Name = c.def.Name;
     if (h.Label.Empty()) h.Label = c.def.DisplayName();
+    if (h.Forms.empty()) h.Forms = c.def.Forms;
     it = made.emplace(c.def.Name, std::move(h)).first;
   }
   const Rectangle box = characterBox(g, c);  // as drawn, depth scaling included

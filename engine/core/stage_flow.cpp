@@ -24,7 +24,7 @@ void applyPending(Game& g) {
     // A load requested together with a restart wins; a failed load does not restart either.
     if (auto err = g.Load(p.load)) {
       logf("load slot %d: %v", {p.load, *err});
-      g.FlashLine(LoadFailedLine(*err));
+      g.FlashLine(LoadFailedLine(*err, g.EngineWords));
     } else {
       g.rt().stage.started = true;
     }

@@ -11,6 +11,13 @@ const Text MsgNotThat{{"en", "Not that."}, {"hu", "Nem ehhez."}};
 const Text HintVerb{{"en", "%s %s"}, {"hu", "%s %s"}};
 const Text HintVerbOn{{"en", "%s %s on %s"}, {"hu", "%s %s ezen: %s"}};
 const Text HintVerbWith{{"en", "%s %s with %s"}, {"hu", "%s %s ezzel: %s"}};
+namespace {
+const EngineTextEntry nothingEntry{"engine/nothing", MsgNothing};
+const EngineTextEntry notThatEntry{"engine/not-that", MsgNotThat};
+const EngineTextEntry hintVerbEntry{"engine/hint/verb", HintVerb};
+const EngineTextEntry hintOnEntry{"engine/hint/verb-on", HintVerbOn};
+const EngineTextEntry hintWithEntry{"engine/hint/verb-with", HintVerbWith};
+}  // namespace
 
 Text hotspotLabel(const Hotspot& h) {
   return h.Label.Empty() ? plain(h.Name) : h.Label;
@@ -19,6 +26,38 @@ Text hotspotLabel(const Hotspot& h) {
 Text verbLabel(const Game& g, const std::string& name) {
   if (const Verb* v = g.VerbManager->Find(name)) return v->Label;
   return plain(name);
+}
+
+Noun hotspotNoun(const Hotspot& h) {
+  return Noun{hotspotLabel(h), h.Forms};
+}
+
+Noun itemNoun(const Game& g, const std::string& name) {
+  const Item* it = g.ItemManager ? g.ItemManager->Find(name) : nullptr;
+  return Noun{g.ItemLabel(name), it ? it->Forms : Forms{}};
+}
+
+std::string VerbLine(const Game& g, const std::string& verb, const Noun& obj) {
+  const Verb* v = g.VerbManager->Find(verb);
+  if (v && !v->Phrase.Empty()) {
+    if (auto s = FillPhrase(v->Phrase, {{"obj", &obj}})) return *s;
+  }
+  return Format(g.Words(HintVerb), {verbLabel(g, verb), obj.Label}).String();
+}
+
+std::string UseLine(const Game& g, const std::string& item, const Noun& target, bool onItem) {
+  const Noun held = itemNoun(g, item);
+  const Item* it = g.ItemManager->Find(item);
+  const Verb* use = g.VerbManager->Find("use");
+  const Text* pattern = it && !it->UsePhrase.Empty()      ? &it->UsePhrase
+                        : use && !use->PhraseWith.Empty() ? &use->PhraseWith
+                                                          : nullptr;
+  if (pattern) {
+    if (auto s = FillPhrase(*pattern, {{"item", &held}, {"target", &target}})) return *s;
+  }
+  return Format(g.Words(onItem ? HintVerbWith : HintVerbOn),
+                {verbLabel(g, "use"), held.Label, target.Label})
+      .String();
 }
 
 namespace {
@@ -73,24 +112,23 @@ void turnPlayer(Game& g, Facing face) {
 // The dispatch itself, from wherever the player stands.
 void actOn(Game& g, const Hotspot& h, const std::string& verb, const std::string& sel) {
   turnPlayer(g, h.Face);
-  const Text target = hotspotLabel(h);
+  const Noun target = hotspotNoun(h);
   const useOutcome o = outcomeOf(g, h, verb, sel);
   if (!sel.empty()) {
     if (o.label) {
-      g.LogAction("> " +
-                  Format(HintVerbOn, {verbLabel(g, "use"), g.ItemLabel(sel), target}).String());
+      g.LogAction("> " + UseLine(g, sel, target, false));
       queueAction(g, o.action, o.label);
     } else {
-      g.FlashLine(*o.flash);
+      g.FlashLine(g.Words(*o.flash));
     }
     g.Inventory.Select("");
     return;
   }
   if (!o.label) {
-    g.FlashLine(*o.flash);
+    g.FlashLine(g.Words(*o.flash));
     return;
   }
-  g.LogAction("> " + Format(HintVerb, {verbLabel(g, verb), target}).String());
+  g.LogAction("> " + VerbLine(g, verb, target));
   queueAction(g, o.action, "hotspot " + verb + " " + h.Name);
 }
 
@@ -205,26 +243,27 @@ void Game::CombineItems(const std::string& held, const std::string& other) {
   }
   Inventory.Select("");
   if (!act) {
-    FlashLine(MsgNotThat);
+    FlashLine(Words(MsgNotThat));
     return;
   }
-  LogAction(
-      "> " +
-      Format(HintVerbOn, {verbLabel(*this, "use"), ItemLabel(held), ItemLabel(other)}).String());
+  LogAction("> " + UseLine(*this, held, itemNoun(*this, other), false));
   queueAction(*this, act, label);
 }
 
 void Game::SetHoverItem(const std::string& name) {
-  rt().hud.hoverLabel = ItemLabel(name).String();
+  SetHoverNoun(itemNoun(*this, name));
   rt().hud.hoverItem = name;
+}
+
+void Game::SetHoverNoun(const Noun& n) {
+  rt().hud.hoverLabel = n.Label.String();
+  rt().hud.hoverItem.clear();
+  rt().hud.hoverNoun = n;
 }
 
 void handleSceneInput(Game& g) {
   Point p = g.Input.Point();
-  if (const Hotspot* h = g.HotspotAt(p)) {
-    g.rt().hud.hoverLabel = hotspotLabel(*h).String();
-    g.rt().hud.hoverItem.clear();
-  }
+  if (const Hotspot* h = g.HotspotAt(p)) g.SetHoverNoun(hotspotNoun(*h));
 
   if (g.Input.RightClicked()) {
     g.Input.ConsumeRight();
@@ -248,22 +287,25 @@ void handleSceneInput(Game& g) {
 }
 
 std::string Game::HoverHint() const {
-  Text verbText;
-  if (const Verb* v = VerbManager->Find(rt().hud.selectedVerb)) verbText = v->Label;
-
+  const Hud& hud = rt().hud;
+  // What the engine set the label from; a label a widget set itself names nothing more.
+  const Noun over = hud.hoverNoun.Label.String() == hud.hoverLabel
+                        ? hud.hoverNoun
+                        : Noun{plain(hud.hoverLabel), {}};
   const std::string& sel = Inventory.Selected();
   if (!sel.empty()) {
-    Text item = ItemLabel(sel);
-    const std::string& over = rt().hud.hoverItem;
-    if (!over.empty() && over != sel && !rt().hud.hoverLabel.empty() && ItemsCombine()) {
-      return Format(HintVerbWith, {verbLabel(*this, "use"), item, rt().hud.hoverLabel}).String();
+    // A click with an item held always uses it, so the line says so whatever verb is selected.
+    if (hud.hoverLabel.empty()) return VerbLine(*this, "use", itemNoun(*this, sel));
+    const bool onItem = !hud.hoverItem.empty();
+    if (onItem && (hud.hoverItem == sel || !ItemsCombine())) {
+      return VerbLine(*this, "use", itemNoun(*this, sel));
     }
-    if (!rt().hud.hoverLabel.empty())
-      return Format(HintVerbOn, {verbText, item, rt().hud.hoverLabel}).String();
-    return Format(HintVerb, {verbText, item}).String();
+    return UseLine(*this, sel, over, onItem);
   }
-  if (rt().hud.hoverLabel.empty()) return "";
-  return Format(HintVerb, {verbText, rt().hud.hoverLabel}).String();
+  if (hud.hoverLabel.empty()) return "";
+  if (!VerbManager->Find(hud.selectedVerb))
+    return Format(Words(HintVerb), {Text{}, over.Label}).String();
+  return VerbLine(*this, hud.selectedVerb, over);
 }
 
 }  // namespace tolvane

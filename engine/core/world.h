@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/i18n/engine_texts.h"
 #include "engine/model/action.h"
 #include "engine/script/context.h"
 #include "engine/state/message_log.h"
@@ -40,6 +41,8 @@ AudioPlayer& AudioOf(Game& g);
 Runtime& RuntimeOf(Game& g);
 const Script* FindScript(const Game& g, const std::string& name);
 void FlashLine(Game& g, const Text& text);
+// The game's versions of the engine's texts (Game::EngineWords).
+const TextOverrides& EngineWordsOf(const Game& g);
 void SetSpeech(Game& g, const std::string& speaker, const std::string& text);
 void ClearSpeech(Game& g);
 void LogSpoken(Game& g, const std::string& speaker, const std::string& text);

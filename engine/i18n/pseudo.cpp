@@ -68,6 +68,16 @@ std::string PseudoText(std::string_view s) {
       AppendUtf8(out, in[++i]);
       continue;
     }
+    // A phrase's placeholder names a slot and a form, which must stay as written.
+    if (c == '{') {
+      size_t j = i + 1;
+      while (j < in.size() && in[j] != '}' && in[j] != '{') ++j;
+      if (j < in.size() && in[j] == '}') {
+        for (; i <= j; ++i) AppendUtf8(out, in[i]);
+        --i;
+        continue;
+      }
+    }
     AppendUtf8(out, accented(c));
     if (c == '\n') continue;
     // Two in every five: 40% more, the extra letters doubled ones, never spaces.

@@ -3,6 +3,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/i18n/phrase.h"
 #include "engine/i18n/text.h"
 #include "engine/model/action.h"
 
@@ -17,6 +18,11 @@ struct Item {
   std::string Sprite;
   // The item's display name, and what the player says looking at it in the inventory.
   Text Description;
+  // The forms the verbs' phrases ask for, as a hotspot's.
+  tolvane::Forms Forms;
+  // How holding it over something reads ("Tedd {item.acc} {target.ill}"); empty: the "use"
+  // verb's PhraseWith.
+  Text UsePhrase;
   ActionPtr OnUseSelf;  // carried for the game's own use; the engine never runs it
   // Hotspot name -> what using this item on it does, after the hotspot's own OnUseWith. An
   // exit's hotspot is "exit:" + its To. A key naming another item is what holding this one and

@@ -47,6 +47,7 @@ class checker {
     dialogs();
     scripts();
     verbs();
+    phrases();
     widgets();
     assets();
     for (Finding& f : CheckTextFit(g)) found.push_back(std::move(f));
@@ -339,6 +340,74 @@ class checker {
   void verbs() {
     for (const std::string& name : g.VerbManager->order) {
       walk("verb " + q(name) + " Default", g.VerbManager->MustRef(name).Default);
+    }
+  }
+
+  // The verbs' and items' phrases: each placeholder a slot the line fills and a form some thing
+  // gives; and each form a thing gives one that some phrase asks for, so a misspelt name shows.
+  void phrases() {
+    std::set<std::string> given, asked;
+    std::vector<std::pair<std::string, const Forms*>> holders;
+    for (const std::string& name : g.SceneManager->order) {
+      const Scene& s = g.SceneManager->MustRef(name);
+      for (const Hotspot& h : s.Hotspots) {
+        holders.emplace_back("scene " + q(name) + " hotspot " + q(h.Name), &h.Forms);
+      }
+      for (const Exit& e : s.Exits) {
+        holders.emplace_back("scene " + q(name) + " exit " + q(ExitName(e)), &e.Forms);
+      }
+    }
+    for (const std::string& name : g.ItemManager->order) {
+      holders.emplace_back("item " + q(name), &g.ItemManager->MustRef(name).Forms);
+    }
+    for (const std::string& name : g.CharacterManager->order) {
+      const Character& c = g.CharacterManager->MustRef(name);
+      holders.emplace_back("character " + q(name), &c.Forms);
+      if (c.Hotspot) holders.emplace_back("character " + q(name) + " hotspot", &c.Hotspot->Forms);
+    }
+    for (const auto& [rec, fs] : holders) {
+      for (const auto& [form, t] : *fs) given.insert(form);
+    }
+    std::vector<Placeholder> ps;
+    std::string why;
+    auto pattern = [&](const std::string& rec, const Text& t,
+                       std::initializer_list<const char*> slots) {
+      for (const Translation& tr : t.T) {
+        const std::string where = rec + (tr.Lang.empty() ? "" : " (" + tr.Lang + ")");
+        if (!ParsePhrase(tr.Text, ps, why)) {
+          add(where, why);
+          continue;
+        }
+        for (const Placeholder& p : ps) {
+          const std::string shown = "{" + p.Slot + (p.Form.empty() ? "" : "." + p.Form) + "}";
+          if (std::find(slots.begin(), slots.end(), p.Slot) == slots.end()) {
+            std::string names;
+            for (const char* s : slots) names += std::string(names.empty() ? "" : ", ") + s;
+            add(where, "unknown placeholder " + shown + ": this line names only " + names);
+          } else if (!p.Form.empty() && !given.count(p.Form)) {
+            add(where, "unknown form " + q(p.Form) + " in " + shown + ": no thing gives it");
+          }
+          if (!p.Form.empty()) asked.insert(p.Form);
+        }
+      }
+    };
+    for (const std::string& name : g.VerbManager->order) {
+      const Verb& v = g.VerbManager->MustRef(name);
+      pattern("verb " + q(name) + " Phrase", v.Phrase, {"obj"});
+      pattern("verb " + q(name) + " PhraseWith", v.PhraseWith, {"item", "target"});
+      if (!v.PhraseWith.Empty() && name != "use") {
+        add("verb " + q(name) + " PhraseWith", "only the \"use\" verb's is shown");
+      }
+    }
+    for (const std::string& name : g.ItemManager->order) {
+      pattern("item " + q(name) + " UsePhrase", g.ItemManager->MustRef(name).UsePhrase,
+              {"item", "target"});
+    }
+    for (const auto& [rec, fs] : holders) {
+      for (const auto& [form, t] : *fs) {
+        if (!asked.count(form))
+          add(rec + " Forms", "form " + q(form) + " is asked for by no phrase");
+      }
     }
   }
 

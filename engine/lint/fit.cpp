@@ -83,6 +83,7 @@ std::unique_ptr<Game> scratchOf(const Game& g) {
   spec.ScriptManager = g.ScriptManager;
   spec.AssetManager = g.AssetManager;
   spec.VerbManager = g.VerbManager;
+  spec.EngineWords = g.EngineWords;
   spec.ThemeManager = g.ThemeManager;
   spec.StageManager = g.StageManager;
   spec.SceneRect = g.SceneRect;
@@ -213,7 +214,11 @@ class fitter {
     if (!u.status || str.empty()) return 0;
     const int w = u.status->ScreenWidth == 0 ? g.Width : u.status->ScreenWidth;
     const int x = u.status->textX(TextWidth(str), w);
-    const band b = lineBand(x, u.status->Y, str);
+    band b = lineBand(x, u.status->Y, str);
+    if (u.status->Panel) {
+      const Rectangle r = u.status->panelAt(x, TextWidth(str));
+      b = {int(r.X), int(r.X + r.W) - 1, int(r.Y), int(r.Y + r.H) - 1};
+    }
     int worst = 0;
     if (b.x0 < 0) {
       worst = -b.x0;
@@ -224,8 +229,12 @@ class fitter {
       why = "off the screen's right edge";
     }
     // The letters from the capitals' tops down: descenders and the baseline may touch a bar
-    // below by four rows, as the default interface's status line does.
-    blockers(b.y0 + 2, b.y1 - 4);
+    // below by four rows, as the default interface's status line does. A panel covers all its
+    // rows.
+    if (u.status->Panel)
+      blockers(b.y0, b.y1);
+    else
+      blockers(b.y0 + 2, b.y1 - 4);
     for (const auto& [name, cols] : blocked) {
       int lo = INT32_MAX, hi = INT32_MIN;
       for (int cx = std::max(b.x0, 0); cx <= std::min(b.x1, g.Width - 1); ++cx) {
@@ -263,9 +272,10 @@ class fitter {
     const std::vector<std::string> lines = EndCard::Lines(str, g.Width);
     const int n = static_cast<int>(lines.size());
     const int top = g.Height / 2 - 8 - (n - 1) * GlyphH / 2;
-    const int floor = u.endCard->Offer == EndCardOffersNothing || u.endCard->HintLine().empty()
-                          ? g.Height - 1
-                          : g.Height - GlyphH - 6;
+    const int floor =
+        u.endCard->Offer == EndCardOffersNothing || u.endCard->HintLine(g.EngineWords).empty()
+            ? g.Height - 1
+            : g.Height - GlyphH - 6;
     int worst = 0;
     for (int i = 0; i < n; ++i) {
       const band b = lineBand((g.Width - TextWidth(lines[i])) / 2, top + i * GlyphH, lines[i]);
@@ -434,7 +444,7 @@ void checkLanguage(Game& g, fitter& f, const std::vector<GameText>& texts, const
   for (const GameText& t : texts) idOf[t.Words] = t.Id;
 
   for (const GameText& t : texts) {
-    const std::string str = t.Words->String();
+    const std::string str = (t.Engine ? g.Words(*t.Words) : *t.Words).String();
     const char* box = TextBoxName(t.Box);
     switch (t.Box) {
       case BoxSpeech:
@@ -462,19 +472,14 @@ void checkLanguage(Game& g, fitter& f, const std::vector<GameText>& texts, const
         break;
     }
   }
-  for (const auto& [id, msg] :
-       {std::pair{"engine/nothing", &MsgNothing}, std::pair{"engine/not-that", &MsgNotThat}}) {
-    const std::string str = msg->String();
-    out.add(lang, id, "status line", f.statusLine(str, why), why, str);
-  }
-
   // Hover lines: every verb on every hotspot and exit, bare and with each item held, and every
   // verb on each item in the inventory.
   const std::vector<std::string> verbs = g.VerbManager->order;
   for (const std::string& item : g.ItemManager->order) s.Inventory.Add(item);
-  auto hover = [&](const std::string& id, const std::string& label, const std::string& item) {
+  // Each line as the phrases build it from what is under the pointer.
+  auto hover = [&](const std::string& id, const Noun& over, const std::string& item) {
     s.Inventory.Select(item);
-    s.SetHoverLabel(label);
+    s.SetHoverNoun(over);
     for (const std::string& v : verbs) {
       s.SetSelectedVerb(v);
       const std::string hint = s.HoverHint();
@@ -488,10 +493,10 @@ void checkLanguage(Game& g, fitter& f, const std::vector<GameText>& texts, const
     for (const Hotspot& h : sc.Hotspots) spots.emplace_back(h, false);
     for (const Exit& e : sc.Exits) spots.emplace_back(e.hotspot(s), true);
     for (const auto& [h, exit] : spots) {
-      const std::string label = hotspotLabel(h).String();
+      const Noun over = hotspotNoun(h);
       const std::string id = labelId(scene, h, exit);
-      hover(id, label, "");
-      for (const std::string& item : g.ItemManager->order) hover(id, label, item);
+      hover(id, over, "");
+      for (const std::string& item : g.ItemManager->order) hover(id, over, item);
     }
   }
   // A character one can point at shows its hotspot's label, else its name.
@@ -499,15 +504,30 @@ void checkLanguage(Game& g, fitter& f, const std::vector<GameText>& texts, const
     const Character& c = g.CharacterManager->MustRef(name);
     if (!c.Hotspot) continue;
     const bool own = !c.Hotspot->Label.Empty();
-    const std::string label = (own ? c.Hotspot->Label : c.DisplayName()).String();
+    const Noun over{own ? c.Hotspot->Label : c.DisplayName(),
+                    c.Hotspot->Forms.empty() ? c.Forms : c.Hotspot->Forms};
     const std::string id =
         own ? "character/" + name + "/hotspot/label" : "character/" + name + "/label";
-    hover(id, label, "");
-    for (const std::string& item : g.ItemManager->order) hover(id, label, item);
+    hover(id, over, "");
+    for (const std::string& item : g.ItemManager->order) hover(id, over, item);
   }
+  // An item under the pointer in the inventory, bare and with each other item held.
   for (const std::string& item : g.ItemManager->order) {
     const std::string id = "item/" + item + "/description";
-    hover(id, s.ItemLabel(item).String(), "");
+    s.Inventory.Select("");
+    s.SetHoverItem(item);
+    for (const std::string& v : verbs) {
+      s.SetSelectedVerb(v);
+      const std::string hint = s.HoverHint();
+      out.add(lang, id, "hover line", f.statusLine(hint, why), why, hint, "verb " + v);
+    }
+    for (const std::string& held : g.ItemManager->order) {
+      if (held == item) continue;
+      s.Inventory.Select(held);
+      s.SetHoverItem(item);
+      const std::string hint = s.HoverHint();
+      out.add(lang, id, "hover line", f.statusLine(hint, why), why, hint, "holding " + held);
+    }
   }
   s.Inventory.Select("");
 
@@ -535,6 +555,7 @@ void checkLanguage(Game& g, fitter& f, const std::vector<GameText>& texts, const
 std::vector<std::pair<Text*, std::vector<Translation>>> keep(const std::vector<GameText>& texts) {
   std::vector<std::pair<Text*, std::vector<Translation>>> out;
   for (const GameText& t : texts) {
+    if (t.Engine) continue;  // never changed: the game's versions are its EngineWords
     Text* w = const_cast<Text*>(t.Words);
     out.emplace_back(w, w->T);
   }
@@ -555,12 +576,14 @@ std::vector<Finding> CheckTextFit(Game& g, const std::vector<std::string>& langs
   // Asked for by running the game in it (GAME --lang xx-pseudo --check).
   if (langsAsked.empty() && Lang == PseudoLanguage) langs.push_back(Lang);
   const auto saved = keep(texts);
+  const TextOverrides savedEngine = g.EngineWords;
   std::vector<Finding> out;
   for (const std::string& p : ApplyTranslations(g, langs)) out.push_back(problemFinding(p));
   fitter f(g);
   findings found;
   for (const std::string& lang : langs) checkLanguage(g, f, texts, lang, found);
   for (const auto& [t, tr] : saved) t->T = tr;
+  g.EngineWords = savedEngine;
   for (Finding& fd : found.take()) out.push_back(std::move(fd));
   return out;
 }

@@ -168,6 +168,13 @@ class collector {
     std::string name;
   };
 
+  void forms(const std::string& id, const std::string& rec, const Forms& fs,
+             const std::string& scene = "") {
+    for (const auto& [name, t] : fs) {
+      add(id + "/form/" + seg(name), rec + " Forms " + q(name), BoxHover, t, scene);
+    }
+  }
+
   void hotspot(const std::string& scene, const Hotspot& h) {
     hotspot("scene/" + seg(scene) + "/hotspot/" + seg(h.Name),
             "scene " + q(scene) + " hotspot " + q(h.Name), scene, h);
@@ -175,6 +182,7 @@ class collector {
   void hotspot(const std::string& id, const std::string& rec, const std::string& scene,
                const Hotspot& h) {
     add(id + "/label", rec + " Label", BoxHover, h.Label, scene);
+    forms(id, rec, h.Forms, scene);
     walk(id + "/look", rec + " OnLook", h.OnLook, scene);
     walk(id + "/use", rec + " OnUse", h.OnUse, scene);
     walk(id + "/talk", rec + " OnTalk", h.OnTalk, scene);
@@ -199,6 +207,7 @@ class collector {
         const std::string eid = id + "/exit/" + seg(ExitName(e));
         const std::string er = rec + " exit " + q(ExitName(e));
         add(eid + "/label", er + " Label", BoxHover, e.Label, name);
+        forms(eid, er, e.Forms, name);
         walk(eid + "/blocked", er + " Blocked", e.Blocked, name);
         walk(eid + "/look", er + " OnLook", e.OnLook, name);
         walk(eid + "/take", er + " OnTake", e.OnTake, name);
@@ -213,6 +222,8 @@ class collector {
       const Item& it = g.ItemManager->MustRef(name);
       const std::string id = "item/" + seg(name), rec = "item " + q(name);
       add(id + "/description", rec + " Description", BoxHover, it.Description);
+      forms(id, rec, it.Forms);
+      add(id + "/use-phrase", rec + " UsePhrase", BoxHover, it.UsePhrase);
       walk(id + "/use", rec + " OnUseSelf", it.OnUseSelf);
       for (const auto& [spot, a] : sorted(it.OnUseWith)) {
         walk(id + "/use-with/" + seg(spot), rec + " OnUseWith " + q(spot), a);
@@ -223,6 +234,7 @@ class collector {
       const Character& c = g.CharacterManager->MustRef(name);
       add("character/" + seg(name) + "/label", "character " + q(name) + " Label", BoxDialogLine,
           c.Label);
+      forms("character/" + seg(name), "character " + q(name), c.Forms);
       if (c.Hotspot) {
         hotspot("character/" + seg(name) + "/hotspot", "character " + q(name) + " hotspot", "",
                 *c.Hotspot);
@@ -253,6 +265,9 @@ class collector {
     for (const std::string& name : g.VerbManager->order) {
       const Verb& v = g.VerbManager->MustRef(name);
       add("verb/" + seg(name) + "/label", "verb " + q(name) + " Label", BoxHover, v.Label);
+      add("verb/" + seg(name) + "/phrase", "verb " + q(name) + " Phrase", BoxHover, v.Phrase);
+      add("verb/" + seg(name) + "/phrase-with", "verb " + q(name) + " PhraseWith", BoxHover,
+          v.PhraseWith);
       walk("verb/" + seg(name) + "/default", "verb " + q(name) + " Default", v.Default);
     }
     for (const std::string& name : g.StageManager->order) {
@@ -265,6 +280,18 @@ class collector {
     for (const std::string& name : g.WidgetManager->order) {
       widgetWords w(*this, name);
       g.WidgetManager->MustRef(name)->Describe(w);
+    }
+    for (const EngineText& e : EngineTexts()) {
+      const bool hint = e.Id.rfind("engine/hint/", 0) == 0;
+      const bool flash = e.Id.rfind("engine/save/", 0) == 0 || e.Id == "engine/nothing" ||
+                         e.Id == "engine/not-that";
+      const size_t before = out.size();
+      add(e.Id, "the engine's " + q(e.Id.substr(7)),
+          hint    ? BoxHover
+          : flash ? BoxFlash
+                  : BoxOther,
+          *e.Words);
+      if (out.size() > before) out.back().Engine = true;
     }
     return std::move(out);
   }
@@ -337,6 +364,7 @@ std::vector<std::string> GameLanguages(const Game& g, const std::vector<GameText
   // The engine's default verbs carry its own translations, which say nothing of the game's.
   auto plainGame = New(Game{});
   for (const GameText& t : texts) {
+    if (t.Engine) continue;
     if (t.Id.rfind("verb/", 0) == 0) {
       const Verb* d = plainGame->VerbManager->Find(t.Id.substr(5, t.Id.find('/', 5) - 5));
       if (d && d->Label == *t.Words) continue;
@@ -399,7 +427,7 @@ std::vector<std::string> ApplyTranslations(Game& g, const std::vector<std::strin
     for (const GameText& gt : texts) {
       // The records and actions are the game's own and not yet running: filling in their
       // translations is the last step of putting the content together.
-      Text& t = const_cast<Text&>(*gt.Words);
+      Text& t = gt.Engine ? g.EngineWords.Own(*gt.Words) : const_cast<Text&>(*gt.Words);
       const std::string src = SourceText(t, source);
       std::string str;
       if (lang == PseudoLanguage) {

@@ -40,9 +40,13 @@ struct GameText {
   std::string Speaker;  // a spoken line's speaker
   std::string Scene;    // the scene it belongs to, when it belongs to one
   const Text* Words = nullptr;
+  // One of the engine's own texts, shared by every game: a game's translation of it goes to
+  // Game::EngineWords, and it says nothing of the languages the game has.
+  bool Engine = false;
 };
 
-// The game's texts that carry a language, in registry order, each once (an action shared by two
+// The game's texts that carry a language, in registry order, then the engine's own (by
+// identifier), each once (an action shared by two
 // records is listed where it is first reached). Expects the derived exits to be resolved. The
 // pointers stay valid while the content is not changed.
 std::vector<GameText> GameTexts(const Game& g);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/character/character.h"
+#include "engine/i18n/phrase.h"
 #include "engine/i18n/text.h"
 #include "engine/model/action.h"
 #include "engine/util/geometry.h"
@@ -28,6 +29,7 @@ OptionalShape ExitSideArea(ExitSide side, const Rectangle& r);
 struct Exit {
   std::string To;  // a registered scene; empty: back to the previous scene
   Text Label;
+  tolvane::Forms Forms;  // as a hotspot's
   // Where the default doorway lies inside the scene area (SceneRect, else the whole screen): a
   // strip 8.75% of the width along the left or right edge, or a doorway 27.5% wide centred in
   // the back wall (top) or the near edge (bottom).

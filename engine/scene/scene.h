@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/i18n/phrase.h"
 #include "engine/i18n/text.h"
 #include "engine/model/action.h"
 #include "engine/scene/exit.h"
@@ -41,6 +42,8 @@ struct Hotspot {
   // Where it is (a Rectangle or a Polygon, in logical pixels); without one it is never hit.
   OptionalShape Area;
   Text Label;
+  // The forms the verbs' phrases ask for ("acc" -> "az ágyat"); a missing one: the plain line.
+  tolvane::Forms Forms;
   CursorKind Cursor = CursorDefault;
   // The handlers of the built-in verbs; absent: the verb's default, or "nothing happens".
   ActionPtr OnLook;

@@ -38,6 +38,25 @@ const Text MsgKeyWhenIdle{{"en", "Not while someone speaks."},
 
 namespace {
 
+const EngineTextEntry saveFailedEntry{"engine/save/save-failed", MsgSaveFailed};
+const EngineTextEntry loadFailedEntry{"engine/save/load-failed", MsgLoadFailed};
+const EngineTextEntry slotEmptyEntry{"engine/save/slot-empty", MsgSlotEmpty};
+const EngineTextEntry slotNotAFileEntry{"engine/save/slot-not-a-file", MsgSlotNotAFile};
+const EngineTextEntry saveTooLargeEntry{"engine/save/save-too-large", MsgSaveTooLarge};
+const EngineTextEntry saveUnreadableEntry{"engine/save/save-unreadable", MsgSaveUnreadable};
+const EngineTextEntry saveDamagedEntry{"engine/save/save-damaged", MsgSaveDamaged};
+const EngineTextEntry saveTooNewEntry{"engine/save/save-too-new", MsgSaveTooNew};
+const EngineTextEntry saveForeignEntry{"engine/save/save-foreign", MsgSaveForeign};
+const EngineTextEntry saveFolderEntry{"engine/save/save-folder", MsgSaveFolder};
+const EngineTextEntry diskFullEntry{"engine/save/disk-full", MsgDiskFull};
+const EngineTextEntry noPermissionEntry{"engine/save/no-permission", MsgNoPermission};
+const EngineTextEntry cannotWriteEntry{"engine/save/cannot-write", MsgCannotWrite};
+const EngineTextEntry stateUnsaveableEntry{"engine/save/state-unsaveable", MsgStateUnsaveable};
+const EngineTextEntry unexpectedEntry{"engine/save/unexpected", MsgUnexpected};
+const EngineTextEntry saveWhenIdleEntry{"engine/save/save-when-idle", MsgSaveWhenIdle};
+const EngineTextEntry loadWhenIdleEntry{"engine/save/load-when-idle", MsgLoadWhenIdle};
+const EngineTextEntry keyWhenIdleEntry{"engine/save/key-when-idle", MsgKeyWhenIdle};
+
 bool startsWith(const Error& err, std::string_view prefix) {
   return err.Text().rfind(prefix, 0) == 0;
 }
@@ -67,12 +86,12 @@ const Text& loadReason(const Error& err) {
 
 }  // namespace
 
-Text SaveFailedLine(const Error& err) {
-  return Format(MsgSaveFailed, {saveReason(err)});
+Text SaveFailedLine(const Error& err, const TextOverrides& words) {
+  return Format(words(MsgSaveFailed), {words(saveReason(err))});
 }
 
-Text LoadFailedLine(const Error& err) {
-  return Format(MsgLoadFailed, {loadReason(err)});
+Text LoadFailedLine(const Error& err, const TextOverrides& words) {
+  return Format(words(MsgLoadFailed), {words(loadReason(err))});
 }
 
 }  // namespace tolvane

@@ -1,6 +1,7 @@
 // What the player reads on the flash line when saving or loading fails or has to wait.
 #pragma once
 
+#include "engine/i18n/engine_texts.h"
 #include "engine/i18n/text.h"
 #include "platform/sys/error.h"
 
@@ -29,8 +30,8 @@ extern const Text MsgLoadWhenIdle;
 extern const Text MsgKeyWhenIdle;
 
 // The flash line for an error of Game::Save or Game::Load: the reason told in the game's words,
-// since the error's own text is for the developer.
-Text SaveFailedLine(const Error& err);
-Text LoadFailedLine(const Error& err);
+// since the error's own text is for the developer; words are the game's versions of these texts.
+Text SaveFailedLine(const Error& err, const TextOverrides& words = TextOverrides{});
+Text LoadFailedLine(const Error& err, const TextOverrides& words = TextOverrides{});
 
 }  // namespace tolvane

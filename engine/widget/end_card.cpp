@@ -14,6 +14,8 @@ constexpr int kMargin = 8;
 const Text kHintQuit{{"en", "Esc or click: quit"}, {"hu", "Esc vagy kattintás: kilépés"}};
 const Text kHintRestart{{"en", "Esc or click: play again"},
                         {"hu", "Esc vagy kattintás: újrakezdés"}};
+const EngineTextEntry quitEntry{"engine/end-card/quit", kHintQuit};
+const EngineTextEntry restartEntry{"engine/end-card/restart", kHintRestart};
 
 }  // namespace
 
@@ -35,13 +37,13 @@ std::vector<std::string> EndCard::Lines(const std::string& text, int width) {
   return out;
 }
 
-std::string EndCard::HintLine() const {
+std::string EndCard::HintLine(const TextOverrides& words) const {
   if (Hint) return Hint->String();
   switch (Offer) {
     case EndCardOffersQuit:
-      return kHintQuit.String();
+      return words(kHintQuit).String();
     case EndCardOffersRestart:
-      return kHintRestart.String();
+      return words(kHintRestart).String();
     default:
       return "";
   }
@@ -76,7 +78,7 @@ void EndCard::Draw(Image& dst, UICtx& ctx) {
                top + static_cast<int>(i) * GlyphH, th.EndCardText);
   }
   if (Offer == EndCardOffersNothing) return;
-  const std::string hint = HintLine();
+  const std::string hint = HintLine(g.EngineWords);
   if (!hint.empty()) {
     g.DrawText(dst, hint, (g.Width - TextWidth(hint)) / 2, g.Height - GlyphH - 6, th.EndCardText);
   }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/i18n/engine_texts.h"
 #include "engine/i18n/text.h"
 #include "engine/model/action.h"
 #include "engine/model/widget.h"
@@ -42,7 +43,7 @@ struct EndCard {
   // The end text's lines as drawn on a screen width pixels wide.
   static std::vector<std::string> Lines(const std::string& text, int width);
   // The hint drawn for the offer, or empty.
-  std::string HintLine() const;
+  std::string HintLine(const TextOverrides& words = TextOverrides{}) const;
 };
 
 }  // namespace tolvane

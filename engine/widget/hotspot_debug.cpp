@@ -10,7 +10,7 @@ namespace tolvane {
 void HotspotDebug::Tick(UICtx& ctx) {
   const Key key = ToggleKey == Key::A ? Key::F1 : ToggleKey;
   if (!ctx.Game->Input.ClaimKey(key)) return;
-  if (ctx.Game->rt().script.runner) return FlashLine(*ctx.Game, MsgKeyWhenIdle);
+  if (ctx.Game->rt().script.runner) return FlashLine(*ctx.Game, ctx.Game->Words(MsgKeyWhenIdle));
   Enabled = !Enabled;
 }
 

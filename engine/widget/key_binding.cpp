@@ -43,7 +43,7 @@ void KeyBinding::Tick(UICtx& ctx) {
   if (!g.Input.ClaimKey(Key)) return;
   const bool ownRunning = slot.runner && ownRun.lock() == slot.runner;
   // Ignored without a word, a save pressed during a line looks like one that was made.
-  if (slot.runner && !DuringScript && !ownRunning) return FlashLine(g, waitLine(Do));
+  if (slot.runner && !DuringScript && !ownRunning) return FlashLine(g, g.Words(waitLine(Do)));
   g.Do(Do);
   queued = true;
 }

@@ -30,6 +30,18 @@ const Text kLanguage{{"en", "Language: %s"}, {"hu", "Nyelv: %s"}};
 const Text kClose{{"en", "Close"}, {"hu", "Bezárás"}};
 const Text kOn{{"en", "on"}, {"hu", "be"}};
 const Text kOff{{"en", "off"}, {"hu", "ki"}};
+const EngineTextEntry titleEntry{"engine/options/title", kTitle};
+const EngineTextEntry musicEntry{"engine/options/music", kMusic};
+const EngineTextEntry effectsEntry{"engine/options/effects", kEffects};
+const EngineTextEntry textSpeedEntry{"engine/options/text-speed", kTextSpeed};
+const EngineTextEntry waitClickEntry{"engine/options/wait-click", kWaitClick};
+const EngineTextEntry highlightEntry{"engine/options/highlight", kHighlight};
+const EngineTextEntry fullscreenEntry{"engine/options/fullscreen", kFullscreen};
+const EngineTextEntry languageEntry{"engine/options/language", kLanguage};
+const EngineTextEntry speechEntry{"engine/options/speech", kSpeech};
+const EngineTextEntry closeEntry{"engine/options/close", kClose};
+const EngineTextEntry onEntry{"engine/options/on", kOn};
+const EngineTextEntry offEntry{"engine/options/off", kOff};
 
 enum row : int {
   rowMusic,
@@ -138,35 +150,36 @@ void close(Game& g) {
 
 std::vector<std::string> Options::RowTexts(const Game& g) {
   const Settings& s = PlayerSettings(g);
+  const TextOverrides& w = g.EngineWords;
   std::vector<std::string> out;
   for (row r : rowsOf(g)) {
     switch (r) {
       case rowMusic:
-        out.push_back(Format(kMusic, {percent(s.MusicVolume)}).String());
+        out.push_back(Format(w(kMusic), {percent(s.MusicVolume)}).String());
         break;
       case rowEffects:
-        out.push_back(Format(kEffects, {percent(s.EffectsVolume)}).String());
+        out.push_back(Format(w(kEffects), {percent(s.EffectsVolume)}).String());
         break;
       case rowTextSpeed:
-        out.push_back(Format(kTextSpeed, {speedText(s.TextSpeed)}).String());
+        out.push_back(Format(w(kTextSpeed), {speedText(s.TextSpeed)}).String());
         break;
       case rowWaitClick:
-        out.push_back(Format(kWaitClick, {onOff(s.LinesWaitForClick)}).String());
+        out.push_back(Format(w(kWaitClick), {w(onOff(s.LinesWaitForClick))}).String());
         break;
       case rowHighlight:
-        out.push_back(Format(kHighlight, {onOff(s.HotspotHighlight)}).String());
+        out.push_back(Format(w(kHighlight), {w(onOff(s.HotspotHighlight))}).String());
         break;
       case rowFullscreen:
-        out.push_back(Format(kFullscreen, {onOff(s.Fullscreen)}).String());
+        out.push_back(Format(w(kFullscreen), {w(onOff(s.Fullscreen))}).String());
         break;
       case rowLanguage:
-        out.push_back(Format(kLanguage, {languageName(Lang)}).String());
+        out.push_back(Format(w(kLanguage), {languageName(Lang)}).String());
         break;
       case rowSpeech:
-        out.push_back(Format(kSpeech, {onOff(s.Speech)}).String());
+        out.push_back(Format(w(kSpeech), {w(onOff(s.Speech))}).String());
         break;
       case rowClose:
-        out.push_back(kClose.String());
+        out.push_back(w(kClose).String());
         break;
     }
   }
@@ -280,7 +293,8 @@ void Options::Draw(Image& dst, UICtx& ctx) {
   strokeRectIf(dst, r, th.DialogBorder);
   const int x = int(r.X) + kPad;
   const int top = int(r.Y) + kPad;
-  g.DrawText(dst, kTitle.String(), x, top, th.DialogSpeaker ? th.DialogSpeaker : th.DialogText);
+  g.DrawText(dst, g.Words(kTitle).String(), x, top,
+             th.DialogSpeaker ? th.DialogSpeaker : th.DialogText);
   const std::vector<std::string> rows = RowTexts(g);
   for (size_t i = 0; i < rows.size(); ++i) {
     const int y = top + GlyphH + 4 + int(i) * kRowH;
@@ -297,7 +311,7 @@ bool OpenOptionsOnEscape(Game& g) {
   if (!o.screen || o.open || !g.Input.ClaimKey(Key::Escape)) return false;
   o.open = true;
   if (auto* w = dynamic_cast<WidgetOf<Options>*>(o.screen.get())) w->Row = 0;
-  AnnounceText(g, kTitle.String());
+  AnnounceText(g, g.Words(kTitle).String());
   announceRow(g, 0);
   return true;
 }

@@ -15,14 +15,19 @@ void StatusLine::Tick(UICtx& ctx) {
 }
 
 int StatusLine::textX(int tw, int screenW) const {
+  const int edge = Panel ? 4 : 2;
   switch (Align) {
     case AlignLeft:
-      return 2;
+      return edge;
     case AlignRight:
-      return screenW - tw - 2;
+      return screenW - tw - edge;
     default:
       return (screenW - tw) / 2;
   }
+}
+
+Rectangle StatusLine::panelAt(int x, int tw) const {
+  return Rectangle{double(x - 1), double(Y), double(tw + 4), 15};
 }
 
 void StatusLine::Draw(Image& dst, UICtx& ctx) {
@@ -32,7 +37,9 @@ void StatusLine::Draw(Image& dst, UICtx& ctx) {
   const bool flashing = !g.rt().hud.flash.empty();
   const std::string text = flashing ? g.rt().hud.flash : g.HoverHint();
   if (text.empty()) return;
-  g.DrawText(dst, text, textX(TextWidth(text), w), Y, flashing ? th.FlashText : th.StatusText);
+  const int tw = TextWidth(text);
+  if (Panel) fillRectIf(dst, panelAt(textX(tw, w), tw), th.PanelBG);
+  g.DrawText(dst, text, textX(tw, w), Y, flashing ? th.FlashText : th.StatusText);
 }
 
 }  // namespace tolvane

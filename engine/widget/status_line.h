@@ -5,6 +5,7 @@
 
 #include "engine/model/action.h"
 #include "engine/model/widget.h"
+#include "engine/util/geometry.h"
 #include "platform/gfx/image.h"
 
 namespace tolvane {
@@ -21,6 +22,9 @@ struct StatusLine {
   int Y = 0;                         // top of the text
   tolvane::Align Align = AlignLeft;  // values other than left and right centre
   int ScreenWidth = 0;               // 0: the game's Width
+  // The line on its own backing panel (the theme's PanelBG), two pixels wider than the letters
+  // each side and kept two pixels off the screen's edge, so the scene behind never muddles it.
+  bool Panel = false;
 
   // Counts the flash message down; the only place its lifetime passes.
   void Tick(UICtx& ctx);
@@ -33,6 +37,8 @@ struct StatusLine {
 
   // The x at which a text of width tw starts.
   int textX(int tw, int screenW) const;
+  // The backing panel of a text of width tw drawn at x.
+  Rectangle panelAt(int x, int tw) const;
 };
 
 }  // namespace tolvane

@@ -10,6 +10,9 @@
 namespace tolvane {
 
 const Text ScoreLabel{{"en", "Score"}, {"hu", "Pont"}};
+namespace {
+const EngineTextEntry scoreEntry{"engine/topbar/score", ScoreLabel};
+}  // namespace
 
 std::string valueForm(const Value& v) {
   struct visitor {
@@ -75,7 +78,8 @@ std::string TopBar::leftText(const Game& g) const {
 }
 
 std::string TopBar::scoreText(const Game& g) const {
-  const std::string label = (ScoreLabel.Empty() ? tolvane::ScoreLabel : ScoreLabel).String();
+  const std::string label =
+      (ScoreLabel.Empty() ? g.Words(tolvane::ScoreLabel) : ScoreLabel).String();
   const std::string v = valueForm(g.State.Var(ScoreVar));
   if (ScoreMax < 1) return Sprintf("%s: %v", {label, v});
   return Sprintf("%s: %v/%d", {label, v, ScoreMax});

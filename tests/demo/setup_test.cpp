@@ -216,15 +216,15 @@ TEST_F(SetupTest, WidgetSettings) {
 
   const RadialVerbs& verbs = widget<RadialVerbs>(game, "verbs");
   EXPECT_EQ(verbs.Trigger, MouseButtonRight);
-  EXPECT_EQ(verbs.Radius, 44);
+  EXPECT_EQ(verbs.Radius, 48);
   EXPECT_TRUE(verbs.HotspotOnly);
   EXPECT_FALSE(verbs.AlwaysVisible);
-  EXPECT_EQ(verbs.Labels.size(), 4u);
-  EXPECT_EQ(verbs.labelFor(game, "look"), "Néz");
-  EXPECT_EQ(verbs.labelFor(game, "use"), "Tedd");
-  EXPECT_EQ(verbs.labelFor(game, "talk"), "Szól");
+  // The ring shows the verbs' own labels, the words the hover line starts with.
+  EXPECT_TRUE(verbs.Labels.empty());
+  EXPECT_EQ(verbs.labelFor(game, "look"), "Nézd");
+  EXPECT_EQ(verbs.labelFor(game, "use"), "Használd");
+  EXPECT_EQ(verbs.labelFor(game, "talk"), "Beszélj");
   EXPECT_EQ(verbs.labelFor(game, "take"), "Vedd");
-  EXPECT_EQ(verbs.Labels.at("take"), hu("Vedd")) << "a single Hungarian translation";
 
   const SpeechBubble& speech = widget<SpeechBubble>(game, "speech");
   EXPECT_EQ(speech.MaxWidth, 200);

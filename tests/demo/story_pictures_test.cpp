@@ -169,7 +169,7 @@ TEST_F(StoryPictures, FeedbackLineShowsFlashesAndTheHoverName) {
     }
     const Image got = frame();
     Image alone(320, 200);
-    h->g->DrawText(alone, text, 320 - TextWidth(text) - 2, 186, c.col);
+    h->g->DrawText(alone, text, 320 - TextWidth(text) - 4, 186, c.col);
     const PixelBox want = ColorBox(alone, c.col), box = ColorBox(got, c.col, 0, 186, 320, 14);
     EXPECT_EQ(box.X0, want.X0);
     EXPECT_EQ(box.X1, want.X1);

@@ -433,7 +433,8 @@ TEST(CombineItems, AGameWithoutCombinationsHoldsTheOtherItemAsBefore) {
   h.Click(slot(1).X, slot(1).Y);
   EXPECT_EQ(View(g).SelectedItem(), "key");
   h.Update(MouseAt(slot(0).X, slot(0).Y));
-  EXPECT_EQ(g.HoverHint(), "Use key on rope");
+  // A click there would hold the rope instead, so the line offers nothing to do with it.
+  EXPECT_EQ(g.HoverHint(), "Use key");
 }
 
 TEST(CombineItems, TheHoverLineReadsUseAWithBInTheGamesLanguage) {
@@ -455,11 +456,12 @@ TEST(CombineItems, TheHoverLineReadsUseAWithBInTheGamesLanguage) {
     EXPECT_EQ(g.HoverHint(), want);
   }
   Lang = "en";
-  // Over the held item itself, and over a hotspot, the line stays as it was.
+  // Over the held item itself only the item; over a hotspot "use" whatever verb is selected, as
+  // the click uses the item there.
   h.Update(MouseAt(slot(0).X, slot(0).Y));
-  EXPECT_EQ(g.HoverHint(), "Look at rope on rope");
+  EXPECT_EQ(g.HoverHint(), "Use rope");
   h.Update(MouseAt(190, 50));
-  EXPECT_EQ(g.HoverHint(), "Look at rope on chest");
+  EXPECT_EQ(g.HoverHint(), "Use rope on chest");
 }
 
 TEST(CharacterHotspot, ShrinksWithTheFigureWhereTheSceneScalesCharacters) {

@@ -104,5 +104,12 @@ TEST(Pseudo, LongerAccentedAndStillDrawable) {
   EXPECT_EQ(PseudoText(p.substr(0, 0)), "");
 }
 
+TEST(Pseudo, KeepsAPhrasesPlaceholders) {
+  const std::string p = PseudoText("Use {item.acc} on {target}");
+  EXPECT_NE(p.find("{item.acc}"), std::string::npos) << p;
+  EXPECT_NE(p.find("{target}"), std::string::npos) << p;
+  EXPECT_EQ(p.find("Use"), std::string::npos) << p;
+}
+
 }  // namespace
 }  // namespace tolvane

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/i18n/font.h"
 #include "engine/script/actions.h"
 #include "engine/widget/charpanel.h"
 #include "engine/widget/dialog_box.h"
@@ -120,6 +121,43 @@ TEST(TextFit, ShortTextsFitAndTheGameIsLeftAsItWas) {
             0u);
   EXPECT_EQ(g->SceneManager->MustRef("room").Title, before);
   EXPECT_EQ(Lang, lang);
+}
+
+// A label that fits, and the forms a phrase puts around it: the line as the phrase builds it is
+// what is measured.
+std::unique_ptr<Game> phraseGame(const std::string& acc, bool panel) {
+  auto g = boxesGame(false);
+  g->VerbManager->Set(Verb{
+      .Name = "look", .Label = hu("Nézd"), .Phrase = hu("Nézd meg alaposan, közelről {obj.acc}")});
+  Scene room = g->SceneManager->MustGet("room");
+  room.Hotspots[0].Forms = {{"acc", hu(acc)}};
+  g->SceneManager->Set(room);
+  auto& w = *g->WidgetManager;
+  w.Set(MakeWidget(StatusLine{.Name = "status", .Y = 186, .Align = AlignRight, .Panel = panel}));
+  return g;
+}
+
+TEST(TextFit, TheHoverLineIsMeasuredAsThePhraseBuildsIt) {
+  // Right-aligned, the line may reach x 49 before it meets the inventory (x 4 to 91).
+  const std::string shortForm = "a dobozt";
+  EXPECT_TRUE(CheckTextFit(*phraseGame(shortForm, false), {"hu"}).empty());
+  const std::vector<Finding> fs =
+      CheckTextFit(*phraseGame("a régi, faragott dobozt", false), {"hu"});
+  const std::string p = findingFor(fs, "scene/room/hotspot/box/label (hu)");
+  EXPECT_EQ(p.rfind("hover line: over widget \"inventory\"", 0), 0u) << p;
+  EXPECT_NE(p.find("Nézd meg alaposan, közelről a régi, faragott dobozt"), std::string::npos) << p;
+  EXPECT_NE(p.find("verb look"), std::string::npos) << p;
+}
+
+TEST(TextFit, AStatusPanelIsMeasuredToItsEdges) {
+  // 38 letters, right-aligned: they start at x 91, just clear of the inventory (x 4 to 90); the
+  // panel, kept off the edge and two pixels wider each side, starts at x 87.
+  const std::string form = "a dobozkát";
+  ASSERT_EQ(TextWidth("Nézd meg alaposan, közelről " + form), 228);
+  EXPECT_TRUE(CheckTextFit(*phraseGame(form, false), {"hu"}).empty());
+  const std::vector<Finding> fs = CheckTextFit(*phraseGame(form, true), {"hu"});
+  const std::string p = findingFor(fs, "scene/room/hotspot/box/label (hu)");
+  EXPECT_EQ(p.rfind("hover line: over widget \"inventory\", 4 pixels lacking", 0), 0u) << p;
 }
 
 }  // namespace

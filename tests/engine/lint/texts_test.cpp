@@ -90,8 +90,15 @@ TEST(TextIds, NameWhereEachTextStands) {
   EXPECT_NE(std::find_if(got.begin(), got.end(),
                          [](const auto& p) { return p.first == "verb/look/label"; }),
             got.end());
+  // So are the engine's own, after the game's.
+  EXPECT_NE(std::find(got.begin(), got.end(),
+                      std::pair<std::string, std::string>{"engine/not-that", "Nem ehhez."}),
+            got.end());
   got.erase(std::remove_if(got.begin(), got.end(),
-                           [](const auto& p) { return p.first.rfind("verb/", 0) == 0; }),
+                           [](const auto& p) {
+                             return p.first.rfind("verb/", 0) == 0 ||
+                                    p.first.rfind("engine/", 0) == 0;
+                           }),
             got.end());
   EXPECT_EQ(got, want);
 }
@@ -191,6 +198,31 @@ TEST_F(TranslationTest, ExportEditAndTheGameSpeaksTheEditedLine) {
   // Exported again, the translation is kept.
   ASSERT_EQ(texts({"export", dir + "/again.po", "--lang", "de"}, out), 0) << out;
   EXPECT_NE(read(dir + "/again.po").find("msgstr \"Zerwühlt.\""), std::string::npos);
+}
+
+TEST_F(TranslationTest, AnEngineTextIsOverriddenForThisGameOnly) {
+  std::string out;
+  ASSERT_EQ(texts({"export", dir + "/de.po", "--lang", "de"}, out), 0) << out;
+  std::string po = read(dir + "/de.po");
+  const std::string entry = "msgctxt \"engine/not-that\"\nmsgid \"Nem ehhez.\"\nmsgstr \"\"";
+  ASSERT_NE(po.find(entry), std::string::npos) << po;
+  po.replace(po.find(entry), entry.size(),
+             "msgctxt \"engine/not-that\"\nmsgid \"Nem ehhez.\"\nmsgstr \"Das nicht.\"");
+  write(dir + "/de.po", po);
+
+  Lang = "de";
+  auto g = build();
+  g->ItemManager->Register(Item{.Name = "coin"});
+  Harness h(std::move(g));
+  h.Start();
+  h.Step(2);
+  h.game().Inventory.Add("coin");
+  h.game().Inventory.Select("coin");
+  h.game().InvokeVerb(&h.game().SceneHotspots("room")[0], "look");
+  EXPECT_EQ(View(h.game()).Flash(), "Das nicht.");
+  // The engine's text itself, and so every other game, is left alone.
+  EXPECT_EQ(MsgNotThat.lookup("de").second, false);
+  EXPECT_NE(MinimalGame()->Words(MsgNotThat).String(), "Das nicht.");
 }
 
 TEST_F(TranslationTest, OutdatedFuzzyAndBrokenEntriesAreLeftOutAndReported) {

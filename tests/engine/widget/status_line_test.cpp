@@ -91,6 +91,18 @@ TEST(StatusLine, PlacementForEachAlignment) {
   EXPECT_EQ(centred.textX(21, 320), 149);  // truncated toward zero
 }
 
+TEST(StatusLine, APanelBacksTheLineAndKeepsItOffTheEdge) {
+  auto g = MinimalGame();
+  g->FlashLine(plain("abc"));
+  const Theme th = g->Theme();
+  StatusLine line{.Name = "s", .Y = 20, .Align = AlignRight, .Panel = true};
+  const Image expected = Painted(*g, [&](Image& img) {
+    fillRectIf(img, Rectangle{297, 20, 22, 15}, th.PanelBG);
+    g->DrawText(img, "abc", 298, 20, th.FlashText);
+  });
+  EXPECT_TRUE(SameImage(DrawAlone(*g, line), expected));
+}
+
 TEST(StatusLine, NothingToShowDrawsNothing) {
   auto g = MinimalGame();
   StatusLine line{.Name = "s", .Y = 142};
