@@ -186,7 +186,7 @@ void exploreSession::NoteState(exploreSeen& seen) {
       for (int idx : v.OfferedChoices()) seen.choices.insert({v.Dialog(), node, idx});
     }
   }
-  for (const Finding& f : CheckShownTexts(*g)) seen.textsCut.insert(f.Text());
+  for (const Finding& f : shown.Check(*g)) seen.textsCut.insert(f.Text());
 }
 
 // Waits whose end is known are skipped to it where nothing else can happen meanwhile: a fade

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/explore/state.h"
+#include "engine/lint/fit.h"
 #include "engine/run/loop.h"
 #include "platform/sys/error.h"
 
@@ -81,6 +82,7 @@ class exploreSession {
 
   std::unique_ptr<Game> g;
   engine e;
+  ShownTextsChecker shown;
   std::vector<std::string> lastItems;
   std::string tempSaves;  // removed with the session
 };
