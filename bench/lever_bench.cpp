@@ -168,6 +168,13 @@ struct Summary {
     }
     std::printf("  (! over the one-job budget of %.0f times the plain search's time a state)\n",
                 kBudgetRatio);
+    for (const auto& [key, w] : r) {
+      auto solo = r.find({w.n, w.reduce, 1});
+      if (w.jobs == 1 || solo == r.end()) continue;
+      std::printf("  N=%d%s on %d jobs: %.2f times as fast as one job, processor time %.2f times\n",
+                  w.n, w.reduce ? " reduced" : "", w.jobs, solo->second.seconds / w.seconds,
+                  w.cpuSeconds / solo->second.cpuSeconds);
+    }
     auto one = r.find({top, false, 1}), many = r.find({top, false, cores()});
     if (one != r.end()) {
       // Resident growth undercounts where earlier runs left freed memory to reuse: the larger of
@@ -261,11 +268,25 @@ void BM_Levers(benchmark::State& state) {
     state.counters["ratio"] = (r.seconds / r.states.size()) / (plain.seconds / plain.states);
   }
 }
-BENCHMARK(BM_Levers)
-    ->Name("explore_levers")
-    ->ArgsProduct({benchmark::CreateDenseRange(8, 20, 2), {1, 0}, {0, 1}})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseRealTime();
+// TOLVANE_LEVER_JOBS=1,4,8 runs those job counts instead of one job and all cores (0).
+std::vector<int64_t> jobCounts() {
+  std::vector<int64_t> out;
+  if (const char* e = std::getenv("TOLVANE_LEVER_JOBS")) {
+    for (const char* p = e; *p;) {
+      char* end = nullptr;
+      const long v = std::strtol(p, &end, 10);
+      if (end == p) break;
+      if (v >= 0) out.push_back(v);
+      p = *end == ',' ? end + 1 : end;
+    }
+  }
+  if (out.empty()) out = {1, 0};
+  return out;
+}
+
+const auto* registered =
+    benchmark::RegisterBenchmark("explore_levers", BM_Levers)
+        -> ArgsProduct({benchmark::CreateDenseRange(8, 20, 2), jobCounts(), {0, 1}})
+            -> Unit(benchmark::kMillisecond) -> Iterations(1) -> UseRealTime();
 
 }  // namespace

@@ -632,8 +632,14 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt) {
     }
     for (auto& w : workers) w->facts = opt.facts ? &opt.facts : nullptr;
     // Chunks small enough to keep every worker busy, large enough to be worth the hand-over.
-    const size_t chunk = std::clamp<size_t>(frontier.size() / (workers.size() * 8), 1, 64);
-    const size_t chunks = (frontier.size() + chunk - 1) / chunk;
+    // They shrink with what is left of the level, so its last states are shared out too and no
+    // worker is left alone at its end.
+    std::vector<size_t> bounds{0};
+    while (bounds.back() < frontier.size()) {
+      const size_t left = frontier.size() - bounds.back();
+      bounds.push_back(bounds.back() + std::clamp<size_t>(left / (workers.size() * 4), 1, 64));
+    }
+    const size_t chunks = bounds.size() - 1;
     struct chunkOut {
       std::vector<stateOut> states;
       std::optional<Error> error;
@@ -644,14 +650,13 @@ exploreResult Explore(const GameBuilder& build, const exploreOptions& opt) {
     auto expand = [&](size_t c, size_t w) {
       chunkOut& co = out[c];
       co.worker = w;
-      const size_t end = std::min(frontier.size(), (c + 1) * chunk);
-      for (size_t i = c * chunk; i < end && !co.error; ++i) {
+      for (size_t i = bounds[c]; i < bounds[c + 1] && !co.error; ++i) {
         co.states.push_back(workers[w]->Expand(frontier[i], sleeps[i].get(), co.error));
       }
     };
     auto mergeChunk = [&](size_t c) {
       chunkOut& co = out[c];
-      const size_t first = c * chunk;
+      const size_t first = bounds[c];
       for (size_t i = 0; i < co.states.size(); ++i) {
         merge.State(frontier[first + i], co.states[i], co.worker);
       }

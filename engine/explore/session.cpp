@@ -119,6 +119,27 @@ std::vector<exploreMove> exploreSession::Moves() {
 }
 
 bool exploreSession::Apply(const exploreMove& m, exploreSeen& seen) {
+  if (applyMove(m, seen)) return true;
+  putFlashAway(seen);
+  return false;
+}
+
+// A move that does nothing may still flash a line ("nothing happens"). It is laid out where it
+// first shows, once a text, and put away: the game is then exactly as it was, and the next move
+// shows only what it does itself.
+void exploreSession::putFlashAway(exploreSeen& seen) {
+  Hud& hud = g->rt().hud;
+  if (hud.flash.empty()) return;
+  if (flashesShown.insert(hud.flash).second) noteShownTexts(seen);
+  hud.flash.clear();
+  hud.flashTimer = 0;
+}
+
+void exploreSession::noteShownTexts(exploreSeen& seen) {
+  for (const Finding& f : shown.Check(*g)) seen.textsCut.insert(f.Text());
+}
+
+bool exploreSession::applyMove(const exploreMove& m, exploreSeen& seen) {
   Game& game = *g;
   const GameView v = View(game);
   const size_t queued = v.Queued();
@@ -186,7 +207,7 @@ void exploreSession::NoteState(exploreSeen& seen) {
       for (int idx : v.OfferedChoices()) seen.choices.insert({v.Dialog(), node, idx});
     }
   }
-  for (const Finding& f : CheckShownTexts(*g)) seen.textsCut.insert(f.Text());
+  noteShownTexts(seen);
 }
 
 // Waits whose end is known are skipped to it where nothing else can happen meanwhile: a fade

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/explore/state.h"
+#include "engine/lint/fit.h"
 #include "engine/run/loop.h"
 #include "platform/sys/error.h"
 
@@ -61,7 +62,8 @@ class exploreSession {
   // The moves of the current idle state, in a fixed order.
   std::vector<exploreMove> Moves();
   // Makes the move. False when it did nothing at all (nothing queued or requested), so the game
-  // is still exactly where it was. Notes what the interaction answered in seen.
+  // is still exactly where it was (a line it flashed is laid out, then put away). Notes what the
+  // interaction answered in seen.
   bool Apply(const exploreMove& m, exploreSeen& seen);
   // Updates until the game waits for the player again (clicking spoken lines away as a player
   // may), the end card shows, the game quits, or maxUpdates pass.
@@ -78,9 +80,14 @@ class exploreSession {
 
  private:
   void SkipWaits();
+  bool applyMove(const exploreMove& m, exploreSeen& seen);
+  void putFlashAway(exploreSeen& seen);
+  void noteShownTexts(exploreSeen& seen);
 
   std::unique_ptr<Game> g;
   engine e;
+  ShownTextsChecker shown;
+  std::set<std::string> flashesShown;  // by moves that did nothing, laid out once each
   std::vector<std::string> lastItems;
   std::string tempSaves;  // removed with the session
 };

@@ -1,6 +1,7 @@
 #include "engine/lint/fit.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <utility>
 
@@ -109,10 +110,14 @@ class langScope {
 class fitter {
  public:
   explicit fitter(const Game& g)
-      : g(g), owned(scratchOf(g)), s(owned.get()), u(findLayouts(*s->WidgetManager)) {}
+      : g(g), owned(scratchOf(g)), s(owned.get()), own(findLayouts(*s->WidgetManager)), u(own) {}
   // Lays the texts out in a running game, as it stands; only the measures that arrange nothing
   // may be used.
-  explicit fitter(Game& live) : g(live), s(&live), u(findLayouts(*live.WidgetManager)) {}
+  explicit fitter(Game& live) : g(live), s(&live), own(findLayouts(*live.WidgetManager)), u(own) {}
+  // found: the live game's widgets, as findLayouts found them.
+  fitter(Game& live, const layouts& found) : g(live), s(&live), u(found) {}
+  fitter(const fitter&) = delete;
+  fitter& operator=(const fitter&) = delete;
 
   // --- The boxes. Each returns the pixels lacking (0: it fits) and says why in `why`. -------
 
@@ -228,13 +233,19 @@ class fitter {
       worst = b.x1 - g.Width + 1;
       why = "off the screen's right edge";
     }
+    // Where even one letter would stand: a widget there lies under the line whatever it
+    // says (a dialog box shown instead of it), which no shorter text mends.
+    const int ax0 = u.status->Align == AlignRight  ? b.x1 - GlyphW + 1
+                    : u.status->Align == AlignLeft ? b.x0
+                                                   : (b.x0 + b.x1) / 2 - GlyphW / 2;
     // The letters from the capitals' tops down: descenders and the baseline may touch a bar
     // below by four rows, as the default interface's status line does. A panel covers all its
     // rows.
+    const int cx0 = std::min(b.x0, ax0), cx1 = std::max(b.x1, ax0 + GlyphW - 1);
     if (u.status->Panel)
-      blockers(b.y0, b.y1);
+      blockers(b.y0, b.y1, cx0, cx1);
     else
-      blockers(b.y0 + 2, b.y1 - 4);
+      blockers(b.y0 + 2, b.y1 - 4, cx0, cx1);
     for (const auto& [name, cols] : blocked) {
       int lo = INT32_MAX, hi = INT32_MIN;
       for (int cx = std::max(b.x0, 0); cx <= std::min(b.x1, g.Width - 1); ++cx) {
@@ -244,11 +255,6 @@ class fitter {
         }
       }
       if (lo > hi) continue;
-      // Where even one letter would stand: a widget there lies under the line whatever it
-      // says (a dialog box shown instead of it), which no shorter text mends.
-      const int ax0 = u.status->Align == AlignRight  ? b.x1 - GlyphW + 1
-                      : u.status->Align == AlignLeft ? b.x0
-                                                     : (b.x0 + b.x1) / 2 - GlyphW / 2;
       bool underAnchor = false;
       for (int cx = std::max(ax0, 0); cx < std::min(ax0 + GlyphW, g.Width); ++cx) {
         underAnchor = underAnchor || cols[cx];
@@ -364,18 +370,21 @@ class fitter {
 
  private:
   // For each widget that takes clicks, which columns of rows y0..y1 it covers.
-  void blockers(int y0, int y1) {
-    if (blockedRows == std::make_pair(y0, y1)) return;
-    blockedRows = {y0, y1};
+  // Which columns from x0 to x1 each widget covers in the rows; the others stay clear. The
+  // explorer asks for every state it finds, so only the line's own columns are probed.
+  void blockers(int y0, int y1, int x0, int x1) {
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, g.Width - 1);
+    if (blockedArea == std::array<int, 4>{y0, y1, x0, x1}) return;
+    blockedArea = {y0, y1, x0, x1};
     blocked.clear();
     for (const WidgetPtr& w : u.all) {
       if (w->GetName() == u.statusName) continue;
       const clickBlocker* cb = w->asClickBlocker();
-      if (!cb) cb = dynamic_cast<const clickBlocker*>(w.get());
       if (!cb) continue;
       std::vector<bool> cols(std::max(g.Width, 0), false);
       bool any = false;
-      for (int x = 0; x < g.Width; ++x) {
+      for (int x = x0; x <= x1; ++x) {
         for (int y = y0; y <= y1 && !cols[x]; ++y) {
           if (cb->BlocksClickAt(Point{x + 0.5, y + 0.5})) cols[x] = any = true;
         }
@@ -387,8 +396,9 @@ class fitter {
   const Game& g;
   std::unique_ptr<Game> owned;
   Game* s;
-  layouts u;
-  std::pair<int, int> blockedRows{INT32_MIN, INT32_MIN};
+  layouts own;
+  const layouts& u;
+  std::array<int, 4> blockedArea{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
   std::vector<std::pair<std::string, std::vector<bool>>> blocked;
 };
 
@@ -588,8 +598,9 @@ std::vector<Finding> CheckTextFit(Game& g, const std::vector<std::string>& langs
   return out;
 }
 
-std::vector<Finding> CheckShownTexts(Game& g) {
-  fitter f(g);
+namespace {
+
+std::vector<Finding> shownTexts(Game& g, fitter& f) {
   findings found;
   std::string why;
   Runtime& rt = g.rt();
@@ -657,6 +668,36 @@ std::vector<Finding> CheckShownTexts(Game& g) {
     }
   }
   return found.take();
+}
+
+}  // namespace
+
+std::vector<Finding> CheckShownTexts(Game& g) {
+  fitter f(g);
+  return shownTexts(g, f);
+}
+
+struct ShownTextsChecker::kept {
+  std::shared_ptr<const Manager<Widget>> widgets;  // held, so no other takes its address
+  uint64_t generation = 0;
+  size_t count = 0;
+  layouts u;
+};
+
+ShownTextsChecker::ShownTextsChecker() = default;
+ShownTextsChecker::~ShownTextsChecker() = default;
+
+std::vector<Finding> ShownTextsChecker::Check(Game& g) {
+  const Manager<Widget>& m = *g.WidgetManager;
+  if (!k || k->widgets != g.WidgetManager || k->generation != m.Generation() ||
+      k->count != m.order.size()) {
+    k = std::make_unique<kept>(kept{.widgets = g.WidgetManager,
+                                    .generation = m.Generation(),
+                                    .count = m.order.size(),
+                                    .u = findLayouts(m)});
+  }
+  fitter f(g, k->u);
+  return shownTexts(g, f);
 }
 
 std::vector<int> BoxWidthChars(Game& g, const std::vector<GameText>& texts) {

@@ -2,6 +2,7 @@
 // that is cut, overflows its box or covers another widget reported with the pixels it lacks.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,19 @@ std::vector<Finding> CheckTextFit(Game& g, const std::vector<std::string>& langs
 // The texts a running game shows now (the spoken line, the open dialog, the status line, the top
 // bar, the character panels and the end card, with the values of their variables), in Lang.
 std::vector<Finding> CheckShownTexts(Game& g);
+
+// The same for one game checked again and again (the explorer, in every state it reaches): what
+// it finds of the game's widgets is kept until one is registered or replaced.
+class ShownTextsChecker {
+ public:
+  ShownTextsChecker();
+  ~ShownTextsChecker();
+  std::vector<Finding> Check(Game& g);
+
+ private:
+  struct kept;
+  std::unique_ptr<kept> k;
+};
 
 // For each text, how many characters of the built-in font its box holds in one line; 0 when it
 // has no box of its own.

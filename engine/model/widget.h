@@ -206,7 +206,14 @@ class WidgetOf final : public T,
   const Gated* asGated() const override { return this; }
   const tolvane::Layered* asLayered() const override { return this; }
   const tolvane::Awake* asAwake() const override { return this; }
-  const clickBlocker* asClickBlocker() const override { return this; }
+  // A record without the method never covers anything: no need to ask it point by point.
+  const clickBlocker* asClickBlocker() const override {
+    if constexpr (requires(const T& t, Point q) { t.BlocksClickAt(q); }) {
+      return this;
+    } else {
+      return nullptr;
+    }
+  }
 };
 
 // Wraps a widget record for the widget registry:

@@ -146,12 +146,17 @@ void KeyPointer::Tick(UICtx& ctx) {
     in.rightConsumed = false;
   }
   if (g.OnWorldStage() && in.ClaimKey(Key::Tab)) cycle(g, in.shift ? -1 : 1);
-  // An open ring and a dialog's choices step through their own entries.
-  if (ringOpen(g) || dialogActive(g)) return;
   const struct {
     Key key;
     int dx, dy;
   } steps[] = {{Key::Left, -1, 0}, {Key::Right, 1, 0}, {Key::Up, 0, -1}, {Key::Down, 0, 1}};
+  // An open ring and a dialog's choices step through their own entries. Looking for the ring
+  // costs a search of the widgets, so only when an arrow is pressed: this runs every update.
+  if (std::none_of(std::begin(steps), std::end(steps),
+                   [&](const auto& s) { return in.KeyPressed(s.key); })) {
+    return;
+  }
+  if (ringOpen(g) || dialogActive(g)) return;
   for (const auto& s : steps) {
     if (!in.ClaimKey(s.key)) continue;
     in.PointAt(std::clamp(in.mouseX + s.dx * Step, 0, g.Width - 1),

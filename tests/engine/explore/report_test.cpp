@@ -9,10 +9,14 @@
 #include <vector>
 
 #include "engine/app/commands.h"
+#include "engine/core/view.h"
 #include "engine/explore/games.h"
+#include "engine/explore/session.h"
 #include "engine/model/widget.h"
 #include "engine/play/player.h"
 #include "engine/play/script.h"
+#include "engine/widget/charpanel.h"
+#include "engine/widget/default_ui.h"
 #include "engine/widget/topbar.h"
 #include "engine/widget/verb_radial.h"
 #include "platform/sys/files.h"
@@ -104,6 +108,35 @@ TEST(ExploreReport, ATextBuiltAtRunTimeThatOverflowsIsListed) {
   // Without the long clock nothing is said of it.
   exploreReport plain = BuildReport(CoinGame, Explore(CoinGame, {}));
   EXPECT_EQ(plain.summary.find("do not fit"), std::string::npos);
+}
+
+// "Nothing happens", flashed by a move that changes nothing, over a panel that covers the right
+// of the status line: laid out where it shows, whichever worker tried the move, and put away so
+// the game is as it was.
+TEST(ExploreReport, ALineFlashedByAMoveThatDoesNothingIsLaidOutAndPutAway) {
+  auto build = [] {
+    auto g = CoinGame();
+    RegisterDefaultUI(*g);
+    g->WidgetManager->Register(
+        MakeWidget(CharacterPanel{.Name = "panel", .Bounds = {200, 140, 120, 12}}));
+    return g;
+  };
+  for (int jobs : {1, 3}) {
+    exploreResult r = Explore(build, {.jobs = jobs});
+    exploreReport rep = BuildReport(build, r);
+    EXPECT_NE(rep.summary.find("texts that do not fit where they were shown: 1"), std::string::npos)
+        << jobs << " jobs\n"
+        << rep.summary;
+    EXPECT_NE(rep.full.find("over widget \"panel\""), std::string::npos) << rep.full;
+  }
+
+  exploreSession s(build());
+  ASSERT_FALSE(s.Start());
+  exploreSeen seen;
+  ASSERT_EQ(s.Settle(seen), settleEnd::Idle);
+  EXPECT_FALSE(s.Apply({.what = "use", .hotspot = "machine"}, seen));
+  EXPECT_EQ(View(s.game()).Flash(), "");
+  EXPECT_EQ(seen.textsCut.size(), 1u);
 }
 
 TEST(ExploreReport, DeadEndScriptIsTheShortestWayInAndTheSummaryNamesTheLastMove) {
