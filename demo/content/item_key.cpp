@@ -10,8 +10,9 @@ Item Key() {
       .Sprite = "spr/key",
       .Description = hu("rozsdás kulcs"),
       // Any hotspot named "cupboard" that has no use-with handler of its own for the key.
-      .OnUseWith = {{"cupboard", Seq(say("Klikk."), SetFlag("cupboard_open"), Give("beans"),
-                                     TakeAway("key"), say("Bab van benne. Pont, ami kell."))}},
+      .OnUseWith = {{"cupboard",
+                     Seq(PlaySound("snd/cupboard"), say("Klikk."), SetFlag("cupboard_open"),
+                         Give("beans"), TakeAway("key"), say("Bab van benne. Pont, ami kell."))}},
   };
 }
 

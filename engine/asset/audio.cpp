@@ -1,6 +1,7 @@
 #include "engine/asset/audio.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/asset/fs.h"
@@ -59,12 +60,29 @@ void AudioPlayer::SetVolumes(double music, double effects) {
   if (ctx != nullptr) ctx->SetVolumes(music, effects);
 }
 
+namespace {
+
+// Equal power: at the middle of a cross-fade the two tracks sum to the loudness of one.
+double fadeLevel(double x) {
+  return std::sin(std::clamp(x, 0.0, 1.0) * 1.5707963267948966);
+}
+
+}  // namespace
+
+// The track playing now falls away: over the cross-fade when there is one, else at once.
+void AudioPlayer::dropMusic() {
+  if (!musicPlayer) return;
+  if (mix.CrossFade > 0) {
+    fading.push_back({std::move(musicPlayer), musicRise, -1});
+  } else {
+    musicPlayer->Close();
+  }
+  musicPlayer.reset();
+}
+
 void AudioPlayer::PlayMusic(const std::string& name) {
   if (name == musicName && musicPlayer && musicPlayer->IsPlaying()) return;
-  if (musicPlayer) {
-    musicPlayer->Close();
-    musicPlayer.reset();
-  }
+  dropMusic();
   musicName = name;
   Asset a;
   if (!resolveAsset(name, a)) {
@@ -74,6 +92,10 @@ void AudioPlayer::PlayMusic(const std::string& name) {
   if (holdDevice) return;  // started by FrameShown
   AudioContext* c = ensureContext();
   if (c == nullptr) return;  // silent: not the asset's fault, so it is not marked failed
+  if (mixing()) {
+    startMixedMusic(name, a, *c);
+    return;
+  }
   auto stream = decodeAudioStream(*c, a.Path, AudioSampleRate);
   if (!stream) {
     logf("audio.PlayMusic %q: %v", {name, stream.error()});
@@ -91,6 +113,77 @@ void AudioPlayer::PlayMusic(const std::string& name) {
   musicPlayer->Play();
 }
 
+void AudioPlayer::startMixedMusic(const std::string& name, const Asset& a, AudioContext& c) {
+  const auto* bytes = decoded(name, a, c, "audio.PlayMusic %q: %v");
+  if (bytes == nullptr) return;
+  auto player = c.NewLoopBytesPlayer(*bytes);
+  if (!player) {
+    logf("audio.PlayMusic %q: player: %v", {name, player.error()});
+    failed[name] = true;
+    return;
+  }
+  musicPlayer = std::move(*player);
+  musicRise = mix.CrossFade > 0 ? 0 : 1;
+  musicGain = -1;
+  applyMusicGains();
+  musicPlayer->Play();
+}
+
+const std::shared_ptr<const std::vector<uint8_t>>* AudioPlayer::decoded(const std::string& name,
+                                                                        const Asset& a,
+                                                                        AudioContext& c,
+                                                                        std::string_view failLine) {
+  auto cached = sfxCache.find(name);
+  if (cached == sfxCache.end()) {
+    auto bytes = decodeAudioBytes(c, a.Path, AudioSampleRate);
+    if (!bytes) {
+      logf(failLine, {name, bytes.error()});
+      failed[name] = true;
+      return nullptr;
+    }
+    cached = sfxCache.emplace(name, std::make_shared<const std::vector<uint8_t>>(std::move(*bytes)))
+                 .first;
+  }
+  return &cached->second;
+}
+
+void AudioPlayer::applyMusicGains() {
+  auto set = [&](AudioPlayerHandle& p, double& applied, double gain) {
+    if (gain == applied) return;
+    applied = gain;
+    p.SetGain(gain);
+  };
+  if (musicPlayer) set(*musicPlayer, musicGain, fadeLevel(musicRise) * duckLevel);
+  for (fadingTrack& f : fading) set(*f.player, f.applied, fadeLevel(f.left) * duckLevel);
+}
+
+void AudioPlayer::Tick(double dt) {
+  if (!mixing()) return;
+  if (mix.CrossFade > 0) {
+    const double step = dt / mix.CrossFade;
+    if (musicPlayer) musicRise = std::min(1.0, musicRise + step);
+    for (fadingTrack& f : fading) f.left -= step;
+    std::erase_if(fading, [](fadingTrack& f) {
+      if (f.left > 0) return false;
+      f.player->Close();
+      return true;
+    });
+  }
+  if (mix.Duck < 1) {
+    pruneSfx();
+    const double target = duckers.empty() ? 1 : std::clamp(mix.Duck, 0.0, 1.0);
+    const double span = 1 - std::clamp(mix.Duck, 0.0, 1.0);
+    if (duckLevel > target) {
+      duckLevel -= mix.DuckAttack > 0 ? span * dt / mix.DuckAttack : span;
+      duckLevel = std::max(duckLevel, target);
+    } else if (duckLevel < target) {
+      duckLevel += mix.DuckRelease > 0 ? span * dt / mix.DuckRelease : span;
+      duckLevel = std::min(duckLevel, target);
+    }
+  }
+  applyMusicGains();
+}
+
 void AudioPlayer::FrameShown() {
   if (!holdDevice) return;
   holdDevice = false;
@@ -105,14 +198,11 @@ void AudioPlayer::FrameShown() {
 void AudioPlayer::StopMusic() {
   if (musicName.empty() && !musicPlayer) return;
   logf("audio.StopMusic (was %q)", {musicName});
-  if (musicPlayer) {
-    musicPlayer->Close();
-    musicPlayer.reset();
-  }
+  dropMusic();
   musicName.clear();
 }
 
-void AudioPlayer::PlaySound(const std::string& name) {
+void AudioPlayer::PlaySound(const std::string& name, bool duck) {
   Asset a;
   if (!resolveAsset(name, a)) {
     logf("audio.PlaySound %q: no asset", {name});
@@ -124,24 +214,16 @@ void AudioPlayer::PlaySound(const std::string& name) {
   }
   AudioContext* c = ensureContext();
   if (c == nullptr) return;
-  auto cached = sfxCache.find(name);
-  if (cached == sfxCache.end()) {
-    auto bytes = decodeAudioBytes(*c, a.Path, AudioSampleRate);
-    if (!bytes) {
-      logf("audio.PlaySound %q: %v", {name, bytes.error()});
-      failed[name] = true;
-      return;
-    }
-    cached = sfxCache.emplace(name, std::make_shared<const std::vector<uint8_t>>(std::move(*bytes)))
-                 .first;
-  }
-  auto player = c->NewBytesPlayer(cached->second);
+  const auto* bytes = decoded(name, a, *c, "audio.PlaySound %q: %v");
+  if (bytes == nullptr) return;
+  auto player = c->NewBytesPlayer(*bytes);
   if (!player) {
     logf("audio.PlaySound %q: %v", {name, player.error()});
     failed[name] = true;
     return;
   }
   (*player)->Play();
+  if (duck && mix.Duck < 1) duckers.push_back(player->get());
   sfxActive.push_back(std::move(*player));
   pruneSfx();
 }
@@ -150,10 +232,7 @@ void AudioPlayer::reload(const std::string& name) {
   sfxCache.erase(name);
   failed.erase(name);
   if (name != musicName) return;
-  if (musicPlayer) {
-    musicPlayer->Close();
-    musicPlayer.reset();
-  }
+  dropMusic();
   musicName.clear();
   PlayMusic(name);
 }
@@ -161,7 +240,10 @@ void AudioPlayer::reload(const std::string& name) {
 void AudioPlayer::pruneSfx() {
   auto keep = std::stable_partition(sfxActive.begin(), sfxActive.end(),
                                     [](const auto& p) { return p->IsPlaying(); });
-  for (auto it = keep; it != sfxActive.end(); ++it) (*it)->Close();
+  for (auto it = keep; it != sfxActive.end(); ++it) {
+    std::erase(duckers, it->get());
+    (*it)->Close();
+  }
   sfxActive.erase(keep, sfxActive.end());
 }
 

@@ -23,6 +23,8 @@ std::pair<int, int> engine::Layout(int, int) {
 
 std::optional<Error> engine::Update(const FrameInput& in) {
   Game& game = *g;
+  // Fades and ducking go on whatever else stops: under the options screen too.
+  game.Audio.Tick(frameDT);
   applyPending(game);
   if (game.rt().stage.quitting) return ErrTermination;
   game.Input.poll(in);

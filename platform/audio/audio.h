@@ -21,6 +21,9 @@ class AudioPlayerHandle {
   virtual void Play() = 0;
   virtual void Close() = 0;
   virtual bool IsPlaying() const = 0;
+  // The player's own level, 0 to 1 on top of the volumes; players start at 1. Applied at once:
+  // a fade is a caller setting it a little further every update.
+  virtual void SetGain(double gain) = 0;
 };
 
 // A decoded (or decodable) music stream; keeps its file bytes alive.
@@ -51,6 +54,11 @@ class AudioContext {
   // A player over sample bytes (the context's rate, S16 stereo), which must stay unchanged while
   // it plays. Each player has its own mixer channel; channels are added when all are busy.
   virtual Result<std::unique_ptr<AudioPlayerHandle>> NewBytesPlayer(
+      std::shared_ptr<const std::vector<uint8_t>> samples) = 0;
+  // A player looping endlessly over sample bytes as NewBytesPlayer takes them, at the music's
+  // volume. Unlike the loop over a stream, several may play at once, so one track can fade into
+  // the next.
+  virtual Result<std::unique_ptr<AudioPlayerHandle>> NewLoopBytesPlayer(
       std::shared_ptr<const std::vector<uint8_t>> samples) = 0;
   // The loudness of the music and of the effects, 0 (silent) to 1 (as decoded); for what plays
   // now and what starts later.

@@ -64,6 +64,12 @@ Result<std::vector<uint8_t>> convert(const uint8_t* data, size_t len, Spec from,
 const void* musicOwner = nullptr;
 // Given to every channel an effect starts on, since channels are added as they are needed.
 int effectsVolume = MIX_MAX_VOLUME;
+double musicVolume = 1;
+double slotGain = 1;  // the gain of the player holding the music slot
+
+int mixerLevel(double v) {
+  return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * MIX_MAX_VOLUME));
+}
 
 struct StreamImpl {
   std::shared_ptr<std::vector<uint8_t>> bytes;
@@ -79,7 +85,17 @@ class MusicPlayer : public AudioPlayerHandle {
   ~MusicPlayer() override { Close(); }
   void Play() override {
     if (!stream_ || IsPlaying()) return;
-    if (Mix_PlayMusic(stream_->music, -1) == 0) musicOwner = this;
+    if (Mix_PlayMusic(stream_->music, -1) == 0) {
+      musicOwner = this;
+      slotGain = gain_;
+      Mix_VolumeMusic(mixerLevel(musicVolume * slotGain));
+    }
+  }
+  void SetGain(double gain) override {
+    gain_ = gain;
+    if (musicOwner != this) return;
+    slotGain = gain_;
+    Mix_VolumeMusic(mixerLevel(musicVolume * slotGain));
   }
   void Close() override {
     if (!stream_) return;
@@ -93,31 +109,51 @@ class MusicPlayer : public AudioPlayerHandle {
 
  private:
   std::shared_ptr<StreamImpl> stream_;
+  double gain_ = 1;
 };
+
+class ChunkPlayer;
+// The looping chunks playing music: SetVolumes gives their channels the music's volume.
+std::vector<ChunkPlayer*> musicChunks;
 
 class ChunkPlayer : public AudioPlayerHandle {
  public:
-  ChunkPlayer(std::shared_ptr<const std::vector<uint8_t>> samples, std::vector<uint8_t> converted)
-      : samples_(std::move(samples)), converted_(std::move(converted)) {
+  ChunkPlayer(std::shared_ptr<const std::vector<uint8_t>> samples, std::vector<uint8_t> converted,
+              bool music)
+      : samples_(std::move(samples)), converted_(std::move(converted)), music_(music) {
+    if (music_) musicChunks.push_back(this);
     const std::vector<uint8_t>& data = converted_.empty() ? *samples_ : converted_;
     if (!data.empty()) {
       chunk_ = Mix_QuickLoad_RAW(const_cast<Uint8*>(data.data()), static_cast<Uint32>(data.size()));
     }
   }
-  ~ChunkPlayer() override { Close(); }
+  ~ChunkPlayer() override {
+    Close();
+    if (music_) std::erase(musicChunks, this);
+  }
 
   // Starts from the beginning; does nothing while the sound still plays.
   void Play() override {
     if (chunk_ == nullptr || IsPlaying()) return;
-    int ch = Mix_PlayChannel(-1, chunk_, 0);
+    const int loops = music_ ? -1 : 0;
+    int ch = Mix_PlayChannel(-1, chunk_, loops);
     if (ch < 0) {
       // Every channel is busy: grow, so that no effect is ever cut short.
       const int n = Mix_AllocateChannels(-1);
       Mix_AllocateChannels(std::max(8, n * 2));
-      ch = Mix_PlayChannel(-1, chunk_, 0);
+      ch = Mix_PlayChannel(-1, chunk_, loops);
     }
-    if (ch >= 0) Mix_Volume(ch, effectsVolume);
     channel_ = ch;
+    applyVolume();
+  }
+  void SetGain(double gain) override {
+    gain_ = gain;
+    applyVolume();
+  }
+  void applyVolume() {
+    if (!IsPlaying()) return;
+    const double base = music_ ? musicVolume : effectsVolume / double(MIX_MAX_VOLUME);
+    Mix_Volume(channel_, mixerLevel(base * gain_));
   }
   void Close() override {
     if (chunk_ != nullptr) {
@@ -138,8 +174,10 @@ class ChunkPlayer : public AudioPlayerHandle {
  private:
   std::shared_ptr<const std::vector<uint8_t>> samples_;
   std::vector<uint8_t> converted_;  // the samples in the device's format, when it differs
+  bool music_;
   Mix_Chunk* chunk_ = nullptr;
   int channel_ = -1;
+  double gain_ = 1;
 };
 
 class SdlAudioContext : public AudioContext {
@@ -196,12 +234,25 @@ class SdlAudioContext : public AudioContext {
   }
 
   void SetVolumes(double music, double effects) override {
-    Mix_VolumeMusic(static_cast<int>(std::lround(std::clamp(music, 0.0, 1.0) * MIX_MAX_VOLUME)));
-    effectsVolume = static_cast<int>(std::lround(std::clamp(effects, 0.0, 1.0) * MIX_MAX_VOLUME));
+    musicVolume = std::clamp(music, 0.0, 1.0);
+    Mix_VolumeMusic(mixerLevel(musicVolume * slotGain));
+    effectsVolume = mixerLevel(effects);
     Mix_Volume(-1, effectsVolume);
+    for (ChunkPlayer* p : musicChunks) p->applyVolume();
   }
   Result<std::unique_ptr<AudioPlayerHandle>> NewBytesPlayer(
       std::shared_ptr<const std::vector<uint8_t>> samples) override {
+    return chunkPlayer(std::move(samples), false);
+  }
+  Result<std::unique_ptr<AudioPlayerHandle>> NewLoopBytesPlayer(
+      std::shared_ptr<const std::vector<uint8_t>> samples) override {
+    if (samples && samples->empty()) return Error("audio: empty loop");
+    return chunkPlayer(std::move(samples), true);
+  }
+
+ private:
+  Result<std::unique_ptr<AudioPlayerHandle>> chunkPlayer(
+      std::shared_ptr<const std::vector<uint8_t>> samples, bool music) {
     if (!samples) return Error("audio: no samples");
     std::vector<uint8_t> converted;
     const Spec ours{rate_, AUDIO_S16LSB, 2};
@@ -211,10 +262,9 @@ class SdlAudioContext : public AudioContext {
       converted = std::move(*c);
     }
     return std::unique_ptr<AudioPlayerHandle>(
-        std::make_unique<ChunkPlayer>(std::move(samples), std::move(converted)));
+        std::make_unique<ChunkPlayer>(std::move(samples), std::move(converted), music));
   }
 
- private:
   int rate_;     // the rate of the samples the engine hands to players
   Spec device_;  // what the device was opened with
 };
