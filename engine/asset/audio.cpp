@@ -62,9 +62,12 @@ void AudioPlayer::SetVolumes(double music, double effects) {
 
 namespace {
 
+// Within a rounding error of the end is the end: 1/60 s steps do not add up exactly.
+constexpr double kEnd = 1e-9;
+
 // Equal power: at the middle of a cross-fade the two tracks sum to the loudness of one.
 double fadeLevel(double x) {
-  return std::sin(std::clamp(x, 0.0, 1.0) * 1.5707963267948966);
+  return x <= kEnd ? 0 : std::sin(std::min(x, 1.0) * 1.5707963267948966);
 }
 
 }  // namespace
@@ -161,10 +164,13 @@ void AudioPlayer::Tick(double dt) {
   if (!mixing()) return;
   if (mix.CrossFade > 0) {
     const double step = dt / mix.CrossFade;
-    if (musicPlayer) musicRise = std::min(1.0, musicRise + step);
+    if (musicPlayer) musicRise = musicRise + step >= 1 - kEnd ? 1 : musicRise + step;
     for (fadingTrack& f : fading) f.left -= step;
-    std::erase_if(fading, [](fadingTrack& f) {
-      if (f.left > 0) return false;
+    // Silent tracks are closed a little later: the mixer may still be gliding down to silence,
+    // and cutting it off there would click.
+    const double grace = 0.1 / mix.CrossFade;
+    std::erase_if(fading, [&](fadingTrack& f) {
+      if (f.left > kEnd - grace) return false;
       f.player->Close();
       return true;
     });

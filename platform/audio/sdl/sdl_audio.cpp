@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -112,6 +113,31 @@ class MusicPlayer : public AudioPlayerHandle {
   double gain_ = 1;
 };
 
+// A music track's gain, moved by the engine once an update, applied on the mixer's thread
+// gliding sample by sample: stepped at the update rate it would buzz, and a jump would click.
+struct GainGlide {
+  std::atomic<float> target{1};
+  float now = 1;   // the mixer thread's own
+  float perFrame;  // the most it moves in one frame: a full swing takes 20 ms
+  int channels;    // 0: the device's samples are not S16, and the channel's volume is used
+
+  GainGlide(int rate, int channels) : perFrame(1.0f / (0.02f * rate)), channels(channels) {}
+
+  static void apply(int, void* stream, int len, void* self) {
+    auto& g = *static_cast<GainGlide*>(self);
+    auto* s = static_cast<Sint16*>(stream);
+    const int frames = len / static_cast<int>(sizeof(Sint16)) / std::max(1, g.channels);
+    const float target = g.target.load(std::memory_order_relaxed);
+    for (int f = 0; f < frames; ++f) {
+      if (g.now != target) {
+        g.now = g.now < target ? std::min(target, g.now + g.perFrame)
+                               : std::max(target, g.now - g.perFrame);
+      }
+      for (int c = 0; c < g.channels; ++c, ++s) *s = static_cast<Sint16>(std::lround(*s * g.now));
+    }
+  }
+};
+
 class ChunkPlayer;
 // The looping chunks playing music: SetVolumes gives their channels the music's volume.
 std::vector<ChunkPlayer*> musicChunks;
@@ -119,8 +145,11 @@ std::vector<ChunkPlayer*> musicChunks;
 class ChunkPlayer : public AudioPlayerHandle {
  public:
   ChunkPlayer(std::shared_ptr<const std::vector<uint8_t>> samples, std::vector<uint8_t> converted,
-              bool music)
-      : samples_(std::move(samples)), converted_(std::move(converted)), music_(music) {
+              bool music, int rate, int channels)
+      : samples_(std::move(samples)),
+        converted_(std::move(converted)),
+        music_(music),
+        glide_(rate, channels) {
     if (music_) musicChunks.push_back(this);
     const std::vector<uint8_t>& data = converted_.empty() ? *samples_ : converted_;
     if (!data.empty()) {
@@ -144,16 +173,31 @@ class ChunkPlayer : public AudioPlayerHandle {
       ch = Mix_PlayChannel(-1, chunk_, loops);
     }
     channel_ = ch;
+    // Removed by the mixer when the channel halts.
+    if (ch >= 0 && glides()) Mix_RegisterEffect(ch, GainGlide::apply, nullptr, &glide_);
     applyVolume();
   }
+  // Music glides to it; an effect's channel takes it at once.
   void SetGain(double gain) override {
     gain_ = gain;
+    if (glides()) {
+      const auto g = static_cast<float>(std::clamp(gain, 0.0, 1.0));
+      glide_.target.store(g);
+      if (!IsPlaying()) glide_.now = g;  // not yet on the mixer's thread: it starts there
+      return;
+    }
     applyVolume();
   }
+  bool glides() const { return music_ && glide_.channels > 0; }
   void applyVolume() {
     if (!IsPlaying()) return;
-    const double base = music_ ? musicVolume : effectsVolume / double(MIX_MAX_VOLUME);
-    Mix_Volume(channel_, mixerLevel(base * gain_));
+    if (glides()) {
+      Mix_Volume(channel_, mixerLevel(musicVolume));
+    } else if (music_) {
+      Mix_Volume(channel_, mixerLevel(musicVolume * gain_));
+    } else {
+      Mix_Volume(channel_, mixerLevel(effectsVolume / double(MIX_MAX_VOLUME) * gain_));
+    }
   }
   void Close() override {
     if (chunk_ != nullptr) {
@@ -175,6 +219,7 @@ class ChunkPlayer : public AudioPlayerHandle {
   std::shared_ptr<const std::vector<uint8_t>> samples_;
   std::vector<uint8_t> converted_;  // the samples in the device's format, when it differs
   bool music_;
+  GainGlide glide_;
   Mix_Chunk* chunk_ = nullptr;
   int channel_ = -1;
   double gain_ = 1;
@@ -262,7 +307,8 @@ class SdlAudioContext : public AudioContext {
       converted = std::move(*c);
     }
     return std::unique_ptr<AudioPlayerHandle>(
-        std::make_unique<ChunkPlayer>(std::move(samples), std::move(converted), music));
+        std::make_unique<ChunkPlayer>(std::move(samples), std::move(converted), music, device_.freq,
+                                      device_.format == AUDIO_S16LSB ? device_.channels : 0));
   }
 
   int rate_;     // the rate of the samples the engine hands to players
