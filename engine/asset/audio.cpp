@@ -83,8 +83,14 @@ void AudioPlayer::dropMusic() {
   musicPlayer.reset();
 }
 
+bool AudioPlayer::decodingMusic(const std::string& name) const {
+  return std::any_of(decoding.begin(), decoding.end(),
+                     [&](const pendingDecode& d) { return d.name == name; });
+}
+
 void AudioPlayer::PlayMusic(const std::string& name) {
   if (name == musicName && musicPlayer && musicPlayer->IsPlaying()) return;
+  if (name == musicName && !musicPlayer && decodingMusic(name)) return;  // on its way
   dropMusic();
   musicName = name;
   Asset a;
@@ -116,10 +122,48 @@ void AudioPlayer::PlayMusic(const std::string& name) {
   musicPlayer->Play();
 }
 
+// A whole tune takes longer to decode than a frame lasts: it is decoded away from the game's
+// thread and started by Tick once it is there.
 void AudioPlayer::startMixedMusic(const std::string& name, const Asset& a, AudioContext& c) {
-  const auto* bytes = decoded(name, a, c, "audio.PlayMusic %q: %v");
-  if (bytes == nullptr) return;
-  auto player = c.NewLoopBytesPlayer(*bytes);
+  auto cached = sfxCache.find(name);
+  if (cached != sfxCache.end()) {
+    loopMusic(name, cached->second, c);
+    return;
+  }
+  if (decodingMusic(name)) return;
+  auto file = openAsset(a.Path);
+  if (!file) {
+    logf("audio.PlayMusic %q: %v", {name, file.error()});
+    failed[name] = true;
+    return;
+  }
+  decoding.push_back({name, c.DecodeBytesLater(a.Path, std::move(*file), AudioSampleRate)});
+}
+
+void AudioPlayer::takeDecodedMusic() {
+  for (auto it = decoding.begin(); it != decoding.end();) {
+    auto r = it->samples->Take();
+    if (!r) {
+      ++it;
+      continue;
+    }
+    const std::string name = it->name;
+    it = decoding.erase(it);
+    if (!*r) {
+      logf("audio.PlayMusic %q: %v", {name, r->error()});
+      failed[name] = true;
+      continue;
+    }
+    auto bytes = std::make_shared<const std::vector<uint8_t>>(std::move(**r));
+    sfxCache[name] = bytes;
+    if (name == musicName && !musicPlayer && ctx != nullptr) loopMusic(name, bytes, *ctx);
+  }
+}
+
+void AudioPlayer::loopMusic(const std::string& name,
+                            const std::shared_ptr<const std::vector<uint8_t>>& bytes,
+                            AudioContext& c) {
+  auto player = c.NewLoopBytesPlayer(bytes);
   if (!player) {
     logf("audio.PlayMusic %q: player: %v", {name, player.error()});
     failed[name] = true;
@@ -130,24 +174,6 @@ void AudioPlayer::startMixedMusic(const std::string& name, const Asset& a, Audio
   musicGain = -1;
   applyMusicGains();
   musicPlayer->Play();
-}
-
-const std::shared_ptr<const std::vector<uint8_t>>* AudioPlayer::decoded(const std::string& name,
-                                                                        const Asset& a,
-                                                                        AudioContext& c,
-                                                                        std::string_view failLine) {
-  auto cached = sfxCache.find(name);
-  if (cached == sfxCache.end()) {
-    auto bytes = decodeAudioBytes(c, a.Path, AudioSampleRate);
-    if (!bytes) {
-      logf(failLine, {name, bytes.error()});
-      failed[name] = true;
-      return nullptr;
-    }
-    cached = sfxCache.emplace(name, std::make_shared<const std::vector<uint8_t>>(std::move(*bytes)))
-                 .first;
-  }
-  return &cached->second;
 }
 
 void AudioPlayer::applyMusicGains() {
@@ -162,6 +188,7 @@ void AudioPlayer::applyMusicGains() {
 
 void AudioPlayer::Tick(double dt) {
   if (!mixing()) return;
+  takeDecodedMusic();
   if (mix.CrossFade > 0) {
     const double step = dt / mix.CrossFade;
     if (musicPlayer) musicRise = musicRise + step >= 1 - kEnd ? 1 : musicRise + step;
@@ -220,9 +247,18 @@ void AudioPlayer::PlaySound(const std::string& name, bool duck) {
   }
   AudioContext* c = ensureContext();
   if (c == nullptr) return;
-  const auto* bytes = decoded(name, a, *c, "audio.PlaySound %q: %v");
-  if (bytes == nullptr) return;
-  auto player = c->NewBytesPlayer(*bytes);
+  auto cached = sfxCache.find(name);
+  if (cached == sfxCache.end()) {
+    auto bytes = decodeAudioBytes(*c, a.Path, AudioSampleRate);
+    if (!bytes) {
+      logf("audio.PlaySound %q: %v", {name, bytes.error()});
+      failed[name] = true;
+      return;
+    }
+    cached = sfxCache.emplace(name, std::make_shared<const std::vector<uint8_t>>(std::move(*bytes)))
+                 .first;
+  }
+  auto player = c->NewBytesPlayer(cached->second);
   if (!player) {
     logf("audio.PlaySound %q: %v", {name, player.error()});
     failed[name] = true;

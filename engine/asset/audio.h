@@ -85,14 +85,19 @@ class AudioPlayer {
   double musicGain = -1;  // the gain last given to musicPlayer
   double duckLevel = 1;   // the music's present share of its level under the effects
   std::vector<const AudioPlayerHandle*> duckers;  // effects of sfxActive that lower the music
+  struct pendingDecode {
+    std::string name;
+    std::unique_ptr<PendingSamples> samples;
+  };
+  std::vector<pendingDecode> decoding;  // mixed music on its way, into sfxCache
 
  private:
   void dropMusic();
   void startMixedMusic(const std::string& name, const Asset& a, AudioContext& c);
-  // The samples of name, decoded once; on failure failLine is logged and name marked failed.
-  const std::shared_ptr<const std::vector<uint8_t>>* decoded(const std::string& name,
-                                                             const Asset& a, AudioContext& c,
-                                                             std::string_view failLine);
+  bool decodingMusic(const std::string& name) const;
+  void takeDecodedMusic();
+  void loopMusic(const std::string& name, const std::shared_ptr<const std::vector<uint8_t>>& bytes,
+                 AudioContext& c);
   void applyMusicGains();
 };
 

@@ -10,6 +10,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <thread>
+#include <utility>
 
 #include "platform/audio/audio.h"
 #include "platform/audio/format.h"
@@ -225,6 +228,35 @@ class ChunkPlayer : public AudioPlayerHandle {
   double gain_ = 1;
 };
 
+// What a decoding thread hands over: written by it before done is set, read after.
+struct DecodeResult {
+  std::atomic<bool> done{false};
+  std::optional<Result<std::vector<uint8_t>>> out;
+};
+
+class BackgroundDecode : public PendingSamples {
+ public:
+  template <class Fn>
+  explicit BackgroundDecode(Fn decode) : result_(std::make_shared<DecodeResult>()) {
+    thread_ = std::thread([r = result_, decode = std::move(decode)]() mutable {
+      r->out = decode();
+      r->done.store(true, std::memory_order_release);
+    });
+  }
+  ~BackgroundDecode() override {
+    if (thread_.joinable()) thread_.join();
+  }
+  std::optional<Result<std::vector<uint8_t>>> Take() override {
+    if (!result_->done.load(std::memory_order_acquire)) return std::nullopt;
+    if (thread_.joinable()) thread_.join();
+    return std::exchange(result_->out, std::nullopt);
+  }
+
+ private:
+  std::shared_ptr<DecodeResult> result_;
+  std::thread thread_;
+};
+
 class SdlAudioContext : public AudioContext {
  public:
   SdlAudioContext(int rate, Spec device) : rate_(rate), device_(device) {}
@@ -268,6 +300,16 @@ class SdlAudioContext : public AudioContext {
     if (!out) return out.error();
     out->resize(out->size() / kFrameBytes * kFrameBytes);
     return out;
+  }
+
+  // The decoders keep their state per file, and the conversion is plain arithmetic: both are
+  // safe beside the mixer's thread. The context is never destroyed.
+  std::unique_ptr<PendingSamples> DecodeBytesLater(std::string path, std::vector<uint8_t> file,
+                                                   int sampleRate) override {
+    return std::make_unique<BackgroundDecode>(
+        [this, path = std::move(path), file = std::move(file), sampleRate]() mutable {
+          return DecodeBytes(path, std::move(file), sampleRate);
+        });
   }
 
   Result<std::unique_ptr<AudioPlayerHandle>> NewLoopPlayer(AudioStream s,

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include "platform/audio/audio.h"
 #include "platform/audio/format.h"
@@ -190,6 +192,18 @@ class WebPlayer : public AudioPlayerHandle {
   int id_;
 };
 
+// The browser decodes on its own: the handle is there at once.
+class DecodedAlready : public PendingSamples {
+ public:
+  explicit DecodedAlready(Result<std::vector<uint8_t>> r) : result_(std::move(r)) {}
+  std::optional<Result<std::vector<uint8_t>>> Take() override {
+    return std::exchange(result_, std::nullopt);
+  }
+
+ private:
+  std::optional<Result<std::vector<uint8_t>>> result_;
+};
+
 class WebAudioContext : public AudioContext {
  public:
   explicit WebAudioContext(int sampleRate) { webAudioInstall(sampleRate); }
@@ -210,6 +224,11 @@ class WebAudioContext : public AudioContext {
     auto id = addFile(path, file);
     if (!id) return id.error();
     return handleBytes(*id);
+  }
+
+  std::unique_ptr<PendingSamples> DecodeBytesLater(std::string path, std::vector<uint8_t> file,
+                                                   int sampleRate) override {
+    return std::make_unique<DecodedAlready>(DecodeBytes(path, std::move(file), sampleRate));
   }
 
   Result<std::unique_ptr<AudioPlayerHandle>> NewLoopPlayer(AudioStream s,

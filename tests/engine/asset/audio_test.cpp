@@ -68,6 +68,13 @@ class Audio : public ::testing::Test {
     }
   }
   void TearDown() override { p.StopMusic(); }
+  // Mixed music is decoded in the background and started by the tick that finds it done.
+  bool Settled() {
+    return WaitFor([&] {
+      p.Tick(0);
+      return p.decoding.empty();
+    });
+  }
 
   Manager<Asset> am;
   AudioPlayer p;
@@ -263,6 +270,8 @@ TEST_F(Audio, CrossFadeLetsTheOldTrackFallWhileTheNewRises) {
   p.attach(&am);
   p.SetMix({.CrossFade = 0.5});
   p.PlayMusic("mus/ogg");
+  EXPECT_FALSE(p.musicPlayer);
+  ASSERT_TRUE(Settled());
   ASSERT_TRUE(p.musicPlayer);
   EXPECT_EQ(p.musicGain, 0);  // the first track rises from silence too
   for (int i = 0; i < 30; ++i) p.Tick(kDT);
@@ -273,6 +282,9 @@ TEST_F(Audio, CrossFadeLetsTheOldTrackFallWhileTheNewRises) {
   ASSERT_EQ(p.fading.size(), 1u);
   EXPECT_EQ(p.fading[0].player.get(), old);
   EXPECT_TRUE(old->IsPlaying());
+  p.PlayMusic("mus/mp3");  // asked again while it is decoded: still one decoding
+  EXPECT_EQ(p.decoding.size(), 1u);
+  ASSERT_TRUE(Settled());
   EXPECT_EQ(p.musicGain, 0);
   // Halfway each is at sin 45 degrees: together as loud as one.
   for (int i = 0; i < 15; ++i) p.Tick(kDT);
@@ -299,10 +311,26 @@ TEST_F(Audio, CrossFadeLetsTheOldTrackFallWhileTheNewRises) {
   EXPECT_TRUE(p.fading.empty());
 }
 
+TEST_F(Audio, MixedMusicThatCannotBeReadOrDecodedIsMarkedFailed) {
+  p.attach(&am);
+  p.SetMix({.CrossFade = 1});
+  for (const std::string name : {"mus/gone", "mus/flac"}) {
+    auto lines = DebugLines([&] {
+      p.PlayMusic(name);
+      ASSERT_TRUE(Settled());
+    });
+    ASSERT_EQ(lines.size(), 1u) << name;
+    EXPECT_EQ(lines[0].rfind("audio.PlayMusic " + Quote(name) + ": ", 0), 0u) << lines[0];
+    EXPECT_TRUE(p.failed[name]) << name;
+    EXPECT_FALSE(p.musicPlayer) << name;
+  }
+}
+
 TEST_F(Audio, EffectsDuckTheMusicAndStepsDoNot) {
   p.attach(&am);
   p.SetMix({.Duck = 0.4, .DuckAttack = 0.1, .DuckRelease = 0.2});
   p.PlayMusic("mus/ogg");
+  ASSERT_TRUE(Settled());
   ASSERT_TRUE(p.musicPlayer);
   EXPECT_EQ(p.musicGain, 1);  // no cross-fade: at full level at once
   p.PlaySound("sfx/beep", false);

@@ -98,7 +98,7 @@ TEST(DiskAudio, MixedMusicFadesOutWithoutAStep) {
   p.attach(&am);
   p.SetMix({.CrossFade = 0.2});
   p.PlayMusic("mus/ogg");
-  ASSERT_NE(p.musicPlayer, nullptr) << "no disk audio device";
+  ASSERT_NE(p.ctx, nullptr) << "no disk audio device";
   // Ticks follow the recording, which the driver writes in real time: one per 1/60 s written.
   const uintmax_t perTick = 48000 * 4 / 60;
   auto tickFor = [&](double seconds) {
@@ -115,6 +115,7 @@ TEST(DiskAudio, MixedMusicFadesOutWithoutAStep) {
   };
   // Within the fixture's first second: its loop's seam is not smooth.
   tickFor(0.25);
+  ASSERT_NE(p.musicPlayer, nullptr) << "decoded and started by a tick";
   const uintmax_t steadyFrom = RecordedBytes(out);
   tickFor(0.2);
   const uintmax_t stopAt = RecordedBytes(out);
