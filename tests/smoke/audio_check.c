@@ -162,8 +162,8 @@ int main(int argc, char** argv) {
     check(score > 30, what);
   }
 
-  /* A tune cut off mid-note drops to silence from one sample to the next; the music's own
-   * steepest step is far smaller. */
+  /* A tune cut off mid-note drops to silence from one sample to the next; the demo's music on its
+   * own steps by about 1200 at most, a cut-off one by up to 9000 (3753 measured once). */
   int jump = 0;
   for (long i = at[4] + 1; i < at[5]; ++i)
     for (int ch = 0; ch < 2; ++ch) {
@@ -172,6 +172,6 @@ int main(int argc, char** argv) {
     }
   char what[96];
   snprintf(what, sizeof what, "the new morning does not click (steepest step %d)", jump);
-  check(at[5] > at[4] && jump < 4000, what);
+  check(at[5] > at[4] && jump < 2000, what);
   return failures ? 1 : 0;
 }
