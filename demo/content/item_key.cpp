@@ -11,8 +11,9 @@ Item Key() {
       .Description = hu("rozsdás kulcs"),
       .Forms = forms("a kulcsot", "a kulcson", "a kulccsal", "the key"),
       // Any hotspot named "cupboard" that has no use-with handler of its own for the key.
-      .OnUseWith = {{"cupboard", Seq(say("Klikk."), SetFlag("cupboard_open"), Give("beans"),
-                                     TakeAway("key"), say("Bab van benne. Pont, ami kell."))}},
+      .OnUseWith = {{"cupboard",
+                     Seq(PlaySound("snd/cupboard"), say("Klikk."), SetFlag("cupboard_open"),
+                         Give("beans"), TakeAway("key"), say("Bab van benne. Pont, ami kell."))}},
   };
 }
 

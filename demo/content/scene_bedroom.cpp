@@ -10,7 +10,7 @@ Polygon floorStrip() {
 }
 
 Scene Bedroom() {
-  ActionPtr takeKey = Seq(Give("key"), SetFlag("key_taken"));
+  ActionPtr takeKey = Seq(PlaySound("snd/pickup"), Give("key"), SetFlag("key_taken"));
   return Scene{
       .Name = "bedroom",
       .Title = hu("Hálószoba"),
@@ -47,7 +47,8 @@ Scene Bedroom() {
                  .WalkTo = Point{260, 145},
                  .Face = FacingRight,
                  .Arrive = Point{40, 145},
-                 .ArriveFace = FacingRight}},
+                 .ArriveFace = FacingRight,
+                 .Sound = "snd/door"}},
       .Walkboxes = std::vector<Polygon>{floorStrip()},
       .Actors = std::vector<SceneActor>{{"player", {160, 145}}},
       .Props = {{.Name = "key",

@@ -13,11 +13,12 @@ ActionPtr victoryWhenReady() {
 }
 
 ActionPtr openCupboard() {
-  return Seq(say("Klikk."), SetFlag("cupboard_open"), Give("beans"), TakeAway("key"));
+  return Seq(PlaySound("snd/cupboard"), say("Klikk."), SetFlag("cupboard_open"), Give("beans"),
+             TakeAway("key"));
 }
 
 ActionPtr takeMug() {
-  return Seq(Give("mug"), SetFlag("mug_taken"), say("Egy bögre, kérem."));
+  return Seq(PlaySound("snd/pickup"), Give("mug"), SetFlag("mug_taken"), say("Egy bögre, kérem."));
 }
 
 }  // namespace
@@ -59,10 +60,10 @@ Scene Kitchen() {
                            RunScript("victory"), say("Még hiányzik valami. Bab? Bögre?")),
                .OnUseWith =
                    {
-                       {"beans", Seq(SetFlag("coffee_has_beans"), TakeAway("beans"),
-                                     say("Bab a helyén."), victoryWhenReady())},
-                       {"mug", Seq(SetFlag("coffee_has_mug"), TakeAway("mug"),
-                                   say("Bögre a helyén."), victoryWhenReady())},
+                       {"beans", Seq(PlaySound("snd/machine"), SetFlag("coffee_has_beans"),
+                                     TakeAway("beans"), say("Bab a helyén."), victoryWhenReady())},
+                       {"mug", Seq(PlaySound("snd/machine"), SetFlag("coffee_has_mug"),
+                                   TakeAway("mug"), say("Bögre a helyén."), victoryWhenReady())},
                    },
                // Beside it, facing it, so the mug, the beans and the steam show.
                .WalkTo = Point{154, 145},
@@ -78,7 +79,8 @@ Scene Kitchen() {
                  .WalkTo = Point{20, 145},
                  .Face = FacingLeft,
                  .Arrive = Point{260, 145},
-                 .ArriveFace = FacingLeft}},
+                 .ArriveFace = FacingLeft,
+                 .Sound = "snd/door"}},
       .Walkboxes = std::vector<Polygon>{floorStrip()},
       .Triggers = {{.Name = "kitchen_with_key_hint",
                     .When = And(HasItem("key"), Not(Flag("cupboard_open"))),

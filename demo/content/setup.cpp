@@ -48,6 +48,11 @@ const std::vector<Asset> Assets = {
     {"mus/wakeup", "assets/mus/wakeup.ogg", AssetAudio},
     {"mus/calm", "assets/mus/calm.ogg", AssetAudio},
     {"snd/coffee_done", "assets/snd/coffee_done.ogg", AssetAudio},
+    {"snd/step", "assets/snd/step.ogg", AssetAudio},
+    {"snd/pickup", "assets/snd/pickup.ogg", AssetAudio},
+    {"snd/door", "assets/snd/door.ogg", AssetAudio},
+    {"snd/cupboard", "assets/snd/cupboard.ogg", AssetAudio},
+    {"snd/machine", "assets/snd/machine.ogg", AssetAudio},
     // The props the rooms show as the story changes them.
     {"prop/key_on_nightstand", "assets/prop/key_on_nightstand.png", AssetImage},
     {"prop/cupboard_open", "assets/prop/cupboard_open.png", AssetImage},
@@ -249,7 +254,12 @@ std::unique_ptr<Game> Build() {
                 .WalkOnClick = true});
   g->ThemeManager->Register(BogrevarTheme);
   for (const Asset& a : Assets) g->AssetManager->Register(a);
-  g->CharacterManager->Register(Player());
+  // The rooms' tunes blend into each other, and step aside for what happens.
+  g->Audio.SetMix({.CrossFade = 1.5, .Duck = 0.45});
+  Character player = Player();
+  player.StepSound = "snd/step";  // a footfall every half walk cycle; the cat's paws are silent
+  player.StepEvery = 0.3;
+  g->CharacterManager->Register(player);
   g->CharacterManager->Register(Cat());
   g->ItemManager->Register(Key());
   g->ItemManager->Register(Beans());

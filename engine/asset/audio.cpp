@@ -1,6 +1,7 @@
 #include "engine/asset/audio.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/asset/fs.h"
@@ -59,12 +60,38 @@ void AudioPlayer::SetVolumes(double music, double effects) {
   if (ctx != nullptr) ctx->SetVolumes(music, effects);
 }
 
+namespace {
+
+// Within a rounding error of the end is the end: 1/60 s steps do not add up exactly.
+constexpr double kEnd = 1e-9;
+
+// Equal power: at the middle of a cross-fade the two tracks sum to the loudness of one.
+double fadeLevel(double x) {
+  return x <= kEnd ? 0 : std::sin(std::min(x, 1.0) * 1.5707963267948966);
+}
+
+}  // namespace
+
+// The track playing now falls away: over the cross-fade when there is one, else at once.
+void AudioPlayer::dropMusic() {
+  if (!musicPlayer) return;
+  if (mix.CrossFade > 0) {
+    fading.push_back({std::move(musicPlayer), musicRise, -1});
+  } else {
+    musicPlayer->Close();
+  }
+  musicPlayer.reset();
+}
+
+bool AudioPlayer::decodingMusic(const std::string& name) const {
+  return std::any_of(decoding.begin(), decoding.end(),
+                     [&](const pendingDecode& d) { return d.name == name; });
+}
+
 void AudioPlayer::PlayMusic(const std::string& name) {
   if (name == musicName && musicPlayer && musicPlayer->IsPlaying()) return;
-  if (musicPlayer) {
-    musicPlayer->Close();
-    musicPlayer.reset();
-  }
+  if (name == musicName && !musicPlayer && decodingMusic(name)) return;  // on its way
+  dropMusic();
   musicName = name;
   Asset a;
   if (!resolveAsset(name, a)) {
@@ -74,6 +101,10 @@ void AudioPlayer::PlayMusic(const std::string& name) {
   if (holdDevice) return;  // started by FrameShown
   AudioContext* c = ensureContext();
   if (c == nullptr) return;  // silent: not the asset's fault, so it is not marked failed
+  if (mixing()) {
+    startMixedMusic(name, a, *c);
+    return;
+  }
   auto stream = decodeAudioStream(*c, a.Path, AudioSampleRate);
   if (!stream) {
     logf("audio.PlayMusic %q: %v", {name, stream.error()});
@@ -91,6 +122,101 @@ void AudioPlayer::PlayMusic(const std::string& name) {
   musicPlayer->Play();
 }
 
+// A whole tune takes longer to decode than a frame lasts: it is decoded away from the game's
+// thread and started by Tick once it is there.
+void AudioPlayer::startMixedMusic(const std::string& name, const Asset& a, AudioContext& c) {
+  auto cached = sfxCache.find(name);
+  if (cached != sfxCache.end()) {
+    loopMusic(name, cached->second, c);
+    return;
+  }
+  if (decodingMusic(name)) return;
+  auto file = openAsset(a.Path);
+  if (!file) {
+    logf("audio.PlayMusic %q: %v", {name, file.error()});
+    failed[name] = true;
+    return;
+  }
+  decoding.push_back({name, c.DecodeBytesLater(a.Path, std::move(*file), AudioSampleRate)});
+}
+
+void AudioPlayer::takeDecodedMusic() {
+  for (auto it = decoding.begin(); it != decoding.end();) {
+    auto r = it->samples->Take();
+    if (!r) {
+      ++it;
+      continue;
+    }
+    const std::string name = it->name;
+    it = decoding.erase(it);
+    if (!*r) {
+      logf("audio.PlayMusic %q: %v", {name, r->error()});
+      failed[name] = true;
+      continue;
+    }
+    auto bytes = std::make_shared<const std::vector<uint8_t>>(std::move(**r));
+    sfxCache[name] = bytes;
+    if (name == musicName && !musicPlayer && ctx != nullptr) loopMusic(name, bytes, *ctx);
+  }
+}
+
+void AudioPlayer::loopMusic(const std::string& name,
+                            const std::shared_ptr<const std::vector<uint8_t>>& bytes,
+                            AudioContext& c) {
+  auto player = c.NewLoopBytesPlayer(bytes);
+  if (!player) {
+    logf("audio.PlayMusic %q: player: %v", {name, player.error()});
+    failed[name] = true;
+    return;
+  }
+  musicPlayer = std::move(*player);
+  musicRise = mix.CrossFade > 0 ? 0 : 1;
+  musicGain = -1;
+  applyMusicGains();
+  musicPlayer->Play();
+}
+
+void AudioPlayer::applyMusicGains() {
+  auto set = [&](AudioPlayerHandle& p, double& applied, double gain) {
+    if (gain == applied) return;
+    applied = gain;
+    p.SetGain(gain);
+  };
+  if (musicPlayer) set(*musicPlayer, musicGain, fadeLevel(musicRise) * duckLevel);
+  for (fadingTrack& f : fading) set(*f.player, f.applied, fadeLevel(f.left) * duckLevel);
+}
+
+void AudioPlayer::Tick(double dt) {
+  if (!mixing()) return;
+  takeDecodedMusic();
+  if (mix.CrossFade > 0) {
+    const double step = dt / mix.CrossFade;
+    if (musicPlayer) musicRise = musicRise + step >= 1 - kEnd ? 1 : musicRise + step;
+    for (fadingTrack& f : fading) f.left -= step;
+    // Silent tracks are closed a little later: the mixer may still be gliding down to silence,
+    // and cutting it off there would click.
+    const double grace = 0.1 / mix.CrossFade;
+    std::erase_if(fading, [&](fadingTrack& f) {
+      if (f.left > kEnd - grace) return false;
+      f.player->Close();
+      return true;
+    });
+  }
+  if (mix.Duck < 1) {
+    pruneSfx();
+    const double target = duckers.empty() ? 1 : std::clamp(mix.Duck, 0.0, 1.0);
+    const double span = 1 - std::clamp(mix.Duck, 0.0, 1.0);
+    if (duckLevel > target) {
+      duckLevel -= mix.DuckAttack > 0 ? span * dt / mix.DuckAttack : span;
+      duckLevel = std::max(duckLevel, target);
+    } else if (duckLevel < target) {
+      duckLevel += mix.DuckRelease > 0 ? span * dt / mix.DuckRelease : span;
+      duckLevel = std::min(duckLevel, target);
+    }
+  }
+  applyMusicGains();
+}
+
 void AudioPlayer::FrameShown() {
   if (!holdDevice) return;
   holdDevice = false;
@@ -105,14 +231,11 @@ void AudioPlayer::FrameShown() {
 void AudioPlayer::StopMusic() {
   if (musicName.empty() && !musicPlayer) return;
   logf("audio.StopMusic (was %q)", {musicName});
-  if (musicPlayer) {
-    musicPlayer->Close();
-    musicPlayer.reset();
-  }
+  dropMusic();
   musicName.clear();
 }
 
-void AudioPlayer::PlaySound(const std::string& name) {
+void AudioPlayer::PlaySound(const std::string& name, bool duck) {
   Asset a;
   if (!resolveAsset(name, a)) {
     logf("audio.PlaySound %q: no asset", {name});
@@ -142,6 +265,7 @@ void AudioPlayer::PlaySound(const std::string& name) {
     return;
   }
   (*player)->Play();
+  if (duck && mix.Duck < 1) duckers.push_back(player->get());
   sfxActive.push_back(std::move(*player));
   pruneSfx();
 }
@@ -150,10 +274,7 @@ void AudioPlayer::reload(const std::string& name) {
   sfxCache.erase(name);
   failed.erase(name);
   if (name != musicName) return;
-  if (musicPlayer) {
-    musicPlayer->Close();
-    musicPlayer.reset();
-  }
+  dropMusic();
   musicName.clear();
   PlayMusic(name);
 }
@@ -161,7 +282,10 @@ void AudioPlayer::reload(const std::string& name) {
 void AudioPlayer::pruneSfx() {
   auto keep = std::stable_partition(sfxActive.begin(), sfxActive.end(),
                                     [](const auto& p) { return p->IsPlaying(); });
-  for (auto it = keep; it != sfxActive.end(); ++it) (*it)->Close();
+  for (auto it = keep; it != sfxActive.end(); ++it) {
+    std::erase(duckers, it->get());
+    (*it)->Close();
+  }
   sfxActive.erase(keep, sfxActive.end());
 }
 

@@ -73,6 +73,12 @@ struct Character {
   // character's feet. Make one with MakeHotspot(Hotspot{...}).
   HotspotPtr Hotspot;
 
+  // --- Sound (optional). ---
+  // An audio asset played every StepEvery seconds while it walks (0 means 0.4), the first at
+  // once; it does not lower the music.
+  std::string StepSound;
+  double StepEvery = 0;
+
   const std::string& GetName() const { return Name; }
   static const char* TypeLabel() { return "character"; }
   Text DisplayName() const { return Label.Empty() ? plain(Name) : Label; }

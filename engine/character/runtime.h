@@ -28,6 +28,7 @@ struct runtimeChar {
   // player (FacingNone looks as FacingDown).
   Facing facing = FacingNone;
   bool clipMirrored = false;  // currentClip is a right-facing clip shown for the left
+  double sinceStep = -1;      // seconds since its last step sound; below 0: standing
 
   // The sprite-sheet rectangle of the frame to show, or false.
   bool currentFrameRect(IntRect& out) const;

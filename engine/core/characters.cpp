@@ -75,12 +75,30 @@ bool characterMoving(const Game& g, const std::string& name) {
   return it != g.rt().cast.chars.end() && it->second.moving;
 }
 
+namespace {
+
+// Only characters of the scene on screen are heard.
+void stepSound(Game& g, runtimeChar& c, double dt) {
+  if (c.def.StepSound.empty()) return;
+  if (!c.moving || !g.CharacterInScene(c.def.Name)) {
+    c.sinceStep = -1;
+    return;
+  }
+  const double every = c.def.StepEvery > 0 ? c.def.StepEvery : 0.4;
+  if (c.sinceStep >= 0 && (c.sinceStep += dt) < every) return;
+  c.sinceStep = 0;
+  g.Audio.PlaySound(c.def.StepSound, false);
+}
+
+}  // namespace
+
 void tickCharacters(Game& g, double dt) {
   tickProps(g, dt);
   // A dialog stops the player where a click sent him; a walk its actions order goes on.
   if (g.rt().scene.clickWalk && dialogActive(g)) cancelApproach(g);
   for (auto& [name, c] : g.rt().cast.chars) {
     tickAnimation(c, dt, speaking(g, name));
+    stepSound(g, c, dt);
     if (!c.moving) continue;
     if (c.path.empty()) {
       if (c.target == c.pos) {

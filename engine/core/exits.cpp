@@ -50,6 +50,7 @@ class travelAction final : public Action {
 Hotspot Exit::hotspot(Game& g) const {
   ActionPtr travel = !Arrive ? (To.empty() ? Back() : GoTo(To))
                              : std::make_shared<travelAction>(To, arrival{*Arrive, ArriveFace});
+  if (!Sound.empty()) travel = Seq(PlaySound(Sound), travel);
   if (!Needs.empty()) {
     std::vector<ActionPtr> els;
     if (Blocked) els.push_back(Blocked);

@@ -28,6 +28,8 @@ std::optional<bool> engine::TakeFullscreenRequest() {
 
 std::optional<Error> engine::Update(const FrameInput& in) {
   Game& game = *g;
+  // Fades and ducking go on whatever else stops: under the options screen too.
+  game.Audio.Tick(frameDT);
   applyPending(game);
   if (game.rt().stage.quitting) return ErrTermination;
   game.Input.poll(in);

@@ -50,6 +50,9 @@ struct Exit {
   std::optional<Point> Arrive;
   Facing ArriveFace = FacingNone;
 
+  // An audio asset played as the player goes through (a door opening); empty: none.
+  std::string Sound;
+
   // The hotspot standing for this exit in game g.
   Hotspot hotspot(Game& g) const;
 };

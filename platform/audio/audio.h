@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +23,19 @@ class AudioPlayerHandle {
   virtual void Play() = 0;
   virtual void Close() = 0;
   virtual bool IsPlaying() const = 0;
+  // The player's own level, 0 to 1 on top of the volumes; players start at 1. Applied at once:
+  // a fade is a caller setting it a little further every update.
+  virtual void SetGain(double gain) = 0;
+};
+
+// Samples being decoded away from the caller's thread, for a file too long to decode between two
+// frames. Dropping it waits for the decoding to end.
+class PendingSamples {
+ public:
+  virtual ~PendingSamples() = default;
+  // Once decoding is over, the samples (as DecodeBytes gives them) or the error, handed out once;
+  // nullopt while it goes on, and after.
+  virtual std::optional<Result<std::vector<uint8_t>>> Take() = 0;
 };
 
 // A decoded (or decodable) music stream; keeps its file bytes alive.
@@ -44,6 +59,10 @@ class AudioContext {
                                            int sampleRate) = 0;
   virtual Result<std::vector<uint8_t>> DecodeBytes(std::string_view path, std::vector<uint8_t> file,
                                                    int sampleRate) = 0;
+  // DecodeBytes in the background.
+  virtual std::unique_ptr<PendingSamples> DecodeBytesLater(std::string path,
+                                                           std::vector<uint8_t> file,
+                                                           int sampleRate) = 0;
   // A player looping endlessly over the stream; loopLength is its length rounded down to whole
   // frames (the mixer loops whole tracks) and must be positive.
   virtual Result<std::unique_ptr<AudioPlayerHandle>> NewLoopPlayer(AudioStream s,
@@ -51,6 +70,11 @@ class AudioContext {
   // A player over sample bytes (the context's rate, S16 stereo), which must stay unchanged while
   // it plays. Each player has its own mixer channel; channels are added when all are busy.
   virtual Result<std::unique_ptr<AudioPlayerHandle>> NewBytesPlayer(
+      std::shared_ptr<const std::vector<uint8_t>> samples) = 0;
+  // A player looping endlessly over sample bytes as NewBytesPlayer takes them, at the music's
+  // volume. Unlike the loop over a stream, several may play at once, so one track can fade into
+  // the next.
+  virtual Result<std::unique_ptr<AudioPlayerHandle>> NewLoopBytesPlayer(
       std::shared_ptr<const std::vector<uint8_t>> samples) = 0;
   // The loudness of the music and of the effects, 0 (silent) to 1 (as decoded); for what plays
   // now and what starts later.

@@ -71,5 +71,6 @@
 #define Mix_QuerySpec (::tolvane::sdllib::mixer()->Mix_QuerySpec)
 #define Mix_QuickLoad_RAW (::tolvane::sdllib::mixer()->Mix_QuickLoad_RAW)
 #define Mix_Quit (::tolvane::sdllib::mixer()->Mix_Quit)
+#define Mix_RegisterEffect (::tolvane::sdllib::mixer()->Mix_RegisterEffect)
 #define Mix_Volume (::tolvane::sdllib::mixer()->Mix_Volume)
 #define Mix_VolumeMusic (::tolvane::sdllib::mixer()->Mix_VolumeMusic)

@@ -78,6 +78,7 @@
   X(Mix_QuerySpec)                 \
   X(Mix_QuickLoad_RAW)             \
   X(Mix_Quit)                      \
+  X(Mix_RegisterEffect)            \
   X(Mix_Volume)                    \
   X(Mix_VolumeMusic)
 

@@ -102,6 +102,11 @@ TEST_F(SetupTest, ContentIsRegisteredInOrder) {
       {"mus/wakeup", "assets/mus/wakeup.ogg", AssetAudio},
       {"mus/calm", "assets/mus/calm.ogg", AssetAudio},
       {"snd/coffee_done", "assets/snd/coffee_done.ogg", AssetAudio},
+      {"snd/step", "assets/snd/step.ogg", AssetAudio},
+      {"snd/pickup", "assets/snd/pickup.ogg", AssetAudio},
+      {"snd/door", "assets/snd/door.ogg", AssetAudio},
+      {"snd/cupboard", "assets/snd/cupboard.ogg", AssetAudio},
+      {"snd/machine", "assets/snd/machine.ogg", AssetAudio},
       {"prop/key_on_nightstand", "assets/prop/key_on_nightstand.png", AssetImage},
       {"prop/cupboard_open", "assets/prop/cupboard_open.png", AssetImage},
       {"prop/mug_on_shelf", "assets/prop/mug_on_shelf.png", AssetImage},
@@ -143,7 +148,8 @@ TEST_F(SetupTest, EveryAssetIsEmbedded) {
       for (int x = 0; x < img.Width(); x += 7) ASSERT_EQ(img.At(x, y).A, 255) << name;
   }
   EXPECT_EQ(LoadedPictures(*g).image(*g->AssetManager, "spr/player").At(0, 0).A, 0);
-  // The music and the effect decode: a few hundred kilobytes of Ogg Vorbis in all.
+  // The music and the effects decode: a few hundred kilobytes of Ogg Vorbis in all; each room's
+  // tune has two sections, half a minute at least.
   AudioContext* ctx = AudioContext::Current();
   if (!ctx) {
     auto made = AudioContext::Create(48000);
@@ -157,7 +163,11 @@ TEST_F(SetupTest, EveryAssetIsEmbedded) {
       audioBytes += f.Data.size();
       auto pcm = ctx->DecodeBytes(path, {f.Data.begin(), f.Data.end()}, 48000);
       ASSERT_TRUE(pcm.ok()) << path;
-      EXPECT_GT(pcm->size(), 48000u * 4) << path << " lasts more than a second";
+      if (path.rfind("assets/mus/", 0) == 0) {
+        EXPECT_GE(pcm->size(), 30 * 48000u * 4) << path << " lasts half a minute";
+      } else {
+        EXPECT_GT(pcm->size(), 48000u * 4 / 5) << path << " lasts more than a fifth of a second";
+      }
     }
   }
   EXPECT_GT(audioBytes, 50000u);

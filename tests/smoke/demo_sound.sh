@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Bögrevár's sound, end to end: the real program in a window of a virtual X server, its output
-# recorded by SDL's disk audio driver. The bedroom's tune plays from the start; F9 loads a saved
-# game in the kitchen (all but the last step done), whose own tune takes over; the coffee
-# machine is then used through the radial menu, and its effect is heard before the end card,
-# where Escape quits. tests/smoke/audio_check.c checks the recording.
+# recorded by SDL's disk audio driver while the whole story is played with the mouse (the steps
+# of demo_clicks.sh and record_replay.sh): the key taken, the door, the cupboard, the mug, both
+# items into the machine, the end card, then Enter for a new morning, and the window closed.
+# tests/smoke/audio_check.c checks the recording: no sample above -1 dBFS, each room's tune, each
+# effect, and no click at the new morning.
 #
 #   tests/smoke/demo_sound.sh [BUILD_DIR]      (default: build)
 #
@@ -25,38 +26,14 @@ for tool in Xvfb xdotool xdpyinfo import cc; do
   command -v "$tool" >/dev/null || { fail "missing $tool (run demo_clicks.sh first, it installs them)"; finish; }
 done
 cc -O2 -o "$OUT/audio_check" "$HERE/audio_check.c" -lm || { fail "could not build audio_check"; finish; }
+cc -O1 -o "$OUT/close_window" "$HERE/close_window.c" -lX11 ||
+  { fail "could not build close_window"; finish; }
 CONVERT=/usr/bin/convert
-
-# The saved game F9 loads: the kitchen with the beans and the mug already in the machine.
-RUN="$OUT/run"
-mkdir -p "$RUN/saves"
-cat >"$RUN/saves/slot1.json" <<'EOF'
-{
-  "version": 2,
-  "title": "Bögrevár",
-  "saved_at": "2026-01-01T08:00:00Z",
-  "current_scene": "kitchen",
-  "previous_scene": "bedroom",
-  "selected_verb": "look",
-  "active_theme": "bogrevar",
-  "characters": {
-    "cat": {"pos": {"X": 215, "Y": 142}, "target": {"X": 215, "Y": 142}, "moving": false},
-    "player": {"pos": {"X": 120, "Y": 145}, "target": {"X": 120, "Y": 145}, "moving": false}
-  },
-  "inventory": {"items": null, "selected": ""},
-  "state": {
-    "flags": {"coffee_has_beans": true, "coffee_has_mug": true, "cupboard_open": true,
-              "key_taken": true, "mug_taken": true},
-    "vars": {"cat.mood": "Türelmetlen", "cat.state": "Várakozik", "player.mood": "Eltökélt",
-             "player.state": "Ébren", "score": 0, "time": "Nap 1 - 07:23"},
-    "visited": {"bedroom": 1, "kitchen": 1},
-    "talked": null
-  }
-}
-EOF
 
 start_xvfb 141 190 1600x1000x24
 
+RUN="$OUT/run"
+mkdir -p "$RUN"
 REC="$OUT/audio.raw"
 (cd "$RUN" && exec env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$REC" "$BIN" >"$OUT/game.out" \
   2>"$OUT/game.err") &
@@ -72,50 +49,76 @@ pixel() {
     tail -1 | grep -Eo '#[0-9A-Fa-f]{6}' | head -1
 }
 shot() { import -window "$WID" "$OUT/$1.png"; }
+# open_ring X Y BEFORE PX PY: right clicks at logical (X, Y) until the ring's disc darkens the
+# logical pixel (PX, PY) of the screenshot BEFORE (while a script runs the ring does not open).
+open_ring() {
+  local before px
+  before=$(pixel "$OUT/$3.png" "$4" "$5")
+  for _ in $(seq 1 20); do
+    xdotool mousemove --window "$WID" $(($1 * 4 + 2)) $(($2 * 4 + 2))
+    sleep 0.2
+    xdotool click 3
+    sleep 0.6
+    shot ring
+    px=$(pixel "$OUT/ring.png" "$4" "$5")
+    [ -n "$px" ] && [ "$px" != "$before" ] && return 0
+    sleep 0.5
+  done
+  return 1
+}
+click_at() {
+  xdotool mousemove --window "$WID" $(($2 * 4 + 2)) $(($3 * 4 + 2))
+  sleep 0.2
+  xdotool click "$1"
+}
 
-# The intro takes about 6 seconds; the bedroom's tune plays all along.
+# The intro takes about 6 seconds, walking him to the middle of the room; the bedroom's tune
+# plays all along.
 sleep 7
 bed_to=$(now)
 bed_from=$((bed_to - 3 * SECOND))
 [ "$bed_to" -gt $((5 * SECOND)) ] && pass "recording: $((bed_to / SECOND)) s after 7 s" ||
   fail "the recording holds only $bed_to bytes after 7 s"
+shot before
 
-# F9 until the kitchen shows: the cat's panel covers (300, 30), the bedroom's wall there.
-shot bedroom
-wall=$(pixel "$OUT/bedroom.png" 300 30)
-for _ in $(seq 1 10); do
-  xdotool key --window "$WID" F9
-  sleep 1
-  shot kitchen
-  [ "$(pixel "$OUT/kitchen.png" 300 30)" != "$wall" ] && break
+# The ring over the nightstand, "Vedd" (take): the key.
+open_ring 132 105 before 107 105 || fail "the ring did not open over the nightstand"
+click_at 1 150 87
+slot=""
+for _ in $(seq 1 20); do
+  sleep 0.5
+  shot key
+  slot=$(pixel "$OUT/key.png" 9 193)
+  [ "$slot" = "#D29660" ] && break
 done
-if [ "$(pixel "$OUT/kitchen.png" 300 30)" != "$wall" ]; then
-  pass "F9 loaded the kitchen"
-else
-  fail "F9 did not load the saved kitchen"
-fi
-sleep 3
+[ "$slot" = "#D29660" ] && pass "the key was taken" || fail "the key did not arrive (slot $slot)"
+
+# Window pixel = 4 x logical + 2. Each step waits out the walk and the lines it brings, so no
+# click lands on a spoken line. The floor in front of the door, then the ring's "use" on the door.
+click_at 1 240 142
+sleep 1.5
+shot floor
+open_ring 266 95 floor 248 95 || fail "the ring did not open over the door"
+click_at 1 248 113
+sleep 7
 kit_to=$(now)
 kit_from=$((kit_to - 2 * SECOND))
-
-# The radial menu over the coffee machine (185, 100), then "Tedd", its lower left sector.
-menu=""
-for _ in $(seq 1 10); do
-  xdotool mousemove --window "$WID" 740 400
-  sleep 0.2
-  xdotool click 3
-  sleep 0.5
-  shot menu
-  menu=$(pixel "$OUT/menu.png" 168 100)
-  [ "$menu" != "$(pixel "$OUT/kitchen.png" 168 100)" ] && break
-done
-eff_from=$(now)
-xdotool mousemove --window "$WID" 668 472
-sleep 0.2
-xdotool click 1
-# The victory: a line, the effect, the cat's line, the player's, then the end card.
+shot kitchen
+# "use" stays selected: the cupboard (the key opens it), the shelf (the mug), then each item from
+# the first inventory slot onto the coffee machine.
+click_at 1 70 80
+sleep 5
+click_at 1 132 70
+sleep 5
+click_at 1 9 193
+sleep 0.5
+click_at 1 185 100
+sleep 6
+click_at 1 9 193
+sleep 0.5
+click_at 1 185 100
 ended=""
-for _ in $(seq 1 30); do
+for _ in $(seq 1 40); do
   sleep 0.5
   shot end
   if [ "$(pixel "$OUT/end.png" 300 30)" != "$(pixel "$OUT/kitchen.png" 300 30)" ]; then
@@ -123,21 +126,27 @@ for _ in $(seq 1 30); do
     break
   fi
 done
-eff_to=$(now)
 [ -n "$ended" ] && pass "the end card shows" || fail "no end card after the coffee machine"
+sleep 3
 
-# Escape on the end card quits.
-xdotool key --window "$WID" Escape
-wait_game_exit 50
+# Enter on the end card: a new morning, the kitchen's tune giving way to the bedroom's.
+restart_from=$(now)
+xdotool key --window "$WID" Return
+sleep 4
+restart_to=$(now)
+shot morning
+
+"$OUT/close_window" "$WID" || fail "could not send the close request"
+wait_game_exit 100
 if [ "$status" = 0 ]; then
-  pass "Escape on the end card ends the program with status 0"
+  pass "closing the window ends the program with status 0"
 else
-  fail "after Escape on the end card: status '${status}' (see $OUT/game.err)"
+  fail "after the close request: status '${status}' (see $OUT/game.err)"
   kill "$GAME_PID_DONE" 2>/dev/null
 fi
 
-if "$OUT/audio_check" "$REC" "$bed_from" "$bed_to" "$kit_from" "$kit_to" "$eff_from" "$eff_to" \
-  >"$OUT/audio_check.txt"; then
+if "$OUT/audio_check" "$REC" "$bed_from" "$bed_to" "$kit_from" "$kit_to" "$restart_from" \
+  "$restart_to" >"$OUT/audio_check.txt"; then
   pass "the recording: $(tr '\n' ';' <"$OUT/audio_check.txt")"
 else
   fail "the recording: $(tr '\n' ';' <"$OUT/audio_check.txt")"

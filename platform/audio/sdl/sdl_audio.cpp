@@ -6,9 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <thread>
+#include <utility>
 
 #include "platform/audio/audio.h"
 #include "platform/audio/format.h"
@@ -64,6 +68,12 @@ Result<std::vector<uint8_t>> convert(const uint8_t* data, size_t len, Spec from,
 const void* musicOwner = nullptr;
 // Given to every channel an effect starts on, since channels are added as they are needed.
 int effectsVolume = MIX_MAX_VOLUME;
+double musicVolume = 1;
+double slotGain = 1;  // the gain of the player holding the music slot
+
+int mixerLevel(double v) {
+  return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * MIX_MAX_VOLUME));
+}
 
 struct StreamImpl {
   std::shared_ptr<std::vector<uint8_t>> bytes;
@@ -79,7 +89,17 @@ class MusicPlayer : public AudioPlayerHandle {
   ~MusicPlayer() override { Close(); }
   void Play() override {
     if (!stream_ || IsPlaying()) return;
-    if (Mix_PlayMusic(stream_->music, -1) == 0) musicOwner = this;
+    if (Mix_PlayMusic(stream_->music, -1) == 0) {
+      musicOwner = this;
+      slotGain = gain_;
+      Mix_VolumeMusic(mixerLevel(musicVolume * slotGain));
+    }
+  }
+  void SetGain(double gain) override {
+    gain_ = gain;
+    if (musicOwner != this) return;
+    slotGain = gain_;
+    Mix_VolumeMusic(mixerLevel(musicVolume * slotGain));
   }
   void Close() override {
     if (!stream_) return;
@@ -93,31 +113,94 @@ class MusicPlayer : public AudioPlayerHandle {
 
  private:
   std::shared_ptr<StreamImpl> stream_;
+  double gain_ = 1;
 };
+
+// A music track's gain, moved by the engine once an update, applied on the mixer's thread
+// gliding sample by sample: stepped at the update rate it would buzz, and a jump would click.
+struct GainGlide {
+  std::atomic<float> target{1};
+  float now = 1;   // the mixer thread's own
+  float perFrame;  // the most it moves in one frame: a full swing takes 20 ms
+  int channels;    // 0: the device's samples are not S16, and the channel's volume is used
+
+  GainGlide(int rate, int channels) : perFrame(1.0f / (0.02f * rate)), channels(channels) {}
+
+  static void apply(int, void* stream, int len, void* self) {
+    auto& g = *static_cast<GainGlide*>(self);
+    auto* s = static_cast<Sint16*>(stream);
+    const int frames = len / static_cast<int>(sizeof(Sint16)) / std::max(1, g.channels);
+    const float target = g.target.load(std::memory_order_relaxed);
+    for (int f = 0; f < frames; ++f) {
+      if (g.now != target) {
+        g.now = g.now < target ? std::min(target, g.now + g.perFrame)
+                               : std::max(target, g.now - g.perFrame);
+      }
+      for (int c = 0; c < g.channels; ++c, ++s) *s = static_cast<Sint16>(std::lround(*s * g.now));
+    }
+  }
+};
+
+class ChunkPlayer;
+// The looping chunks playing music: SetVolumes gives their channels the music's volume.
+std::vector<ChunkPlayer*> musicChunks;
 
 class ChunkPlayer : public AudioPlayerHandle {
  public:
-  ChunkPlayer(std::shared_ptr<const std::vector<uint8_t>> samples, std::vector<uint8_t> converted)
-      : samples_(std::move(samples)), converted_(std::move(converted)) {
+  ChunkPlayer(std::shared_ptr<const std::vector<uint8_t>> samples, std::vector<uint8_t> converted,
+              bool music, int rate, int channels)
+      : samples_(std::move(samples)),
+        converted_(std::move(converted)),
+        music_(music),
+        glide_(rate, channels) {
+    if (music_) musicChunks.push_back(this);
     const std::vector<uint8_t>& data = converted_.empty() ? *samples_ : converted_;
     if (!data.empty()) {
       chunk_ = Mix_QuickLoad_RAW(const_cast<Uint8*>(data.data()), static_cast<Uint32>(data.size()));
     }
   }
-  ~ChunkPlayer() override { Close(); }
+  ~ChunkPlayer() override {
+    Close();
+    if (music_) std::erase(musicChunks, this);
+  }
 
   // Starts from the beginning; does nothing while the sound still plays.
   void Play() override {
     if (chunk_ == nullptr || IsPlaying()) return;
-    int ch = Mix_PlayChannel(-1, chunk_, 0);
+    const int loops = music_ ? -1 : 0;
+    int ch = Mix_PlayChannel(-1, chunk_, loops);
     if (ch < 0) {
       // Every channel is busy: grow, so that no effect is ever cut short.
       const int n = Mix_AllocateChannels(-1);
       Mix_AllocateChannels(std::max(8, n * 2));
-      ch = Mix_PlayChannel(-1, chunk_, 0);
+      ch = Mix_PlayChannel(-1, chunk_, loops);
     }
-    if (ch >= 0) Mix_Volume(ch, effectsVolume);
     channel_ = ch;
+    // Removed by the mixer when the channel halts.
+    if (ch >= 0 && glides()) Mix_RegisterEffect(ch, GainGlide::apply, nullptr, &glide_);
+    applyVolume();
+  }
+  // Music glides to it; an effect's channel takes it at once.
+  void SetGain(double gain) override {
+    gain_ = gain;
+    if (glides()) {
+      const auto g = static_cast<float>(std::clamp(gain, 0.0, 1.0));
+      glide_.target.store(g);
+      if (!IsPlaying()) glide_.now = g;  // not yet on the mixer's thread: it starts there
+      return;
+    }
+    applyVolume();
+  }
+  bool glides() const { return music_ && glide_.channels > 0; }
+  void applyVolume() {
+    if (!IsPlaying()) return;
+    if (glides()) {
+      Mix_Volume(channel_, mixerLevel(musicVolume));
+    } else if (music_) {
+      Mix_Volume(channel_, mixerLevel(musicVolume * gain_));
+    } else {
+      Mix_Volume(channel_, mixerLevel(effectsVolume / double(MIX_MAX_VOLUME) * gain_));
+    }
   }
   void Close() override {
     if (chunk_ != nullptr) {
@@ -138,8 +221,40 @@ class ChunkPlayer : public AudioPlayerHandle {
  private:
   std::shared_ptr<const std::vector<uint8_t>> samples_;
   std::vector<uint8_t> converted_;  // the samples in the device's format, when it differs
+  bool music_;
+  GainGlide glide_;
   Mix_Chunk* chunk_ = nullptr;
   int channel_ = -1;
+  double gain_ = 1;
+};
+
+// What a decoding thread hands over: written by it before done is set, read after.
+struct DecodeResult {
+  std::atomic<bool> done{false};
+  std::optional<Result<std::vector<uint8_t>>> out;
+};
+
+class BackgroundDecode : public PendingSamples {
+ public:
+  template <class Fn>
+  explicit BackgroundDecode(Fn decode) : result_(std::make_shared<DecodeResult>()) {
+    thread_ = std::thread([r = result_, decode = std::move(decode)]() mutable {
+      r->out = decode();
+      r->done.store(true, std::memory_order_release);
+    });
+  }
+  ~BackgroundDecode() override {
+    if (thread_.joinable()) thread_.join();
+  }
+  std::optional<Result<std::vector<uint8_t>>> Take() override {
+    if (!result_->done.load(std::memory_order_acquire)) return std::nullopt;
+    if (thread_.joinable()) thread_.join();
+    return std::exchange(result_->out, std::nullopt);
+  }
+
+ private:
+  std::shared_ptr<DecodeResult> result_;
+  std::thread thread_;
 };
 
 class SdlAudioContext : public AudioContext {
@@ -187,6 +302,16 @@ class SdlAudioContext : public AudioContext {
     return out;
   }
 
+  // The decoders keep their state per file, and the conversion is plain arithmetic: both are
+  // safe beside the mixer's thread. The context is never destroyed.
+  std::unique_ptr<PendingSamples> DecodeBytesLater(std::string path, std::vector<uint8_t> file,
+                                                   int sampleRate) override {
+    return std::make_unique<BackgroundDecode>(
+        [this, path = std::move(path), file = std::move(file), sampleRate]() mutable {
+          return DecodeBytes(path, std::move(file), sampleRate);
+        });
+  }
+
   Result<std::unique_ptr<AudioPlayerHandle>> NewLoopPlayer(AudioStream s,
                                                            int64_t loopLength) override {
     auto impl = std::static_pointer_cast<StreamImpl>(s.impl);
@@ -196,12 +321,25 @@ class SdlAudioContext : public AudioContext {
   }
 
   void SetVolumes(double music, double effects) override {
-    Mix_VolumeMusic(static_cast<int>(std::lround(std::clamp(music, 0.0, 1.0) * MIX_MAX_VOLUME)));
-    effectsVolume = static_cast<int>(std::lround(std::clamp(effects, 0.0, 1.0) * MIX_MAX_VOLUME));
+    musicVolume = std::clamp(music, 0.0, 1.0);
+    Mix_VolumeMusic(mixerLevel(musicVolume * slotGain));
+    effectsVolume = mixerLevel(effects);
     Mix_Volume(-1, effectsVolume);
+    for (ChunkPlayer* p : musicChunks) p->applyVolume();
   }
   Result<std::unique_ptr<AudioPlayerHandle>> NewBytesPlayer(
       std::shared_ptr<const std::vector<uint8_t>> samples) override {
+    return chunkPlayer(std::move(samples), false);
+  }
+  Result<std::unique_ptr<AudioPlayerHandle>> NewLoopBytesPlayer(
+      std::shared_ptr<const std::vector<uint8_t>> samples) override {
+    if (samples && samples->empty()) return Error("audio: empty loop");
+    return chunkPlayer(std::move(samples), true);
+  }
+
+ private:
+  Result<std::unique_ptr<AudioPlayerHandle>> chunkPlayer(
+      std::shared_ptr<const std::vector<uint8_t>> samples, bool music) {
     if (!samples) return Error("audio: no samples");
     std::vector<uint8_t> converted;
     const Spec ours{rate_, AUDIO_S16LSB, 2};
@@ -211,10 +349,10 @@ class SdlAudioContext : public AudioContext {
       converted = std::move(*c);
     }
     return std::unique_ptr<AudioPlayerHandle>(
-        std::make_unique<ChunkPlayer>(std::move(samples), std::move(converted)));
+        std::make_unique<ChunkPlayer>(std::move(samples), std::move(converted), music, device_.freq,
+                                      device_.format == AUDIO_S16LSB ? device_.channels : 0));
   }
 
- private:
   int rate_;     // the rate of the samples the engine hands to players
   Spec device_;  // what the device was opened with
 };

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include "platform/audio/audio.h"
 #include "platform/audio/format.h"
@@ -36,7 +38,7 @@ EM_JS(void, webAudioInstall, (int sampleRate), {
     src.loop = p.loop;
     // Music loops; everything else is an effect.
     const gain = A.ctx.createGain();
-    gain.gain.value = p.loop ? A.music : A.effects;
+    gain.gain.value = (p.loop ? A.music : A.effects) * p.own;
     src.connect(gain);
     gain.connect(A.ctx.destination);
     p.gain = gain;
@@ -105,7 +107,7 @@ EM_JS(int, webAudioAddSound, (const uint8_t* data, int size, int raw), {
 
 EM_JS(int, webAudioAddPlayer, (int sound, int loop), {
   const A = Module.tolvaneAudio;
-  A.players.push({sound : sound, loop : !!loop, state : "idle", source : null});
+  A.players.push({sound : sound, loop : !!loop, state : "idle", source : null, own : 1});
   return A.players.length - 1;
 });
 
@@ -128,7 +130,16 @@ EM_JS(void, webAudioSetVolumes, (double music, double effects), {
   const A = Module.tolvaneAudio;
   A.music = music;
   A.effects = effects;
-  A.players.forEach(p => { if (p && p.gain) p.gain.gain.value = p.loop ? music : effects; });
+  A.players.forEach(p => { if (p && p.gain) p.gain.gain.value = (p.loop ? music : effects) * p.own; });
+});
+
+// Set every update during a fade: the short glide smooths the steps between updates.
+EM_JS(void, webAudioSetGain, (int id, double gain), {
+  const A = Module.tolvaneAudio;
+  const p = A.players[id];
+  if (!p) return;
+  p.own = gain;
+  if (p.gain) p.gain.gain.setTargetAtTime((p.loop ? A.music : A.effects) * gain, A.ctx.currentTime, 0.015);
 });
 
 EM_JS(int, webAudioIsPlaying, (int id), {
@@ -173,9 +184,24 @@ class WebPlayer : public AudioPlayerHandle {
     id_ = 0;
   }
   bool IsPlaying() const override { return id_ != 0 && webAudioIsPlaying(id_) != 0; }
+  void SetGain(double gain) override {
+    if (id_ != 0) webAudioSetGain(id_, std::clamp(gain, 0.0, 1.0));
+  }
 
  private:
   int id_;
+};
+
+// The browser decodes on its own: the handle is there at once.
+class DecodedAlready : public PendingSamples {
+ public:
+  explicit DecodedAlready(Result<std::vector<uint8_t>> r) : result_(std::move(r)) {}
+  std::optional<Result<std::vector<uint8_t>>> Take() override {
+    return std::exchange(result_, std::nullopt);
+  }
+
+ private:
+  std::optional<Result<std::vector<uint8_t>>> result_;
 };
 
 class WebAudioContext : public AudioContext {
@@ -200,6 +226,11 @@ class WebAudioContext : public AudioContext {
     return handleBytes(*id);
   }
 
+  std::unique_ptr<PendingSamples> DecodeBytesLater(std::string path, std::vector<uint8_t> file,
+                                                   int sampleRate) override {
+    return std::make_unique<DecodedAlready>(DecodeBytes(path, std::move(file), sampleRate));
+  }
+
   Result<std::unique_ptr<AudioPlayerHandle>> NewLoopPlayer(AudioStream s,
                                                            int64_t loopLength) override {
     if (!s.impl) return Error("audio: empty stream");
@@ -215,6 +246,16 @@ class WebAudioContext : public AudioContext {
 
   Result<std::unique_ptr<AudioPlayerHandle>> NewBytesPlayer(
       std::shared_ptr<const std::vector<uint8_t>> samples) override {
+    return bytesPlayer(std::move(samples), false);
+  }
+  Result<std::unique_ptr<AudioPlayerHandle>> NewLoopBytesPlayer(
+      std::shared_ptr<const std::vector<uint8_t>> samples) override {
+    return bytesPlayer(std::move(samples), true);
+  }
+
+ private:
+  Result<std::unique_ptr<AudioPlayerHandle>> bytesPlayer(
+      std::shared_ptr<const std::vector<uint8_t>> samples, bool loop) {
     if (!samples) return Error("audio: no samples");
     int sound = 0;
     if (samples->size() == 8 && std::memcmp(samples->data(), kHandleTag, 4) == 0) {
@@ -232,10 +273,9 @@ class WebAudioContext : public AudioContext {
       sound = it->second.id;
     }
     return std::unique_ptr<AudioPlayerHandle>(
-        std::make_unique<WebPlayer>(webAudioAddPlayer(sound, 0)));
+        std::make_unique<WebPlayer>(webAudioAddPlayer(sound, loop ? 1 : 0)));
   }
 
- private:
   struct rawSound {
     std::shared_ptr<const std::vector<uint8_t>> keep;  // so the key's address stays unique
     int id;

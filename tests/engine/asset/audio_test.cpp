@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <sstream>
 #include <thread>
@@ -66,6 +68,13 @@ class Audio : public ::testing::Test {
     }
   }
   void TearDown() override { p.StopMusic(); }
+  // Mixed music is decoded in the background and started by the tick that finds it done.
+  bool Settled() {
+    return WaitFor([&] {
+      p.Tick(0);
+      return p.decoding.empty();
+    });
+  }
 
   Manager<Asset> am;
   AudioPlayer p;
@@ -242,6 +251,107 @@ TEST_F(Audio, OverlappingEffectsArePrunedWhenTheNextStarts) {
   ASSERT_EQ(p.sfxActive.size(), 1u);
   EXPECT_TRUE(p.sfxActive[0]->IsPlaying());
   EXPECT_EQ(p.sfxCache["sfx/beep"].get(), bytes);
+}
+
+constexpr double kDT = 1.0 / 60.0;
+
+TEST_F(Audio, WithoutAMixTheOldTrackStopsAtOnceAndIsStreamed) {
+  p.attach(&am);
+  p.PlayMusic("mus/ogg");
+  p.Tick(kDT);
+  p.PlayMusic("mus/mp3");
+  EXPECT_TRUE(p.fading.empty());
+  EXPECT_TRUE(p.sfxCache.empty());  // streamed from the file, not decoded whole
+  ASSERT_TRUE(p.musicPlayer);
+  EXPECT_EQ(p.musicGain, -1);  // its level never touched
+}
+
+TEST_F(Audio, CrossFadeLetsTheOldTrackFallWhileTheNewRises) {
+  p.attach(&am);
+  p.SetMix({.CrossFade = 0.5});
+  p.PlayMusic("mus/ogg");
+  EXPECT_FALSE(p.musicPlayer);
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(p.musicPlayer);
+  EXPECT_EQ(p.musicGain, 0);  // the first track rises from silence too
+  for (int i = 0; i < 30; ++i) p.Tick(kDT);
+  EXPECT_EQ(p.musicGain, 1);
+  AudioPlayerHandle* old = p.musicPlayer.get();
+
+  p.PlayMusic("mus/mp3");
+  ASSERT_EQ(p.fading.size(), 1u);
+  EXPECT_EQ(p.fading[0].player.get(), old);
+  EXPECT_TRUE(old->IsPlaying());
+  p.PlayMusic("mus/mp3");  // asked again while it is decoded: still one decoding
+  EXPECT_EQ(p.decoding.size(), 1u);
+  ASSERT_TRUE(Settled());
+  EXPECT_EQ(p.musicGain, 0);
+  // Halfway each is at sin 45 degrees: together as loud as one.
+  for (int i = 0; i < 15; ++i) p.Tick(kDT);
+  EXPECT_NEAR(p.fading[0].applied, std::sqrt(0.5), 1e-6);
+  EXPECT_NEAR(p.musicGain, std::sqrt(0.5), 1e-6);
+  // Asking for the rising track again neither restarts it nor stops the fade.
+  AudioPlayerHandle* rising = p.musicPlayer.get();
+  p.PlayMusic("mus/mp3");
+  EXPECT_EQ(p.musicPlayer.get(), rising);
+  for (int i = 0; i < 15; ++i) p.Tick(kDT);
+  EXPECT_EQ(p.musicGain, 1);
+  // Silent, the old one is closed a tenth of a second later, once the mixer has reached silence.
+  ASSERT_EQ(p.fading.size(), 1u);
+  EXPECT_EQ(p.fading[0].applied, 0);
+  for (int i = 0; i < 6; ++i) p.Tick(kDT);
+  EXPECT_TRUE(p.fading.empty());
+  EXPECT_TRUE(p.musicPlayer->IsPlaying());
+
+  // Stopping lets it fall away as well.
+  p.StopMusic();
+  EXPECT_FALSE(p.musicPlayer);
+  ASSERT_EQ(p.fading.size(), 1u);
+  for (int i = 0; i < 36; ++i) p.Tick(kDT);
+  EXPECT_TRUE(p.fading.empty());
+}
+
+TEST_F(Audio, MixedMusicThatCannotBeReadOrDecodedIsMarkedFailed) {
+  p.attach(&am);
+  p.SetMix({.CrossFade = 1});
+  for (const std::string name : {"mus/gone", "mus/flac"}) {
+    auto lines = DebugLines([&] {
+      p.PlayMusic(name);
+      ASSERT_TRUE(Settled());
+    });
+    ASSERT_EQ(lines.size(), 1u) << name;
+    EXPECT_EQ(lines[0].rfind("audio.PlayMusic " + Quote(name) + ": ", 0), 0u) << lines[0];
+    EXPECT_TRUE(p.failed[name]) << name;
+    EXPECT_FALSE(p.musicPlayer) << name;
+  }
+}
+
+TEST_F(Audio, EffectsDuckTheMusicAndStepsDoNot) {
+  p.attach(&am);
+  p.SetMix({.Duck = 0.4, .DuckAttack = 0.1, .DuckRelease = 0.2});
+  p.PlayMusic("mus/ogg");
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(p.musicPlayer);
+  EXPECT_EQ(p.musicGain, 1);  // no cross-fade: at full level at once
+  p.PlaySound("sfx/beep", false);
+  for (int i = 0; i < 6; ++i) p.Tick(kDT);
+  EXPECT_EQ(p.musicGain, 1);
+
+  p.PlaySound("sfx/beep");
+  p.Tick(kDT);
+  EXPECT_NEAR(p.musicGain, 0.9, 1e-9);  // a sixth of the way down in a sixth of the attack
+  for (int i = 0; i < 10; ++i) p.Tick(kDT);
+  EXPECT_NEAR(p.musicGain, 0.4, 1e-9);
+  ASSERT_TRUE(WaitFor([&] {
+    return std::none_of(p.sfxActive.begin(), p.sfxActive.end(),
+                        [](const auto& s) { return s->IsPlaying(); });
+  }));
+  // Back up over the release once the effect has ended.
+  for (int i = 0; i < 6; ++i) p.Tick(kDT);
+  EXPECT_NEAR(p.musicGain, 0.7, 1e-9);
+  for (int i = 0; i < 10; ++i) p.Tick(kDT);
+  EXPECT_EQ(p.musicGain, 1);
+  EXPECT_TRUE(p.duckers.empty());
 }
 
 TEST_F(Audio, DecodingGivesWholeStereoFramesAtTheRate) {

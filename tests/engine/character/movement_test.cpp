@@ -278,5 +278,43 @@ TEST(MovementInTheLoop, WalkActionFinishesWhenTheCharacterStops) {
   EXPECT_FALSE(View(game).ScriptRunning());
 }
 
+// Step sounds go through the audio player, which without an asset registry logs each request.
+int StepsHeard(const std::string& log, const std::string& sound) {
+  const std::string line = "audio.PlaySound \"" + sound + "\": no asset";
+  int n = 0;
+  for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(Movement, AStepSoundPlaysEveryStepEveryWhileWalkingInTheSceneShown) {
+  Character hero = g->CharacterManager->MustGet("hero");
+  hero.StepSound = "snd/step";
+  hero.StepEvery = 0.25;
+  g->CharacterManager->Set(hero);
+  Character cat = g->CharacterManager->MustGet("cat");
+  cat.StepSound = "snd/paw";
+  g->CharacterManager->Set(cat);
+  AddScene("open", std::vector<SceneActor>{{"hero", {0, 0}}});
+  AddScene("other", std::vector<SceneActor>{{"cat", {0, 0}}});
+  placeActors(*g, "other");
+  Enter("open");
+  // One second's walk at 60 px/s; the cat walks in a scene not shown.
+  walkCharacter(*g, "hero", {60, 0});
+  walkCharacter(*g, "cat", {60, 0});
+  testsupport::DebugLogScope on;
+  testsupport::StderrCapture cap;
+  for (int i = 0; i < 90; ++i) tickCharacters(*g, kDT);  // the last half second standing
+  const std::string log = cap.Text();
+  EXPECT_FALSE(characterMoving(*g, "hero"));
+  EXPECT_EQ(StepsHeard(log, "snd/step"), 4);  // at 0, 0.25, 0.5 and 0.75 s
+  EXPECT_EQ(StepsHeard(log, "snd/paw"), 0);
+
+  // A new walk starts with a step at once.
+  walkCharacter(*g, "hero", {0, 0});
+  testsupport::StderrCapture again;
+  tickCharacters(*g, kDT);
+  EXPECT_EQ(StepsHeard(again.Text(), "snd/step"), 1);
+}
+
 }  // namespace
 }  // namespace tolvane

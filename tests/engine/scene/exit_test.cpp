@@ -207,6 +207,29 @@ TEST(ExitHotspotTest, NeedsFlagBlocksUntilSetThenTravels) {
   EXPECT_EQ(View(*h.g).Scene(), "room");
 }
 
+// The exit's sound is the door opening: heard as the player goes through, not at a locked door.
+TEST(ExitHotspotTest, ItsSoundPlaysOnlyWhenTravelling) {
+  auto g = doorGame(nullptr);
+  Scene room = g->SceneManager->MustGet("room");
+  room.Exits[0].Sound = "snd/door";
+  g->SceneManager->Set(room);
+  Harness h(std::move(g));
+  h.Start();
+  testsupport::DebugLogScope on;
+  const std::string line = R"(audio.PlaySound "snd/door": no asset)";
+  auto tryDoor = [&] {
+    testsupport::StderrCapture cap;
+    use(h, "room", "exit:hall");
+    h.Step(20);
+    return cap.Text();
+  };
+  EXPECT_EQ(tryDoor().find(line), std::string::npos);
+  EXPECT_EQ(View(*h.g).Scene(), "room");
+  h.g->State.SetFlag("unlocked");
+  EXPECT_NE(tryDoor().find(line), std::string::npos);
+  EXPECT_EQ(View(*h.g).Scene(), "hall");
+}
+
 TEST(ExitHotspotTest, NeedsWithoutBlockedDoesNothing) {
   Harness h(doorGame(nullptr));
   h.Start();
