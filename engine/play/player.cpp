@@ -235,7 +235,7 @@ class player {
     carryY_ = in.MouseY;
     // Clicks on widgets hit what the last frame laid out (the dialog box's choice rows).
     if ((in.LeftPressed || in.RightPressed) && played_ > 0) ensureFrame();
-    auto res = e_->Update(in);
+    auto res = opt_.update ? opt_.update(*e_, in) : e_->Update(in);
     played_ = t;
     syncLog();
     if (res) {
