@@ -310,7 +310,9 @@ int main(int argc, char** argv) {
       } else if (f[i].drawn > f[i].due) {
         // Work that alone ran past the due time from the wake-up is ours; the rest is waiting
         // for a core.
-        (f[i].cpuDrawn - f[i].cpuWoke > f[i].due - f[i].woke ? readyLateWork : readyLate)++;
+        const bool ours =
+            f[i].woke <= f[i].due && f[i].cpuDrawn - f[i].cpuWoke > f[i].due - f[i].woke;
+        (ours ? readyLateWork : readyLate)++;
       } else {
         sleptLate++;
       }
