@@ -63,9 +63,10 @@ std::vector<std::string> childEnv(const std::vector<std::string>& extra) {
   return env;
 }
 
-// Runs args to its end, standard error thrown away and standard output kept when asked.
-std::optional<ChildRun> run(const std::vector<std::string>& args,
-                            const std::vector<std::string>& extraEnv, bool keepOut = false) {
+// Starts args, standard error thrown away and standard output into *out when asked (else
+// thrown away too); 0 when it could not start.
+pid_t spawnChild(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+                 int* out) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -74,10 +75,10 @@ std::optional<ChildRun> run(const std::vector<std::string>& args,
   for (auto& e : envStore) envp.push_back(e.data());
   envp.push_back(nullptr);
   int pipeFd[2] = {-1, -1};
-  if (keepOut && pipe(pipeFd) != 0) return std::nullopt;
+  if (out && pipe(pipeFd) != 0) return 0;
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
-  if (keepOut) {
+  if (out) {
     posix_spawn_file_actions_adddup2(&fa, pipeFd[1], 1);
     posix_spawn_file_actions_addclose(&fa, pipeFd[0]);
   } else {
@@ -85,20 +86,33 @@ std::optional<ChildRun> run(const std::vector<std::string>& args,
   }
   posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  const auto t0 = std::chrono::steady_clock::now();
   const int err = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&fa);
-  ChildRun r;
-  if (keepOut) {
+  if (out) {
     close(pipeFd[1]);
-    if (err == 0) {
-      char buf[4096];
-      for (ssize_t n; (n = read(pipeFd[0], buf, sizeof buf)) > 0;)
-        r.out.append(buf, static_cast<size_t>(n));
-    }
-    close(pipeFd[0]);
+    if (err != 0) close(pipeFd[0]);
+    *out = err == 0 ? pipeFd[0] : -1;
   }
-  if (err != 0) return std::nullopt;
+  return err == 0 ? pid : 0;
+}
+
+std::string readAll(int fd) {
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  close(fd);
+  return text;
+}
+
+// Runs args to its end, standard error thrown away and standard output kept when asked.
+std::optional<ChildRun> run(const std::vector<std::string>& args,
+                            const std::vector<std::string>& extraEnv, bool keepOut = false) {
+  int out = -1;
+  const auto t0 = std::chrono::steady_clock::now();
+  const pid_t pid = spawnChild(args, extraEnv, keepOut ? &out : nullptr);
+  if (pid == 0) return std::nullopt;
+  ChildRun r;
+  if (keepOut) r.out = readAll(out);
   struct rusage ru {};
   if (wait4(pid, &r.status, 0, &ru) != pid) return std::nullopt;
   r.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -361,39 +375,14 @@ struct Background {
   pid_t pid = 0;
   int out = -1;
   bool Start(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    auto envStore = childEnv(extraEnv);
-    std::vector<char*> envp;
-    for (auto& e : envStore) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    int fd[2];
-    if (pipe(fd) != 0) return false;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fd[1], 1);
-    posix_spawn_file_actions_addclose(&fa, fd[0]);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    const int err = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&fa);
-    close(fd[1]);
-    if (err != 0) {
-      close(fd[0]);
-      pid = 0;
-      return false;
-    }
-    out = fd[0];
-    return true;
+    pid = spawnChild(args, extraEnv, &out);
+    return pid != 0;
   }
   // SIGTERM, then what it printed; nothing when it did not end well.
   std::optional<std::string> Stop() {
     if (pid <= 0) return std::nullopt;
     kill(pid, SIGTERM);
-    std::string text;
-    char buf[4096];
-    for (ssize_t n; (n = read(out, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-    close(out);
+    const std::string text = readAll(out);
     int status = 0;
     const bool ended = waitpid(pid, &status, 0) == pid;
     pid = 0;
