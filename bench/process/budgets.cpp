@@ -431,10 +431,15 @@ void storyInWindow(const std::string& display) {
   Presents change, outside;
   int changes = 0, workLate = 0, readyLate = 0, sleptLate = 0, dropped = 0;
   double work = 0, cpu = 0, gameCpu = 0;
+  std::string traces;
   std::string loadBefore = loadAverage();
   for (const char* story : {"beans_first.play", "mug_first.play"}) {
     const std::string script = std::string(SOURCE_DIR) + "/tests/data/demo/" + story;
-    auto c = run({WINDOW_STORY, script}, {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"}, true);
+    // Beside the program: one line per late frame, each step's time (window_story.cpp).
+    const std::string trace = std::string(WINDOW_STORY) + "-" + story + ".trace";
+    traces += (traces.empty() ? "" : ", ") + trace;
+    auto c =
+        run({WINDOW_STORY, script, trace}, {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"}, true);
     Presents a, b;
     int n = 0, k = 0, r = 0, sl = 0, d = 0;
     double w = 0, u = 0, gm = 0;
@@ -497,6 +502,7 @@ void storyInWindow(const std::string& display) {
       "    our late frames by cause: %d our work past the due time, %d waiting for a core "
       "before it, %d woken late from the sleep to it, %d after a dropped update\n",
       workLate, readyLate, sleptLate, dropped);
+  std::printf("    each late frame's steps: %s\n", traces.c_str());
 }
 
 }  // namespace
