@@ -61,8 +61,9 @@ Scene Kitchen() {
                        {"mug", Seq(SetFlag("coffee_has_mug"), TakeAway("mug"),
                                    say("Bögre a helyén."), victoryWhenReady())},
                    },
-               .WalkTo = Point{180, 145},
-               .Face = FacingUp},
+               // Beside it, facing it, so the mug, the beans and the steam show.
+               .WalkTo = Point{154, 145},
+               .Face = FacingRight},
           },
       // The cat is clickable as a character (setup.cpp); the door back is the exit, and he
       // comes into the bedroom by its door, not where he woke up.
@@ -100,11 +101,11 @@ Scene Kitchen() {
                .When = Flag("coffee_has_mug")},
               {.Name = "steam",
                .Picture = "prop/steam",
-               .At = {176, 60},
+               .At = {170, 43},
                .When = And(Flag("coffee_has_beans"), Flag("coffee_has_mug")),
-               .Clip =
-                   AnimationClip{
-                       .Frames = {{0, 0, 8, 10}, {8, 0, 8, 10}}, .FrameTime = 0.4, .Loop = true}},
+               .Clip = AnimationClip{.Frames = {{0, 0, 16, 46}, {16, 0, 16, 46}, {32, 0, 16, 46}},
+                                     .FrameTime = 0.2,
+                                     .Loop = true}},
           },
   };
 }

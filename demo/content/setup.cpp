@@ -36,8 +36,6 @@ class FeedbackCurrent : public Condition {
 };
 }  // namespace
 
-// The cat has no picture on purpose (it is drawn as the engine's placeholder figure), so it is
-// marked Optional for the content check.
 const std::vector<Asset> Assets = {
     {"bg/bedroom", "assets/bg/bedroom.png", AssetImage},
     {"bg/kitchen", "assets/bg/kitchen.png", AssetImage},
@@ -45,7 +43,8 @@ const std::vector<Asset> Assets = {
     {"spr/beans", "assets/spr/beans.png", AssetImage},
     {"spr/mug", "assets/spr/mug.png", AssetImage},
     {"spr/player", "assets/spr/player.png", AssetImage},
-    {.Name = "spr/cat", .Path = "assets/spr/cat.png", .Kind = AssetImage, .Optional = true},
+    {"spr/cat", "assets/spr/cat.png", AssetImage},
+    {"spr/cat_portrait", "assets/spr/cat_portrait.png", AssetImage},
     {"mus/wakeup", "assets/mus/wakeup.ogg", AssetAudio},
     {"mus/calm", "assets/mus/calm.ogg", AssetAudio},
     {"snd/coffee_done", "assets/snd/coffee_done.ogg", AssetAudio},
@@ -123,6 +122,7 @@ Character Player() {
               {"walk_right", playerClip({{1, 2}, {2, 2}, {3, 2}, {2, 2}}, 0.15)},
               {"talk", playerClip({{2, 0}, {3, 0}}, 0.15)},
               {"talk_right", playerClip({{4, 2}, {0, 2}}, 0.15)},
+              {"talk_up", playerClip({{3, 1}, {0, 1}}, 0.15)},
           },
       .Speed = 80,
       .SpeechColor = hex("ffe6a0ff"),
@@ -131,12 +131,32 @@ Character Player() {
       .MirrorLeft = true};
 }
 
+namespace {
+
+// The cat's sheet (tools/scenepaint): 34 x 20 frames blown up four times, facing left in the
+// first row and right in the second.
+AnimationClip catClip(std::initializer_list<int> cols, int row, double frameTime) {
+  AnimationClip clip{.FrameTime = frameTime, .Loop = true};
+  for (int col : cols) clip.Frames.push_back(Rectangle{col * 136.0, row * 80.0, 136, 80});
+  return clip;
+}
+
+}  // namespace
+
 Character Cat() {
   // Named as the chat calls it, in the panel and the dialog too. The player walks up to its left
-  // before looking at it or talking to it.
+  // before looking at it or talking to it, so at rest it faces left, towards him.
+  std::unordered_map<std::string, AnimationClip> clips;
+  for (const auto& [suffix, row] : {std::pair{"", 0}, {"_right", 1}}) {
+    // It flicks its tail and blinks now and then.
+    clips["idle" + std::string(suffix)] = catClip({0, 0, 0, 1, 0, 0, 2, 0, 1}, row, 0.4);
+    clips["walk" + std::string(suffix)] = catClip({3, 4, 5, 6}, row, 0.18);
+    clips["talk" + std::string(suffix)] = catClip({7, 0}, row, 0.15);
+  }
   return Character{.Name = "cat",
                    .Label = hu("Cirmos"),
                    .Sprite = "spr/cat",
+                   .Animations = std::move(clips),
                    .Speed = 40,
                    .SpeechColor = hex("c8c8ffff"),
                    .W = 34,
@@ -159,6 +179,7 @@ void registerUI(Game& g) {
       .Character = "cat",
       .Title = hu("MACSKA"),
       .Stats = {{hu("Állapot"), "cat.state"}, {hu("Kedv"), "cat.mood"}},
+      .Portrait = "spr/cat_portrait",
   }));
   w.Register(MakeWidget(InventoryBar{
       .Name = "inventory", .Origin = {4, 188}, .Slots = 4, .Cols = 4, .SlotSize = 10, .Gap = 1}));

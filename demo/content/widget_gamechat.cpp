@@ -1,7 +1,10 @@
 #include "demo/content/widget_gamechat.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/core/view.h"
+#include "engine/core/world.h"
 #include "platform/sys/text.h"
 
 namespace bogrevar {
@@ -105,15 +108,54 @@ bool GameChat::BlocksClickAt(Point p) const {
          p.Y < Bounds.Y + Bounds.H;
 }
 
+void GameChat::Describe(WidgetVisitor& v) const {
+  v.Input(InputOwn);
+  if (!UserPrefixText.Empty()) v.Words("UserPrefixText", UserPrefixText);
+  for (size_t i = 0; i < Topics.size(); ++i) {
+    const std::string field = "Topics " + std::to_string(i + 1);
+    if (Topics[i].When) v.Holds(field + " When", Topics[i].When);
+    for (const Text& t : Topics[i].Replies) v.Words(field + " Replies", t);
+  }
+}
+
 std::string GameChat::randomReply() const {
   const auto& pool = Replies.empty() ? defaultChatReplies : Replies;
   if (!random) random = std::make_shared<Random>(RandomSeed());
   return pool[random->Intn(static_cast<int>(pool.size()))];
 }
 
+std::string GameChat::reply(Game& g) const {
+  Ctx ctx = makeCtx(g);
+  for (const ChatTopic& t : Topics) {
+    if (t.Replies.empty() || (t.When && !t.When->Eval(ctx))) continue;
+    if (!random) random = std::make_shared<Random>(RandomSeed());
+    return t.Replies[random->Intn(static_cast<int>(t.Replies.size()))].String();
+  }
+  return randomReply();
+}
+
+namespace {
+
+// A restart begins a new morning, and the cat has forgotten the last one.
+void forgetOldMorning(GameChat& c, const Game& g) {
+  const uint64_t now = View(g).WorldStarts();
+  if (now == c.morning) return;
+  c.morning = now;
+  c.history.clear();
+  c.scrolled = 0;
+}
+
+}  // namespace
+
 void GameChat::Tick(UICtx& ctx) {
   Input& in = ctx.Game->Input;
   blink += ctx.DT;
+  forgetOldMorning(*this, *ctx.Game);
+  // The wheel over the box scrolls its log, focused or not: up is back in time.
+  if (const double wy = in.Wheel().second; wy != 0 && BlocksClickAt(in.Point())) {
+    scrolled += wy > 0 ? std::max(1, static_cast<int>(std::lround(wy)))
+                       : std::min(-1, static_cast<int>(std::lround(wy)));
+  }
   if (in.LeftClicked()) {
     if (BlocksClickAt(in.Point())) {
       focused = true;
@@ -139,14 +181,63 @@ void GameChat::Tick(UICtx& ctx) {
     in.ConsumeKey(Key::Escape);  // leaving the chat, not opening the options
     focused = in.textFocus = false;
   }
+  // Back and forth through the log, a row or a boxful at a time, or to either end.
+  const int page = std::max(visibleRows(), 1);
+  const std::pair<Key, int> scrollKeys[] = {
+      {Key::Up, 1}, {Key::Down, -1}, {Key::PageUp, page}, {Key::PageDown, -page}};
+  for (const auto& [k, by] : scrollKeys) {
+    if (pressed(k)) {
+      in.ConsumeKey(k);
+      scrolled += by;
+    }
+  }
+  if (pressed(Key::Home)) in.ConsumeKey(Key::Home), scrolled = static_cast<int>(rows().size());
+  if (pressed(Key::End)) in.ConsumeKey(Key::End), scrolled = 0;
   if (pressed(Key::Enter) || pressed(Key::KPEnter)) {
     std::string line = trimmed(buffer);
     buffer.clear();
     if (!line.empty()) {
       history.push_back({line, true});
-      history.push_back({randomReply(), false});
+      history.push_back({reply(*ctx.Game), false});
+      scrolled = 0;
     }
   }
+  scrolled = std::clamp(scrolled, 0, std::max(static_cast<int>(rows().size()) - visibleRows(), 0));
+}
+
+std::vector<GameChat::row> GameChat::rows() const {
+  const int pad = Padding < 1 ? 3 : Padding;
+  const int textW = static_cast<int>(Bounds.W) - 2 * pad;
+  std::vector<row> out;
+  for (const chatEntry& e : history) {
+    const std::string prefix = e.self ? (!UserPrefixText.Empty() ? UserPrefixText.String()
+                                         : UserPrefix.empty()    ? std::string("Te: ")
+                                                                 : UserPrefix)
+                                      : (BotPrefix.empty() ? std::string("Cirmos: ") : BotPrefix);
+    // A hanging indent under the prefix; every row fits the box, however long its words.
+    const int indentW = chatTextWidth(prefix) < textW / 2 ? chatTextWidth(prefix) : 0;
+    const std::string indent(static_cast<size_t>(indentW / 6), ' ');
+    const std::vector<std::string> wrapped =
+        splitLongRows(chatWrap(e.text, textW - indentW), textW - indentW);
+    const Color col = e.self ? UserText : BotText;
+    for (size_t i = 0; i < wrapped.size(); ++i) {
+      if (i == 0) {
+        out.push_back({prefix + wrapped[i], col, ""});
+      } else {
+        out.push_back({indent + wrapped[i], col, indentW > 0 ? prefix : ""});
+      }
+    }
+    if (wrapped.empty()) out.push_back({prefix, col, ""});
+  }
+  return out;
+}
+
+int GameChat::visibleRows() const {
+  const int lh = LineHeight < 1 ? 10 : LineHeight;
+  const int pad = Padding < 1 ? 3 : Padding;
+  const int inputH = InputHeight < 1 ? lh + 4 : InputHeight;
+  const int historyH = std::max(static_cast<int>(Bounds.H) - inputH, lh);
+  return std::max((historyH - 2 * pad) / lh, 0);
 }
 
 void GameChat::Draw(Image& dst, UICtx& ctx) {
@@ -159,37 +250,18 @@ void GameChat::Draw(Image& dst, UICtx& ctx) {
   int X = static_cast<int>(Bounds.X), Y = static_cast<int>(Bounds.Y),
       W = static_cast<int>(Bounds.W);
 
+  forgetOldMorning(*this, g);
   dst.FillRect(Bounds.X, Bounds.Y, Bounds.W, Bounds.H, BG);
 
-  struct row {
-    std::string text;
-    Color col;
-    std::string prefix;  // the entry's prefix, put back when this continuation row is on top
-  };
-  std::vector<row> rows;
-  const int textW = W - 2 * pad;
-  for (const chatEntry& e : history) {
-    const std::string& prefix = e.self ? (UserPrefix.empty() ? std::string("Te: ") : UserPrefix)
-                                       : (BotPrefix.empty() ? std::string("Cirmos: ") : BotPrefix);
-    // A hanging indent under the prefix; every row fits the box, however long its words.
-    const int indentW = chatTextWidth(prefix) < textW / 2 ? chatTextWidth(prefix) : 0;
-    const std::string indent(static_cast<size_t>(indentW / 6), ' ');
-    const std::vector<std::string> wrapped =
-        splitLongRows(chatWrap(e.text, textW - indentW), textW - indentW);
-    for (size_t i = 0; i < wrapped.size(); ++i) {
-      const Color col = e.self ? UserText : BotText;
-      if (i == 0) {
-        rows.push_back({prefix + wrapped[i], col, ""});
-      } else {
-        rows.push_back({indent + wrapped[i], col, indentW > 0 ? prefix : ""});
-      }
-    }
-    if (wrapped.empty()) rows.push_back({prefix, e.self ? UserText : BotText, ""});
-  }
-  int maxLines = std::max((historyH - 2 * pad) / lh, 0);
-  size_t first = rows.size() > static_cast<size_t>(maxLines) ? rows.size() - maxLines : 0;
-  for (size_t k = 0; first + k < rows.size(); ++k) {
-    const row& r = rows[first + k];
+  const std::vector<row> all = rows();
+  const size_t maxLines = static_cast<size_t>(visibleRows());
+  const size_t back = all.size() > maxLines ? std::min(static_cast<size_t>(std::max(scrolled, 0)),
+                                                       all.size() - maxLines)
+                                            : 0;
+  const size_t end = all.size() - back;
+  const size_t first = end > maxLines ? end - maxLines : 0;
+  for (size_t k = 0; first + k < end; ++k) {
+    const row& r = all[first + k];
     // The top row shows whose line it is even when the line's first row has scrolled away.
     std::string text = r.text;
     if (k == 0 && !r.prefix.empty()) {
@@ -201,6 +273,16 @@ void GameChat::Draw(Image& dst, UICtx& ctx) {
   }
 
   int inY = Y + historyH;
+  // Where the rows shown lie in the whole log, when it is longer than the box: a thumb at the
+  // right edge as tall as the part shown.
+  const int textW = W - 2 * pad;
+  if (all.size() > maxLines && maxLines > 0) {
+    const int trackY = Y + pad, trackH = historyH - 2 * pad;
+    const int thumbH = std::max(2, static_cast<int>(trackH * maxLines / all.size()));
+    const int thumbY =
+        trackY + static_cast<int>((trackH - thumbH) * first / (all.size() - maxLines));
+    dst.FillRect(X + W - 3, thumbY, 1, thumbH, Border);
+  }
   dst.FillRect(Bounds.X + 1, inY + 1, W - 2, inputH - 2, InputBG);
   // A line longer than the box shows its end, where the typing is.
   const size_t fit = static_cast<size_t>(std::max((textW - 1) / 6, 4));
@@ -220,6 +302,71 @@ void GameChat::Draw(Image& dst, UICtx& ctx) {
   dst.FillRect(Bounds.X, inY, Bounds.W, 1, edge);
 }
 
+namespace {
+
+// The current scene is this one.
+class InRoom : public Condition {
+ public:
+  explicit InRoom(std::string scene) : scene_(std::move(scene)) {}
+  bool Eval(Ctx& ctx) const override { return View(*ctx.Game).Scene() == scene_; }
+  void Visit(ActionVisitor& v) const override {
+    v.Kind("InRoom");
+    v.Name(RefSceneRead, scene_);
+  }
+
+ private:
+  std::string scene_;
+};
+
+ConditionPtr inRoom(const char* scene) {
+  return std::make_shared<InRoom>(scene);
+}
+
+Text line(const char* hu, const char* en) {
+  return Text{{"hu", hu}, {"en", en}};
+}
+
+// What the cat says, by where the player is and how far the morning has got; the first that
+// holds answers. It sits in the kitchen all along, so from the bedroom it calls him over.
+std::vector<ChatTopic> catTopics() {
+  const ConditionPtr coffeeMade = And(Flag("coffee_has_beans"), Flag("coffee_has_mug"));
+  return {
+      {coffeeMade,
+       {line("Végre, kávéillat!", "At last, the smell of coffee!"),
+        line("Most már dorombolok.", "Now I purr."),
+        line("Nekem tejet, ha kérhetem.", "Milk for me, if you please.")}},
+      {And(inRoom("bedroom"), Not(Flag("key_taken"))),
+       {line("Mióóóu! Az éjjeliszekrényen csillog valami.",
+             "Meow! Something glints on the nightstand."),
+        line("Ne feküdj vissza! Nézz körül!", "Don't lie down again! Look around!"),
+        line("A konyhában várlak. Éhes vagyok.", "I'm waiting in the kitchen. I'm hungry.")}},
+      {inRoom("bedroom"),
+       {line("Gyere már a konyhába!", "Come to the kitchen, will you!"),
+        line("Innen is hallom, hogy nincs még kávé.",
+             "I can hear from here there's no coffee yet."),
+        line("Mióóóu. A konyhában vagyok.", "Meow. I'm in the kitchen.")}},
+      {And(Not(Flag("cupboard_open")), Not(HasItem("key"))),
+       {line("Zárva a szekrény. Ne nézz rám.", "The cupboard is locked. Don't look at me."),
+        line("A kulcs? A hálóban hagytad.", "The key? You left it in the bedroom."),
+        line("Mióóóu. Éhes vagyok.", "Meow. I'm hungry.")}},
+      {Not(Flag("cupboard_open")),
+       {line("Na, nyisd már ki azt a szekrényt.", "Go on, open that cupboard."),
+        line("A bab a szekrényben van.", "The beans are in the cupboard.")}},
+      {Not(Flag("mug_taken")),
+       {line("A polcon van bögre bőven.", "There are plenty of mugs on the shelf."),
+        line("Bögre nélkül folyik a kávé a pultra.",
+             "Without a mug the coffee runs on the counter.")}},
+      {Not(Flag("coffee_has_mug")),
+       {line("A bögrét a gép alá!", "The mug under the machine!"),
+        line("Mire vársz? Bögre a gépbe.", "What are you waiting for? The mug into the machine.")}},
+      {nullptr,
+       {line("Bab a gépbe, és kész.", "Beans in the machine, and done."),
+        line("Siess, mert éhes vagyok.", "Hurry, I'm hungry.")}},
+  };
+}
+
+}  // namespace
+
 GameChat Chat() {
   auto c = [](const char* hex) { return *Color::Parse(hex); };
   GameChat g;
@@ -237,7 +384,9 @@ GameChat Chat() {
   g.PromptText = c("fff0d7ff");
   g.CursorColor = c("ffe6b4ff");
   g.UserPrefix = "Te: ";
+  g.UserPrefixText = line("Te: ", "You: ");
   g.BotPrefix = "Cirmos: ";
+  g.Topics = catTopics();
   return g;
 }
 

@@ -70,6 +70,7 @@ class DevSession : public LoopHandler {
   std::pair<int, int> Layout(int w, int h) override { return engine_->Layout(w, h); }
   std::optional<Error> Update(const FrameInput& in) override;
   void Draw(Image& screen) override { engine_->Draw(screen); }
+  std::optional<bool> TakeFullscreenRequest() override { return engine_->TakeFullscreenRequest(); }
 
   Game& Current() { return *game_; }
   // Looks at the watched files now, as each update does, and reloads what changed.

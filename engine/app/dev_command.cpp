@@ -9,6 +9,7 @@
 #include "engine/app/dev_host.h"
 #include "engine/asset/asset.h"
 #include "engine/core/game.h"
+#include "engine/core/player_options.h"
 #include "engine/core/runtime.h"
 #include "engine/core/world.h"
 #include "engine/i18n/font.h"
@@ -70,6 +71,7 @@ std::optional<Error> DevSession::Start() {
   tree_ = std::make_unique<DevAssetTree>(opt_.Roots, AssetFS);
   AssetFS = tree_.get();
   game_ = build_();
+  UsePlayerSettings(*game_);
   if (auto err = prepareRun(*game_)) return err;
   engine_ = std::make_unique<engine>(*game_);
   if (!opt_.ModulePath.empty()) watch_.Add(opt_.ModulePath);
@@ -150,6 +152,7 @@ void DevSession::reloadModule() {
 std::optional<Error> DevSession::rebuild(const GameBuilder& build) {
   std::unique_ptr<Game> next = build ? build() : nullptr;
   if (!next) return Error("the content built no game");
+  UsePlayerSettings(*next);
   if (auto err = prepareContent(*next)) return err;
   auto text = encodeSave(buildSave(*game_));
   if (!text) return text.error();

@@ -5,6 +5,7 @@
 
 #include "engine/app/commands.h"
 #include "engine/core/game.h"
+#include "engine/core/player_options.h"
 #include "engine/explore/goto.h"
 #include "engine/explore/report.h"
 #include "engine/explore/session.h"
@@ -124,6 +125,7 @@ class startThere : public LoopHandler {
     return inner.Update(in);
   }
   void Draw(Image& screen) override { inner.Draw(screen); }
+  std::optional<bool> TakeFullscreenRequest() override { return inner.TakeFullscreenRequest(); }
 
  private:
   LoopHandler& inner;
@@ -225,6 +227,7 @@ int GotoCommand(const CommandArgs& a, const GameBuilder& build) {
   takeResting(*rested, at);
   if (!ownDriver) unsetenv("SDL_AUDIODRIVER");
   auto g = build();
+  UsePlayerSettings(*g);
   std::unique_ptr<startThere> wrapper;
   auto err = RunWrapped(*g, [&](LoopHandler& inner) -> LoopHandler& {
     wrapper = std::make_unique<startThere>(inner, *g, at, last);

@@ -8,6 +8,7 @@
 #include "engine/app/commands.h"
 #include "engine/app/dev.h"
 #include "engine/core/game.h"
+#include "engine/core/player_options.h"
 #include "platform/sys/system.h"
 
 namespace tolvane {
@@ -27,9 +28,11 @@ const ModeHelp kModes[] = {
     {"--lang XX [MODE]",
      "the same, or any mode below, in language XX (xx-pseudo: long\n"
      "accented texts for testing layouts)"},
-    {"--play SCRIPT [--out DIR] [--until TICK] [--frames T1,T2,...] [--clock RFC3339]",
+    {"--play SCRIPT [--out DIR] [--until TICK] [--frames T1,T2,...] [--clock RFC3339] "
+     "[--settings FILE]",
      "play SCRIPT headless and check its expectations\n"
-     "(exit 0: all hold, 1: one failed, 2: the script does not parse)"},
+     "(exit 0: all hold, 1: one failed, 2: the script does not parse);\n"
+     "--settings: start from the player's settings in FILE"},
     {"--record FILE [--out DIR]",
      "play in the window, writing every input event to FILE as a\n"
      "script for --play (and the final log and state to DIR)"},
@@ -126,6 +129,7 @@ int Main(int argc, char** argv, const GameBuilder& build) {
   int first = 1;
   if (argc >= 3 && std::string(argv[1]) == "--lang") {
     Lang = argv[2];
+    LanguageFromCommandLine = true;
     first = 3;
   }
   if (argc <= first) return runWindow(build);

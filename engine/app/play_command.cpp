@@ -69,6 +69,10 @@ int PlayCommand(const CommandArgs& a, const GameBuilder& build) {
       const std::string* d = value("a directory");
       if (!d) return 2;
       opt.outDir = *d;
+    } else if (arg == "--settings") {
+      const std::string* f = value("a settings file");
+      if (!f) return 2;
+      opt.settingsFile = *f;
     } else if (arg == "--clock") {
       const std::string* c = value("a time (RFC 3339, like 2024-05-01T08:30:00+02:00)");
       if (!c) return 2;

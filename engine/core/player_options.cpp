@@ -1,5 +1,8 @@
 #include "engine/core/player_options.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
 #include "engine/core/world.h"
@@ -10,15 +13,63 @@
 
 namespace tolvane {
 
-void OfferOptions(Game& g) {
+bool LanguageFromCommandLine = false;
+
+void UsePlayerSettings(Game& g) {
   PlayerOptions& o = g.rt().options;
   o.path = SettingsPath(g.SaveDir);
-  o.settings = LoadSettings(o.path);
+  o.store = true;
+}
+
+void StartFromSettings(Game& g, const std::string& path) {
+  PlayerOptions& o = g.rt().options;
+  o.path = path;
+  o.store = false;
+}
+
+void OfferOptions(Game& g) {
+  PlayerOptions& o = g.rt().options;
+  o.offered = true;
+  if (!o.path.empty()) o.settings = LoadSettings(o.path);
   g.Audio.SetVolumes(o.settings.MusicVolume, o.settings.EffectsVolume);
 }
 
+void OfferLanguages(Game& g, const std::vector<std::string>& langs) {
+  PlayerOptions& o = g.rt().options;
+  if (!o.offered || langs.size() < 2) return;
+  o.languages = langs;
+  const std::string& want = o.settings.Language;
+  if (LanguageFromCommandLine || want.empty() || want == Lang) return;
+  if (std::find(langs.begin(), langs.end(), want) != langs.end()) Lang = want;
+}
+
+void ChangeLanguage(Game& g, const std::string& lang) {
+  PlayerOptions& o = g.rt().options;
+  Lang = lang;
+  // The hover line is said again in the new language.
+  o.hoverSaid.clear();
+  Settings s = o.settings;
+  s.Language = lang;
+  ChangeSettings(g, s);
+}
+
+void WindowFullscreenIs(Game& g, bool full) {
+  PlayerOptions& o = g.rt().options;
+  const bool changed = o.windowFullscreen && *o.windowFullscreen != full;
+  o.windowFullscreen = full;
+  if (!changed || full == o.settings.Fullscreen || o.fullscreenWanted) return;
+  Settings s = o.settings;
+  s.Fullscreen = full;
+  ChangeSettings(g, s);
+  o.fullscreenWanted.reset();
+}
+
+std::optional<bool> TakeFullscreenRequest(Game& g) {
+  return std::exchange(g.rt().options.fullscreenWanted, std::nullopt);
+}
+
 bool OptionsOffered(const Game& g) {
-  return !g.rt().options.path.empty();
+  return g.rt().options.offered;
 }
 
 const Settings& PlayerSettings(const Game& g) {
@@ -28,9 +79,10 @@ const Settings& PlayerSettings(const Game& g) {
 void ChangeSettings(Game& g, const Settings& s) {
   PlayerOptions& o = g.rt().options;
   if (!s.Speech && o.settings.Speech) DefaultAnnouncer().StopSpeaking();
+  if (s.Fullscreen != o.settings.Fullscreen) o.fullscreenWanted = s.Fullscreen;
   o.settings = s;
   g.Audio.SetVolumes(s.MusicVolume, s.EffectsVolume);
-  if (o.path.empty()) return;
+  if (!o.store || o.path.empty()) return;
   if (auto err = StoreSettings(o.path, s)) {
     WriteStderr("[tolvane] settings not stored: " + err->Text() + "\n");
   }

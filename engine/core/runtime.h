@@ -3,7 +3,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/asset/manager.h"
 #include "engine/asset/picture_cache.h"
@@ -30,14 +32,20 @@ struct DrawCaches {
 class Widget;
 
 // The player's settings and the options screen. Only a game whose interface offers the options
-// has a path; the others run with the defaults, as they always did.
+// has them; the others run with the defaults, as they always did. Only the player's own window
+// reads and writes the settings file: tests, recordings and the explorer start from the defaults.
 struct PlayerOptions {
   Settings settings;
-  std::string path;                // the settings file; empty: not offered
-  std::shared_ptr<Widget> screen;  // the options screen, opened by an unclaimed Escape
-  bool open = false;               // while open it alone is ticked and the game's time stands
-  std::string hoverSaid;           // the hover line last handed to the announcer
-  std::string dialogSaid;          // the dialog line or choices last handed to it
+  bool offered = false;
+  std::string path;                      // the settings file read at start; empty: the defaults
+  bool store = false;                    // changes are written back to path
+  std::shared_ptr<Widget> screen;        // the options screen, opened by an unclaimed Escape
+  bool open = false;                     // while open it alone is ticked and the game's time stands
+  std::string hoverSaid;                 // the hover line last handed to the announcer
+  std::string dialogSaid;                // the dialog line or choices last handed to it
+  std::vector<std::string> languages;    // the game's, when it has more than one
+  std::optional<bool> fullscreenWanted;  // for the window to carry out
+  std::optional<bool> windowFullscreen;  // as the window last reported it
 };
 
 struct Runtime {

@@ -58,6 +58,7 @@ void startWorld(Game& g) {
   placeActors(g, g.StartScene);
   resetTriggers(g);
   g.rt().stage.started = true;
+  ++g.rt().stage.starts;
 
   // Copied: playing music or queueing must not hold a reference into the registry.
   Scene start = g.SceneManager->MustGet(g.StartScene);

@@ -22,6 +22,10 @@ bool GameView::Started() const {
   return g_->rt().stage.started;
 }
 
+uint64_t GameView::WorldStarts() const {
+  return g_->rt().stage.starts;
+}
+
 const State& GameView::State() const {
   return g_->State;
 }

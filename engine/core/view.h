@@ -28,6 +28,8 @@ class GameView {
   const std::string& Scene() const;          // empty before the world starts
   const std::string& PreviousScene() const;  // where Back goes
   bool Started() const;
+  // How often the world has started, a restart included (a load is not a start).
+  uint64_t WorldStarts() const;
 
   // The story.
   const tolvane::State& State() const;

@@ -24,6 +24,8 @@ void Input::poll(const FrameInput& in) {
   keysPressed.assign(in.Keys.begin(), in.Keys.end());
   keysConsumed.clear();
   typed.assign(in.Typed.begin(), in.Typed.end());
+  keysHeld.assign(in.Held.begin(), in.Held.end());
+  fullscreen = in.Fullscreen;
   shift = in.Shift;
   lifted = liftConsumed = false;
   pollTouch(in.Touches);
@@ -68,6 +70,11 @@ void Input::pollTouch(const std::vector<TouchEvent>& touches) {
 
 void Input::pollPad(const PadInput& pad) {
   padConnected = pad.Connected;
+  if (pad.Connected) {
+    padHeld.assign(pad.Held.begin(), pad.Held.end());
+  } else {
+    padHeld.clear();
+  }
   padStickX = pad.Connected ? pad.StickX : 0;
   padStickY = pad.Connected ? pad.StickY : 0;
   for (PadButton b : pad.Pressed) {
@@ -108,6 +115,14 @@ static bool contains(const std::vector<Key>& v, Key k) {
 bool Input::KeyPressed(Key k) const {
   if (contains(keysConsumed, k)) return false;
   return contains(keysPressed, k);
+}
+
+bool Input::KeyHeld(Key k) const {
+  return contains(keysHeld, k);
+}
+
+bool Input::PadHeld(PadButton b) const {
+  return std::find(padHeld.begin(), padHeld.end(), b) != padHeld.end();
 }
 
 bool Input::ClaimKey(Key k) {

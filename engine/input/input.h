@@ -42,6 +42,9 @@ class Input {
   bool KeyPressed(Key k) const;
   void ConsumeKey(Key k) { keysConsumed.push_back(k); }
   bool ClaimKey(Key k);
+  // Down now, pressed in this update or earlier (nothing claims a held key).
+  bool KeyHeld(Key k) const;
+  bool PadHeld(PadButton b) const;
   // Characters typed in this update (not part of the consumption rules).
   const std::vector<char32_t>& Typed() const { return typed; }
   // A held finger was lifted in this update (after its hold became a right click).
@@ -60,7 +63,10 @@ class Input {
   std::vector<Key> keysPressed;
   std::vector<Key> keysConsumed;
   std::vector<char32_t> typed;
-  bool shift = false;  // a shift key is held (or the controller's left shoulder was pressed)
+  std::vector<Key> keysHeld;
+  std::vector<PadButton> padHeld;
+  bool fullscreen = false;  // the window fills the screen
+  bool shift = false;       // a shift key is held (or the controller's left shoulder was pressed)
   bool lifted = false, liftConsumed = false;
   bool padConnected = false;
   double padStickX = 0, padStickY = 0;

@@ -9,6 +9,7 @@
 
 #include "engine/core/game.h"
 #include "engine/core/idle.h"
+#include "engine/core/player_options.h"
 #include "engine/core/view.h"
 #include "engine/core/world.h"
 #include "engine/dialog/runtime.h"
@@ -135,6 +136,7 @@ class player {
     setUpSaves();
     // Nothing is heard headless: sounds are neither opened nor decoded.
     g_->Audio.noDevice = true;
+    if (!opt_.settingsFile.empty()) StartFromSettings(*g_, opt_.settingsFile);
     if (auto err = prepareRun(*g_)) {
       r_.failures.push_back(opt_.scriptName + ": the game does not start: " + err->Text());
     } else {
@@ -233,8 +235,11 @@ class player {
     }
     carryX_ = in.MouseX;
     carryY_ = in.MouseY;
-    // Clicks on widgets hit what the last frame laid out (the dialog box's choice rows).
-    if ((in.LeftPressed || in.RightPressed) && played_ > 0) ensureFrame();
+    // Clicks on widgets hit what the last frame laid out (the dialog box's choice rows); a
+    // finger, a controller button or a key can click as well as the mouse.
+    const bool mayClick = in.LeftPressed || in.RightPressed || !in.Touches.empty() ||
+                          !in.Pad.Pressed.empty() || !in.Keys.empty();
+    if (mayClick && played_ > 0) ensureFrame();
     auto res = opt_.update ? opt_.update(*e_, in) : e_->Update(in);
     played_ = t;
     syncLog();
@@ -349,6 +354,10 @@ class player {
         return touch(l, t);
       case LineKind::Pad:
         return padLine(l, t);
+      case LineKind::Touch:
+        stageFor(t);
+        staged_.Touches.push_back({l.phase, l.x, l.y});
+        return;
       case LineKind::Type:
         stageFor(t);
         staged_.Typed.insert(staged_.Typed.end(), l.typed.begin(), l.typed.end());

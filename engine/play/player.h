@@ -36,10 +36,13 @@ struct PlayOptions {
   std::string baseDir;                // "expect frame" paths are relative to it
   long long until =
       0;  // > 0: play up to this update (an idle included); later lines are not played
-  std::set<long long> frames;      // updates whose frame is kept (and written to outDir)
-  bool keepFrames = true;          // also hold them in PlayResult::frames
-  std::string outDir;              // empty: write nothing
-  std::string saveDir;             // empty: outDir/saves, else a temporary one removed after
+  std::set<long long> frames;  // updates whose frame is kept (and written to outDir)
+  bool keepFrames = true;      // also hold them in PlayResult::frames
+  std::string outDir;          // empty: write nothing
+  std::string saveDir;         // empty: outDir/saves, else a temporary one removed after
+  // The player's settings to start from (never written); empty: the defaults, whatever
+  // settings file lies beside the save directory.
+  std::string settingsFile;
   std::optional<LocalTime> clock;  // empty: DefaultPlayClock()
   bool drawEveryUpdate = false;    // draw after every update, as a window does
   // Called after every update, with its number.

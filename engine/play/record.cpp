@@ -2,13 +2,42 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/sys/text.h"
 #include "platform/window/key.h"
 
 namespace tolvane {
+
+namespace {
+
+// As the play script names them.
+const char* padButtonName(PadButton b) {
+  switch (b) {
+    case PadButton::A:
+      return "a";
+    case PadButton::B:
+      return "b";
+    case PadButton::X:
+      return "x";
+    case PadButton::Y:
+      return "y";
+    case PadButton::Back:
+      return "back";
+    case PadButton::Start:
+      return "start";
+    case PadButton::LeftShoulder:
+      return "lb";
+    case PadButton::RightShoulder:
+      return "rb";
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 Recorder::~Recorder() {
   if (out_) std::fclose(out_);
@@ -66,10 +95,14 @@ std::optional<Error> Recorder::Update(const FrameInput& in) {
   if (moved && !in.LeftPressed && !in.RightPressed) lines += n + "move " + at;
   x_ = in.MouseX;
   y_ = in.MouseY;
+  // Shift belongs to the update, as the replay gives it to every key of the line's update.
+  const std::string shift = in.Shift ? "Shift+" : "";
   for (Key k : in.Keys) {
     const char* name = KeyName(k);
-    if (k != Key::Unknown && name && *name) lines += n + "key " + name + "\n";
+    if (k != Key::Unknown && name && *name) lines += n + "key " + shift + name + "\n";
   }
+  lines += touchLines(n, in.Touches);
+  lines += padLines(n, in.Pad);
   // A typed line ends at its newline; the framework never reports control characters as text.
   std::string typed;
   for (char32_t c : in.Typed) {
@@ -78,6 +111,49 @@ std::optional<Error> Recorder::Update(const FrameInput& in) {
   if (!typed.empty()) lines += n + "type " + typed + "\n";
   write(lines);
   return inner_.Update(in);
+}
+
+std::string Recorder::touchLines(const std::string& n, const std::vector<TouchEvent>& touches) {
+  auto xy = [](const TouchEvent& t) { return std::to_string(t.X) + " " + std::to_string(t.Y); };
+  // A finger down and up on one spot in one update is what a tap line plays.
+  if (touches.size() == 2 && touches[0].Phase == TouchPhase::Down &&
+      touches[1].Phase == TouchPhase::Up && touches[0].X == touches[1].X &&
+      touches[0].Y == touches[1].Y) {
+    return n + "tap " + xy(touches[0]) + "\n";
+  }
+  // Anything else step by step: a hold line has its own fixed timing, a finger has not.
+  std::string out;
+  for (const TouchEvent& t : touches) {
+    const char* phase = t.Phase == TouchPhase::Down ? "down"
+                        : t.Phase == TouchPhase::Up ? "up"
+                                                    : "move";
+    out += n + "touch " + phase + " " + xy(t) + "\n";
+  }
+  return out;
+}
+
+std::string Recorder::padLines(const std::string& n, const PadInput& pad) {
+  std::string out;
+  if (pad.Connected != padConnected_) {
+    out += n + (pad.Connected ? "pad connect\n" : "pad disconnect\n");
+    padConnected_ = pad.Connected;
+    // Plugged in or out, the replay's stick starts at rest.
+    stickX_ = stickY_ = 0;
+  }
+  if (!pad.Connected) return out;
+  if (pad.StickX != stickX_ || pad.StickY != stickY_) {
+    // Digits enough to read back the same double.
+    std::array<char, 64> buf{};
+    std::snprintf(buf.data(), buf.size(), "%.17g %.17g", pad.StickX, pad.StickY);
+    out += n + "pad stick " + buf.data() + "\n";
+    stickX_ = pad.StickX;
+    stickY_ = pad.StickY;
+  }
+  for (PadButton b : pad.Pressed) {
+    const char* name = padButtonName(b);
+    if (name) out += n + "pad " + name + "\n";
+  }
+  return out;
 }
 
 void Recorder::Finish() {

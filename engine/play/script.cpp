@@ -166,6 +166,19 @@ void parseEvent(LineParser& p, const std::vector<Token>& tok, PlayLine& l) {
     }
     if (!p.error && l.kind == LineKind::Hold)
       readXY(next, l.dx, l.dy, "hold: where it is lifted, DX DY");
+  } else if (ev == "touch") {
+    l.kind = LineKind::Touch;
+    const std::string what = arg(1) ? *arg(1) : "";
+    if (what == "down") {
+      l.phase = TouchPhase::Down;
+    } else if (what == "move") {
+      l.phase = TouchPhase::Move;
+    } else if (what == "up") {
+      l.phase = TouchPhase::Up;
+    } else {
+      return p.fail("touch: expected down, move or up, got " + quoted(what));
+    }
+    readXY(2, l.x, l.y, "touch " + what);
   } else if (ev == "pad") {
     l.kind = LineKind::Pad;
     static const struct {

@@ -6,6 +6,7 @@
 //   tap X Y | tap @HOTSPOT          a finger down and up in one update
 //   hold X Y DX DY | hold @HOTSPOT DX DY   a finger held still until it is a right click, then
 //                                   moved by DX DY and lifted (the line takes kHoldUpdates + 2)
+//   touch down|move|up X Y          one step of a finger, as a recorded session has it
 //   pad a|b|x|y|back|start|lb|rb | pad stick SX SY | pad connect | pad disconnect
 //                                   a controller: a button pressed, the left stick held at
 //                                   SX SY (-1 to 1) from then on, plugged in or pulled out
@@ -44,7 +45,8 @@ enum class LineKind {
   Expect,
   Tap,
   Hold,
-  Pad
+  Pad,
+  Touch
 };
 
 enum class PadLine { Button, Stick, Connect, Disconnect };
@@ -83,6 +85,7 @@ struct PlayLine {
   double tolerance = 0.5;  // Expect At: how far off each coordinate may be
   bool shift = false;      // Key: with Shift held
   int dx = 0, dy = 0;      // Hold: where the finger is lifted, from where it was pressed
+  TouchPhase phase = TouchPhase::Down;  // Touch
   PadLine pad = PadLine::Button;
   PadButton button = PadButton::A;
   double stickX = 0, stickY = 0;  // Pad Stick

@@ -4,6 +4,7 @@
 
 #include "engine/character/draw.h"
 #include "engine/core/game.h"
+#include "engine/core/idle.h"
 #include "engine/core/player_options.h"
 #include "engine/core/runtime.h"
 #include "engine/core/world.h"
@@ -19,6 +20,10 @@ namespace tolvane {
 
 std::pair<int, int> engine::Layout(int, int) {
   return {g->Width, g->Height};
+}
+
+std::optional<bool> engine::TakeFullscreenRequest() {
+  return tolvane::TakeFullscreenRequest(*g);
 }
 
 std::optional<Error> engine::Update(const FrameInput& in) {
@@ -77,6 +82,10 @@ std::optional<Error> engine::Update(const FrameInput& in) {
   }
   tickCharacters(game, frameDT);
   return std::nullopt;
+}
+
+bool engine::WaitsForPlayer() const {
+  return IsIdle(*g);
 }
 
 void engine::Draw(Image& screen) {

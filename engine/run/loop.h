@@ -23,6 +23,8 @@ class engine : public LoopHandler {
   std::optional<Error> Update(const FrameInput& in) override;
   std::optional<Error> Update() { return Update(FrameInput{}); }
   void Draw(Image& screen) override;
+  std::optional<bool> TakeFullscreenRequest() override;
+  bool WaitsForPlayer() const override;
 
   Game* g;
   sceneFollow followed;  // the scene whose neighbours are decoded ahead
@@ -43,7 +45,8 @@ std::optional<Error> prepareRun(Game& g);
 std::optional<Error> prepareContent(Game& g);
 
 // Run, with the backend driving wrap(engine) instead of the engine itself (a recorder that sees
-// every input). A null wrap is Run.
+// every input). Unlike Run it leaves the player's settings file alone unless UsePlayerSettings
+// was called first.
 std::optional<Error> RunWrapped(Game& g, const std::function<LoopHandler&(LoopHandler&)>& wrap);
 
 }  // namespace tolvane

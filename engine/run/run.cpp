@@ -1,4 +1,7 @@
+#include <algorithm>
+
 #include "engine/core/game.h"
+#include "engine/core/player_options.h"
 #include "engine/core/runtime.h"
 #include "engine/core/world.h"
 #include "engine/i18n/text.h"
@@ -39,12 +42,22 @@ std::optional<Error> prepareContent(Game& g) {
   } else {
     OfferOptionsWithRadial(g);
   }
-  // lang/XX.po of the languages shown; a broken line costs its text, never the start.
-  for (const std::string& p : ApplyTranslations(g)) logf("texts: %s", {p});
+  if (OptionsOffered(g)) OfferLanguages(g, GameLanguages(g, GameTexts(g)));
+  // lang/XX.po of the languages shown, and of those the player may switch to: the scenes
+  // entered keep the texts they were given. A broken line costs its text, never the start.
+  std::vector<std::string> langs;
+  for (const std::string& l : {Lang, Fallback}) {
+    if (!l.empty() && std::find(langs.begin(), langs.end(), l) == langs.end()) langs.push_back(l);
+  }
+  for (const std::string& l : g.rt().options.languages) {
+    if (std::find(langs.begin(), langs.end(), l) == langs.end()) langs.push_back(l);
+  }
+  for (const std::string& p : ApplyTranslations(g, langs)) logf("texts: %s", {p});
   return std::nullopt;
 }
 
 std::optional<Error> Run(Game& g) {
+  UsePlayerSettings(g);
   return RunWrapped(g, nullptr);
 }
 
@@ -57,6 +70,7 @@ std::optional<Error> RunWrapped(Game& g, const std::function<LoopHandler&(LoopHa
   cfg.Title = g.Title;
   cfg.Resizable = true;
   cfg.Lang = Lang;
+  cfg.Fullscreen = PlayerSettings(g).Fullscreen;
   engine e(g);
   auto err = DefaultBackend().Run(wrap ? wrap(e) : e, cfg);
   // Quit ends the loop through the termination value; that is a normal end, not an error.

@@ -1,6 +1,7 @@
 // Which stage shows, and the whole-game requests waiting for the next update.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace tolvane {
@@ -18,6 +19,7 @@ struct StageFlow {
   std::string current;
   std::string previous;
   bool started = false;   // the world has been started (world start or a load)
+  uint64_t starts = 0;    // world starts so far, a restart included; a load is none
   bool quitting = false;  // the next update ends the loop
   pendingChange pending;
 };

@@ -43,6 +43,21 @@ void ignored(const std::string& path, const Error& why) {
   WriteStderr("[tolvane] " + Sprintf("settings %q ignored: %s", {path, why.Text()}) + "\n");
 }
 
+// A language code: short, and nothing a path or a text could be built from.
+std::optional<Error> readLanguage(const json& root, std::string& out) {
+  auto it = root.find("language");
+  if (it == root.end()) return std::nullopt;
+  if (!it->is_string()) return Error("settings: language is not a text");
+  const std::string v = it->get<std::string>();
+  const bool ok = v.size() <= 16 && std::all_of(v.begin(), v.end(), [](char c) {
+                    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '_';
+                  });
+  if (!ok) return Error("settings: language is not a language code");
+  out = v;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string SettingsPath(const std::string& saveDir) {
@@ -60,6 +75,9 @@ Result<Settings> ParseSettings(const std::string& bytes) {
   if (auto e = readNumber(root, "text_speed", MinTextSpeed, MaxTextSpeed, s.TextSpeed)) return *e;
   if (auto e = readBool(root, "lines_wait_for_click", s.LinesWaitForClick)) return *e;
   if (auto e = readBool(root, "speech", s.Speech)) return *e;
+  if (auto e = readBool(root, "fullscreen", s.Fullscreen)) return *e;
+  if (auto e = readLanguage(root, s.Language)) return *e;
+  if (auto e = readBool(root, "hotspot_highlight", s.HotspotHighlight)) return *e;
   return s;
 }
 
@@ -70,6 +88,9 @@ std::string FormatSettings(const Settings& s) {
   root["text_speed"] = s.TextSpeed;
   root["lines_wait_for_click"] = s.LinesWaitForClick;
   root["speech"] = s.Speech;
+  root["fullscreen"] = s.Fullscreen;
+  if (!s.Language.empty()) root["language"] = s.Language;
+  root["hotspot_highlight"] = s.HotspotHighlight;
   return root.dump(2) + "\n";
 }
 

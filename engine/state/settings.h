@@ -1,6 +1,6 @@
-// The player's own choices for a game (volumes, text speed, speech), kept apart from the saves:
-// a settings file beside the save directory. They belong to the player, not to the story, so no
-// world start or load touches them.
+// The player's own choices for a game (volumes, text speed, speech, window, language), kept apart
+// from the saves: a settings file beside the save directory. They belong to the player, not to the
+// story, so no world start or load touches them.
 #pragma once
 
 #include <optional>
@@ -16,6 +16,9 @@ struct Settings {
   double TextSpeed = 1.0;      // how long a line stays, times its usual time: 0.5 .. 3
   bool LinesWaitForClick = false;
   bool Speech = false;  // lines, the hover line and choices also read aloud
+  bool Fullscreen = false;
+  std::string Language;          // the game's language the player picked; empty: the game's own
+  bool HotspotHighlight = true;  // a held key outlines every hotspot that can be pointed at
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 

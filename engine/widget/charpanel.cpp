@@ -14,17 +14,28 @@ constexpr Color kPortraitBody{0xc8, 0xc8, 0xc8, 0xff};
 constexpr int kRowStep = 10;
 }  // namespace
 
+namespace {
+
+// A sprite already known missing is not fetched again.
+const Image* loadedPicture(Game& g, const std::string& asset) {
+  if (asset.empty() || g.rt().draw.loaded->isPlaceholder(asset)) return nullptr;
+  const Image& pic = g.rt().draw.loaded->image(*g.AssetManager, asset);
+  return pic.Empty() ? nullptr : &pic;
+}
+
+void drawScaled(Image& dst, const Image& pic, double x, double y, double w, double h) {
+  dst.DrawImage(pic, Geo{w / pic.Width(), h / pic.Height(), x, y});
+}
+
+}  // namespace
+
 void drawCharacterPortrait(Image& dst, Game& g, const std::string& name, double x, double y,
                            double w, double h) {
   const tolvane::Character* c = g.CharacterManager->Find(name);
   if (!c) return;
-  // Asked before fetching: a sprite already known missing is not fetched again.
-  if (!c->Sprite.empty() && !g.rt().draw.loaded->isPlaceholder(c->Sprite)) {
-    const Image& pic = g.rt().draw.loaded->image(*g.AssetManager, c->Sprite);
-    if (!pic.Empty()) {
-      dst.DrawImage(pic, Geo{w / pic.Width(), h / pic.Height(), x, y});
-      return;
-    }
+  if (const Image* pic = loadedPicture(g, c->Sprite)) {
+    drawScaled(dst, *pic, x, y, w, h);
+    return;
   }
   const Color body = c->SpeechColor.value_or(kPortraitBody);
   g.rt().draw.figures.Draw(dst, c->W > c->H && c->W > 0, x, y, w, h, body);
@@ -44,7 +55,11 @@ void CharacterPanel::Draw(Image& dst, UICtx& ctx) {
   const tolvane::Theme th = g.Theme();
   fillRectIf(dst, Bounds, th.CharacterPanelBG);
   strokeRectIf(dst, Bounds, th.CharacterPanelBorder);
-  drawCharacterPortrait(dst, g, Character, Bounds.X + 2, Bounds.Y + 2, 22, Bounds.H - 4);
+  if (const Image* pic = loadedPicture(g, Portrait)) {
+    drawScaled(dst, *pic, Bounds.X + 2, Bounds.Y + 2, 22, Bounds.H - 4);
+  } else {
+    drawCharacterPortrait(dst, g, Character, Bounds.X + 2, Bounds.Y + 2, 22, Bounds.H - 4);
+  }
 
   const int tx = static_cast<int>(Bounds.X + 22 + 6);
   int ty = static_cast<int>(Bounds.Y) + 1;

@@ -27,6 +27,9 @@ struct CharacterPanel {
   std::string Character;  // empty: the panel shows nothing
   Text Title;             // may be empty
   std::vector<CharStat> Stats;
+  // An image asset drawn in the portrait's place, scaled to it; empty (or missing): the
+  // character's own picture, as drawCharacterPortrait draws it.
+  std::string Portrait;
 
   void Tick(UICtx&) {}
   void Draw(Image& dst, UICtx& ctx);

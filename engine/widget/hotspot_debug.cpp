@@ -15,14 +15,16 @@ void HotspotDebug::Tick(UICtx& ctx) {
 }
 
 void HotspotDebug::Draw(Image& dst, UICtx& ctx) {
-  Game& g = *ctx.Game;
-  if (!Enabled || g.rt().scene.current.empty()) return;
-  const std::optional<Color> col = g.Theme().HotspotOutline;
+  if (Enabled) OutlineHotspots(dst, *ctx.Game, ctx.Game->Theme().HotspotOutline, true);
+}
+
+void OutlineHotspots(Image& dst, Game& g, const std::optional<Color>& col, bool labels) {
+  if (g.rt().scene.current.empty()) return;
   auto outline = [&](const Hotspot& h) {
     // A polygon is outlined by its bounding box, not its edges.
     const Rectangle r = h.Area->Bounds();
     strokeRectIf(dst, r, col);
-    const std::string label = h.Label.String();
+    const std::string label = labels ? h.Label.String() : "";
     if (!label.empty()) {
       g.DrawText(dst, label, static_cast<int>(r.X) + 1, static_cast<int>(r.Y) + 1, col);
     }

@@ -1,6 +1,7 @@
 // A developer overlay, toggled by a key, outlining the current scene's hotspots with their labels.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/model/action.h"
@@ -27,5 +28,9 @@ struct HotspotDebug {
   // Lowest layer: ticked last, so any other widget reading the same key wins it.
   tolvane::Layer Layer() const { return LayerScene; }
 };
+
+// Outlines the current scene's hotspots that a click can find, and those the characters carry
+// where they stand, with their labels if asked.
+void OutlineHotspots(Image& dst, Game& g, const std::optional<Color>& col, bool labels);
 
 }  // namespace tolvane

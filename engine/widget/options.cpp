@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 #include "engine/core/game.h"
 #include "engine/core/player_options.h"
@@ -11,6 +12,7 @@
 #include "engine/i18n/font.h"
 #include "engine/i18n/text.h"
 #include "engine/util/format.h"
+#include "engine/widget/hotspot_debug.h"
 
 namespace tolvane {
 
@@ -22,14 +24,66 @@ const Text kEffects{{"en", "Sounds: %s"}, {"hu", "Hangok: %s"}};
 const Text kTextSpeed{{"en", "Text stays: %s"}, {"hu", "Szöveg ideje: %s"}};
 const Text kWaitClick{{"en", "Lines wait for a click: %s"}, {"hu", "Szöveg kattintásig marad: %s"}};
 const Text kSpeech{{"en", "Speech: %s"}, {"hu", "Felolvasás: %s"}};
+const Text kHighlight{{"en", "Hotspots on H held: %s"}, {"hu", "Helyek H lenyomására: %s"}};
+const Text kFullscreen{{"en", "Fullscreen: %s"}, {"hu", "Teljes képernyő: %s"}};
+const Text kLanguage{{"en", "Language: %s"}, {"hu", "Nyelv: %s"}};
 const Text kClose{{"en", "Close"}, {"hu", "Bezárás"}};
 const Text kOn{{"en", "on"}, {"hu", "be"}};
 const Text kOff{{"en", "off"}, {"hu", "ki"}};
 
-enum row : int { rowMusic, rowEffects, rowTextSpeed, rowWaitClick, rowSpeech, rowClose, rowCount };
+enum row : int {
+  rowMusic,
+  rowEffects,
+  rowTextSpeed,
+  rowWaitClick,
+  rowHighlight,
+  rowFullscreen,
+  rowLanguage,
+  rowSpeech,
+  rowClose
+};
+
+// A language's name in itself; a code not listed shows as the code.
+const std::map<std::string, std::string> kLanguageNames{
+    {"cs", "Čeština"},    {"de", "Deutsch"},  {"en", "English"},   {"es", "Español"},
+    {"fi", "Suomi"},      {"fr", "Français"}, {"hu", "Magyar"},    {"it", "Italiano"},
+    {"nl", "Nederlands"}, {"pl", "Polski"},   {"pt", "Português"}, {"ru", "Русский"},
+    {"sk", "Slovenčina"}, {"sv", "Svenska"},
+};
+
+std::string languageName(const std::string& code) {
+  auto it = kLanguageNames.find(code);
+  return it == kLanguageNames.end() ? code : it->second;
+}
+
+// The rows this game has: the language only when it has more than one.
+std::vector<row> rowsOf(const Game& g) {
+  std::vector<row> rows{rowMusic,      rowEffects,  rowTextSpeed, rowWaitClick, rowHighlight,
+                        rowFullscreen, rowLanguage, rowSpeech,    rowClose};
+  if (g.rt().options.languages.size() < 2) std::erase(rows, rowLanguage);
+#if defined(__EMSCRIPTEN__)
+  // The page has its own button for it: a browser fills the screen only on the player's click.
+  std::erase(rows, rowFullscreen);
+#endif
+  return rows;
+}
+
+int rowCount(const Game& g) {
+  return int(rowsOf(g).size());
+}
+
+// The game's language after lang in direction dir, going round.
+std::string nextLanguage(const std::vector<std::string>& langs, const std::string& lang, int dir) {
+  auto it = std::find(langs.begin(), langs.end(), lang);
+  const int n = int(langs.size());
+  const int i = it == langs.end() ? (dir > 0 ? -1 : 0) : int(it - langs.begin());
+  return langs[size_t(((i + dir) % n + n) % n)];
+}
 
 constexpr std::array<double, 6> kSpeeds{0.5, 0.75, 1.0, 1.5, 2.0, 3.0};
 constexpr int kRowH = GlyphH;
+// Where the theme has no colour for outlines.
+constexpr Color kOutline{255, 255, 0, 200};
 constexpr int kPad = 6;
 
 // Volumes go in tenths.
@@ -84,33 +138,69 @@ void close(Game& g) {
 
 std::vector<std::string> Options::RowTexts(const Game& g) {
   const Settings& s = PlayerSettings(g);
-  return {Format(kMusic, {percent(s.MusicVolume)}).String(),
-          Format(kEffects, {percent(s.EffectsVolume)}).String(),
-          Format(kTextSpeed, {speedText(s.TextSpeed)}).String(),
-          Format(kWaitClick, {onOff(s.LinesWaitForClick)}).String(),
-          Format(kSpeech, {onOff(s.Speech)}).String(),
-          kClose.String()};
+  std::vector<std::string> out;
+  for (row r : rowsOf(g)) {
+    switch (r) {
+      case rowMusic:
+        out.push_back(Format(kMusic, {percent(s.MusicVolume)}).String());
+        break;
+      case rowEffects:
+        out.push_back(Format(kEffects, {percent(s.EffectsVolume)}).String());
+        break;
+      case rowTextSpeed:
+        out.push_back(Format(kTextSpeed, {speedText(s.TextSpeed)}).String());
+        break;
+      case rowWaitClick:
+        out.push_back(Format(kWaitClick, {onOff(s.LinesWaitForClick)}).String());
+        break;
+      case rowHighlight:
+        out.push_back(Format(kHighlight, {onOff(s.HotspotHighlight)}).String());
+        break;
+      case rowFullscreen:
+        out.push_back(Format(kFullscreen, {onOff(s.Fullscreen)}).String());
+        break;
+      case rowLanguage:
+        out.push_back(Format(kLanguage, {languageName(Lang)}).String());
+        break;
+      case rowSpeech:
+        out.push_back(Format(kSpeech, {onOff(s.Speech)}).String());
+        break;
+      case rowClose:
+        out.push_back(kClose.String());
+        break;
+    }
+  }
+  return out;
 }
 
-Rectangle Options::Panel(int w, int h) {
+Rectangle Options::Panel(int w, int h, int rows) {
   const double pw = std::min(w - 8, 220);
-  const double ph = kPad * 2 + GlyphH + 4 + rowCount * kRowH;
+  const double ph = kPad * 2 + GlyphH + 4 + rows * kRowH;
   return Rectangle{std::floor((w - pw) / 2), std::floor((h - ph) / 2), pw, ph};
 }
 
-int Options::RowAt(int w, int h, Point p) {
-  const Rectangle r = Panel(w, h);
+int Options::RowAt(int w, int h, int rows, Point p) {
+  const Rectangle r = Panel(w, h, rows);
   const double top = r.Y + kPad + GlyphH + 4;
   if (p.X < r.X || p.X >= r.X + r.W || p.Y < top) return -1;
   const int i = int((p.Y - top) / kRowH);
-  return i < rowCount ? i : -1;
+  return i < rows ? i : -1;
+}
+
+bool Options::Highlighting(const Game& g) {
+  return PlayerSettings(g).HotspotHighlight &&
+         (g.Input.KeyHeld(kHighlightKey) || g.Input.PadHeld(kHighlightButton));
 }
 
 void Options::Tick(UICtx& ctx) {
   Game& g = *ctx.Game;
+  WindowFullscreenIs(g, g.Input.fullscreen);
   if (!g.rt().options.open) return;
   Input& in = g.Input;
   Settings s = PlayerSettings(g);
+  const std::vector<row> rows = rowsOf(g);
+  const int count = int(rows.size());
+  Row = std::clamp(Row, 0, count - 1);
   int change = 0;
   bool cycle = false;  // Enter and a click go round; Left and Right stop at the ends
   if (in.ClaimKey(Key::Escape)) {
@@ -118,11 +208,11 @@ void Options::Tick(UICtx& ctx) {
     return;
   }
   if (in.ClaimKey(Key::Up)) {
-    Row = (Row + rowCount - 1) % rowCount;
+    Row = (Row + count - 1) % count;
     announceRow(g, Row);
   }
   if (in.ClaimKey(Key::Down)) {
-    Row = (Row + 1) % rowCount;
+    Row = (Row + 1) % count;
     announceRow(g, Row);
   }
   if (in.ClaimKey(Key::Left)) change = -1;
@@ -132,7 +222,7 @@ void Options::Tick(UICtx& ctx) {
     cycle = true;
   }
   if (in.LeftClicked()) {
-    const int r = RowAt(g.Width, g.Height, in.Point());
+    const int r = RowAt(g.Width, g.Height, count, in.Point());
     if (r >= 0) {
       Row = r;
       change = 1;
@@ -142,7 +232,7 @@ void Options::Tick(UICtx& ctx) {
   in.ConsumeLeft();
   in.ConsumeRight();
   if (change == 0) return;
-  switch (Row) {
+  switch (rows[size_t(Row)]) {
     case rowMusic:
       s.MusicVolume = stepVolume(s.MusicVolume, cycle && s.MusicVolume >= 1 ? -10 : change);
       break;
@@ -156,10 +246,20 @@ void Options::Tick(UICtx& ctx) {
     case rowWaitClick:
       s.LinesWaitForClick = !s.LinesWaitForClick;
       break;
+    case rowHighlight:
+      s.HotspotHighlight = !s.HotspotHighlight;
+      break;
+    case rowFullscreen:
+      s.Fullscreen = !s.Fullscreen;
+      break;
+    case rowLanguage:
+      ChangeLanguage(g, nextLanguage(g.rt().options.languages, Lang, change));
+      announceRow(g, Row);
+      return;
     case rowSpeech:
       s.Speech = !s.Speech;
       break;
-    default:
+    case rowClose:
       close(g);
       return;
   }
@@ -169,9 +269,13 @@ void Options::Tick(UICtx& ctx) {
 
 void Options::Draw(Image& dst, UICtx& ctx) {
   Game& g = *ctx.Game;
-  if (!g.rt().options.open) return;
+  if (!g.rt().options.open) {
+    if (Highlighting(g))
+      OutlineHotspots(dst, g, g.Theme().HotspotOutline.value_or(kOutline), false);
+    return;
+  }
   const tolvane::Theme th = g.Theme();
-  const Rectangle r = Panel(g.Width, g.Height);
+  const Rectangle r = Panel(g.Width, g.Height, rowCount(g));
   fillRectIf(dst, r, th.DialogBG ? th.DialogBG : th.EndCardBG);
   strokeRectIf(dst, r, th.DialogBorder);
   const int x = int(r.X) + kPad;

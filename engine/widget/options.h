@@ -1,8 +1,9 @@
 // The player's options over the game, opened by an Escape nothing else took (a gamepad's Start
-// arrives as that Escape): music and sound volume, text speed, lines that wait for a click,
-// speech. Up and Down pick a row, Left and Right change it within its range, Enter goes round,
-// Escape or the last row closes; a click on a row picks it and goes round. While it is open the
-// game's time stands still. Each change is stored at once.
+// arrives as that Escape): music and sound volume, text speed, lines that wait for a click, the
+// hotspots outlined while a key is held (drawn here too), fullscreen, the game's language when it
+// has more than one, speech. Up and Down pick a row, Left and Right change it within its range,
+// Enter goes round, Escape or the last row closes; a click on a row picks it and goes round. While
+// it is open the game's time stands still. Each change is stored at once.
 #pragma once
 
 #include <string>
@@ -10,6 +11,8 @@
 
 #include "engine/model/widget.h"
 #include "platform/gfx/image.h"
+#include "platform/window/backend.h"
+#include "platform/window/key.h"
 
 namespace tolvane {
 
@@ -28,10 +31,16 @@ struct Options {
 
   // The rows as drawn, in the current language: "Music: 100%", ..., "Close".
   static std::vector<std::string> RowTexts(const Game& g);
-  // The panel's rectangle on a w x h screen, and the row under a point, or -1.
-  static Rectangle Panel(int w, int h);
-  static int RowAt(int w, int h, Point p);
+  // The panel's rectangle of that many rows on a w x h screen, and the row under a point, or -1.
+  static Rectangle Panel(int w, int h, int rows);
+  static int RowAt(int w, int h, int rows, Point p);
+  // The hotspots are outlined now: the player holds the key or the button, and wants it.
+  static bool Highlighting(const Game& g);
 };
+
+// Held to outline every hotspot that can be pointed at.
+inline constexpr Key kHighlightKey = Key::H;
+inline constexpr PadButton kHighlightButton = PadButton::Y;
 
 // Opens the screen when Escape is still unclaimed after the widgets ticked, for a game that
 // offers it; true when it did. Only while no action runs: there Escape always did nothing, and

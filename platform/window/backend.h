@@ -27,6 +27,7 @@ struct PadInput {
   bool Connected = false;
   double StickX = 0, StickY = 0;   // the left stick, -1 to 1 (down and right positive)
   std::vector<PadButton> Pressed;  // newly pressed, in order
+  std::vector<PadButton> Held;     // down now
 };
 
 // What happened between two updates.
@@ -40,6 +41,8 @@ struct FrameInput {
   bool Shift = false;               // a shift key is held
   std::vector<TouchEvent> Touches;  // in order; only the first finger is followed
   PadInput Pad;
+  std::vector<Key> Held;    // down now (the window's own keys excepted)
+  bool Fullscreen = false;  // the window fills the screen
 };
 
 // Returned by Update to end the loop normally.
@@ -54,13 +57,19 @@ class LoopHandler {
   // normally; any other error ends it and is returned by Run.
   virtual std::optional<Error> Update(const FrameInput& in) = 0;
   virtual void Draw(Image& screen) = 0;
+  // Asked after each update: the window should fill the screen (true) or not (false).
+  virtual std::optional<bool> TakeFullscreenRequest() { return std::nullopt; }
+  // Nothing runs that would change the game without the player. The page shows it to the checks
+  // that drive it, so they know when to go on; a handler that cannot tell says false.
+  virtual bool WaitsForPlayer() const { return false; }
 };
 
 struct WindowConfig {
   int Width = 320, Height = 200;  // window pixels
   std::string Title;
   bool Resizable = true;
-  std::string Lang;  // the game's language code; the page is marked as written in it
+  std::string Lang;         // the game's language code; the page is marked as written in it
+  bool Fullscreen = false;  // start filling the screen
 };
 
 class Backend {
@@ -73,17 +82,20 @@ class Backend {
 // A real window (SDL): Width x Height window pixels, the logical screen scaled into it with
 // nearest sampling and letterboxing, Update at a fixed 60 per second (pacing.h's bounded catch-up,
 // the rest of a longer stall is dropped) and one Draw after each batch of updates, never
-// without one. F11 and Alt+Enter toggle desktop fullscreen (the game never sees those keys); a
-// resized window keeps the screen's aspect. Events between two updates go to the first of them.
-// A missing display is an error returned by Run, and so is a video driver that shows nothing
-// (offscreen, dummy) unless SDL_VIDEODRIVER asks for it; closing the window is a normal end.
+// without one. F11 and Alt+Enter toggle desktop fullscreen (the game never sees those keys), the
+// handler's request sets it; a resized window keeps the screen's aspect. Events between two updates
+// go to the first of them. A missing display is an error returned by Run, and so is a video driver
+// that shows nothing (offscreen, dummy) unless SDL_VIDEODRIVER asks for it; closing the window is a
+// normal end.
 std::unique_ptr<Backend> NewSdlBackend();
 
 // The browser page (the web build only): the logical screen on a canvas, shown at most at the
-// window size and letterboxed in the page with nearest sampling; Update at a fixed 60 per
-// second from the browser's animation frames (the same catch-up rule); mouse, keys and typed
-// text from the page. Run blocks as on the desktop (the wasm stack is suspended between
-// frames) and returns when Update ends the loop; the page then keeps its last frame.
+// window size (on a touch screen as large as it fits) and letterboxed in the page with nearest
+// sampling; Update at a fixed 60 per second from the browser's animation frames (the same
+// catch-up rule); mouse, fingers, keys (with Shift), typed text and the first game controller
+// with the standard layout from the page. While the page asks to turn a phone held upright, the
+// game's time stands. Run blocks as on the desktop (the wasm stack is suspended between frames)
+// and returns when Update ends the loop; the page then keeps its last frame.
 std::unique_ptr<Backend> NewWebBackend();
 
 // The backend Run uses when a game does not choose one: the SDL window (the page in the web

@@ -1,5 +1,7 @@
 // The chat box: focus, typing, the history and its reply, where rows, input, cursor and
-// separator are drawn, the chat's own wrapping and the reply pool.
+// separator are drawn, the chat's own wrapping, the reply pool and the cat's topics, scrolling
+// back through the log and forgetting it on a new morning.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,15 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "demo/content/setup.h"
 #include "demo/content/widget_gamechat.h"
 #include "demo_test_util.h"
+#include "engine/core/view.h"
 #include "platform/sys/text.h"
+#include "support/arrange.h"
 #include "support/game_fixture.h"
 
 namespace bogrevar {
 namespace {
 
 using namespace tolvane;
+// The key, not the demo's item of that name.
+using Key = tolvane::Key;
 using demotest::ColorBox;
 using demotest::PixelBox;
 
@@ -100,6 +107,7 @@ TEST_F(ChatTest, ClickInsideFocusesAndIsConsumedClickOutsideUnfocusesAndPasses) 
 }
 
 TEST_F(ChatTest, EnterAddsTheTrimmedLineAndOneDefaultReply) {
+  chat.Topics.clear();  // no topic answers: the default pool does
   clickAt(100, 165);
   type("  Szia");
   type(" cica  ");
@@ -464,6 +472,235 @@ TEST(ChatReplies, RandomReplyDrawsEveryReplyOfThePool) {
   for (int i = 0; i < 20; ++i) fixedA.push_back(d.randomReply());
   for (int i = 0; i < 20; ++i) fixedB.push_back(e.randomReply());
   EXPECT_EQ(fixedA, fixedB);
+}
+
+// --- What the cat answers.
+
+TEST_F(ChatTest, TheFirstTopicThatHoldsAnswersElseThePool) {
+  chat.Topics = {{Flag("a"), {Text{{"hu", "A"}}}},
+                 {Flag("b"), {Text{{"hu", "B1"}}, Text{{"hu", "B2"}}}},
+                 {Flag("c"), {}},  // no replies: skipped
+                 {nullptr, {Text{{"hu", "C"}}}}};
+  struct Case {
+    std::vector<std::string> flags;
+    std::set<std::string> want;
+  };
+  for (const Case& c :
+       {Case{{}, {"C"}}, Case{{"b"}, {"B1", "B2"}}, Case{{"a", "b"}, {"A"}}, Case{{"c"}, {"C"}}}) {
+    SCOPED_TRACE(testing::PrintToString(c.flags));
+    g->State = NewState();
+    for (const std::string& f : c.flags) g->State.SetFlag(f);
+    std::set<std::string> got;
+    for (int i = 0; i < 60; ++i) got.insert(chat.reply(*g));
+    EXPECT_EQ(got, c.want);
+  }
+  // Without a catch-all the pool answers once no topic holds.
+  chat.Topics.pop_back();
+  chat.Replies = {"R"};
+  g->State = NewState();
+  EXPECT_EQ(chat.reply(*g), "R");
+}
+
+// The demo's cat, by room and progress: it never answers with another room's lines, and in
+// English in English.
+TEST(ChatTopics, TheCatAnswersForTheRoomAndTheMorningSoFar) {
+  demotest::EnsureDemoProcess();
+  struct Case {
+    const char* scene;
+    std::vector<std::string> flags, items;
+    std::set<std::string> want;
+  };
+  const Case cases[] = {
+      {"bedroom",
+       {},
+       {},
+       {"Mióóóu! Az éjjeliszekrényen csillog valami.", "Ne feküdj vissza! Nézz körül!",
+        "A konyhában várlak. Éhes vagyok."}},
+      {"bedroom",
+       {"key_taken"},
+       {"key"},
+       {"Gyere már a konyhába!", "Innen is hallom, hogy nincs még kávé.",
+        "Mióóóu. A konyhában vagyok."}},
+      {"kitchen",
+       {},
+       {},
+       {"Zárva a szekrény. Ne nézz rám.", "A kulcs? A hálóban hagytad.", "Mióóóu. Éhes vagyok."}},
+      {"kitchen",
+       {"key_taken"},
+       {"key"},
+       {"Na, nyisd már ki azt a szekrényt.", "A bab a szekrényben van."}},
+      {"kitchen",
+       {"key_taken", "cupboard_open"},
+       {"beans"},
+       {"A polcon van bögre bőven.", "Bögre nélkül folyik a kávé a pultra."}},
+      {"kitchen",
+       {"key_taken", "cupboard_open", "mug_taken", "coffee_has_beans"},
+       {"mug"},
+       {"A bögrét a gép alá!", "Mire vársz? Bögre a gépbe."}},
+      {"kitchen",
+       {"key_taken", "cupboard_open", "mug_taken", "coffee_has_mug"},
+       {"beans"},
+       {"Bab a gépbe, és kész.", "Siess, mert éhes vagyok."}},
+      {"kitchen",
+       {"key_taken", "cupboard_open", "mug_taken", "coffee_has_mug", "coffee_has_beans"},
+       {},
+       {"Végre, kávéillat!", "Most már dorombolok.", "Nekem tejet, ha kérhetem."}},
+  };
+  auto g = Build();
+  const GameChat chat = Chat();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.scene << " " << testing::PrintToString(c.flags));
+    testsupport::SetCurrentScene(*g, c.scene);
+    g->State = NewState();
+    g->Inventory = NewInventory();
+    for (const std::string& f : c.flags) g->State.SetFlag(f);
+    for (const std::string& i : c.items) g->Inventory.Add(i);
+    std::set<std::string> got;
+    for (int i = 0; i < 60; ++i) got.insert(chat.reply(*g));
+    EXPECT_EQ(got, c.want);
+  }
+  const std::string lang = Lang;
+  Lang = "en";
+  testsupport::SetCurrentScene(*g, "bedroom");
+  g->State = NewState();
+  g->State.SetFlag("key_taken");
+  const std::string en = chat.reply(*g);
+  GameChat typed = chat;
+  typed.history = {{"Hi", true}};
+  const std::string enRow = typed.rows().at(0).text;
+  Lang = lang;
+  EXPECT_EQ(enRow, "You: Hi");
+  EXPECT_EQ(typed.rows().at(0).text, "Te: Hi");
+  EXPECT_THAT((std::vector<std::string>{"Come to the kitchen, will you!",
+                                        "I can hear from here there's no coffee yet.",
+                                        "Meow. I'm in the kitchen."}),
+              testing::Contains(en));
+}
+
+// --- Scrolling back through the log.
+
+class ChatScrollTest : public ChatTest {
+ protected:
+  void SetUp() override {
+    ChatTest::SetUp();
+    chat.Topics.clear();
+    chat.Replies = {"ok"};
+  }
+
+  // The two rows shown equal those of a chat holding just these two entries: the text area
+  // compared pixel for pixel (the scroll thumb's column left out).
+  void expectShown(const std::string& top, bool topSelf, const std::string& bottom,
+                   bool bottomSelf) {
+    GameChat ref = chat;
+    ref.history = {{top, topSelf}, {bottom, bottomSelf}};
+    ref.scrolled = 0;
+    std::swap(ref, chat);
+    const Image want = draw();
+    std::swap(ref, chat);
+    const Image got = draw();
+    int differ = 0;
+    for (int y = 148; y < 171; ++y)
+      for (int x = 2; x < 278; ++x) differ += !(got.At(x, y) == want.At(x, y));
+    EXPECT_EQ(differ, 0) << "want " << Quote(top) << " over " << Quote(bottom);
+  }
+  void wheel(double dy, int x = 100, int y = 160) {
+    FrameInput in = testsupport::MouseAt(x, y);
+    in.WheelY = dy;
+    tick(in);
+  }
+};
+
+TEST_F(ChatScrollTest, KeysAndTheWheelScrollBackANewLineReturnsToTheNewest) {
+  clickAt(100, 165);
+  for (const char* l : {"egy", "kettő", "három"}) {
+    type(l);
+    keys({Key::Enter});
+  }
+  // Six rows: egy, ok, kettő, ok, három, ok; the box shows two.
+  expectShown("három", true, "ok", false);
+  keys({Key::Up});
+  expectShown("ok", false, "három", true);
+  EXPECT_FALSE(g->Input.KeyPressed(Key::Up)) << "a scroll key is the chat's";
+  keys({Key::PageUp});
+  expectShown("ok", false, "kettő", true);
+  keys({Key::PageUp});  // past the oldest: stops there
+  expectShown("egy", true, "ok", false);
+  EXPECT_EQ(chat.scrolled, 4);
+  keys({Key::Down});
+  expectShown("ok", false, "kettő", true);
+  keys({Key::End});
+  expectShown("három", true, "ok", false);
+  keys({Key::Home});
+  expectShown("egy", true, "ok", false);
+  keys({Key::PageDown});
+  expectShown("kettő", true, "ok", false);
+
+  // The wheel over the box, up is back, focused or not; beside the box it does nothing.
+  keys({Key::Escape});
+  ASSERT_FALSE(chat.focused);
+  wheel(1);
+  expectShown("ok", false, "kettő", true);
+  wheel(1, 100, 140);
+  expectShown("ok", false, "kettő", true);
+  wheel(-3);
+  expectShown("három", true, "ok", false);
+  EXPECT_EQ(chat.scrolled, 0);
+
+  // Scrolled back, a new line shows itself and its answer.
+  wheel(2);
+  clickAt(100, 165);
+  type("négy");
+  keys({Key::Enter});
+  expectShown("négy", true, "ok", false);
+}
+
+TEST_F(ChatScrollTest, AThumbShowsWhereTheRowsShownLieOnlyWhenTheLogIsLonger) {
+  auto thumb = [&] { return ColorBox(draw(), chat.Border, 278, 149, 3, 22); };
+  clickAt(100, 165);
+  type("egy");
+  keys({Key::Enter});
+  EXPECT_TRUE(thumb().Empty()) << "two rows fit";
+  for (const char* l : {"kettő", "három"}) {
+    type(l);
+    keys({Key::Enter});
+  }
+  const PixelBox newest = thumb();
+  ASSERT_FALSE(newest.Empty());
+  EXPECT_EQ(newest.X0, 279);
+  keys({Key::Home});
+  const PixelBox oldest = thumb();
+  ASSERT_FALSE(oldest.Empty());
+  EXPECT_EQ(oldest.Y0, 151) << "at the top of the rows";
+  EXPECT_GT(newest.Y0, oldest.Y0);
+  EXPECT_EQ(newest.Y1 - newest.Y0, oldest.Y1 - oldest.Y0);
+}
+
+// --- A new morning.
+
+TEST(ChatMorning, ARestartEmptiesTheLogAndNothingElseDoes) {
+  demotest::EnsureDemoProcess();
+  testsupport::Harness h(Build());
+  h.Start();
+  h.Step(450);  // the intro over, idle in the bedroom
+  auto chat = std::dynamic_pointer_cast<GameChat>(h.game().WidgetManager->MustGet("chat"));
+  ASSERT_TRUE(chat);
+  h.Click(100, 165, 1);
+  FrameInput in = testsupport::KeysDown({Key::Enter}, 100, 165);
+  in.Typed = cps("Szia");
+  h.Update(in);
+  ASSERT_EQ(chat->history.size(), 2u);
+  // Many updates and frames keep it.
+  h.Step(300);
+  h.Draw();
+  EXPECT_EQ(chat->history.size(), 2u);
+  // A new morning: gone from the next frame on, though the intro runs and the chat is not ticked.
+  chat->scrolled = 1;
+  h.game().Restart();
+  h.Update();
+  ASSERT_TRUE(View(h.game()).ScriptRunning());
+  h.Draw();
+  EXPECT_TRUE(chat->history.empty());
+  EXPECT_EQ(chat->scrolled, 0);
 }
 
 }  // namespace

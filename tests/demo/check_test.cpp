@@ -24,12 +24,11 @@ TEST(DemoCheck, ReportsNothing) {
 TEST(DemoCheck, AnAbsentPictureNotMarkedOptionalIsReported) {
   demotest::EnsureDemoProcess();
   auto g = Build();
-  Asset cat = g->AssetManager->MustGet("spr/cat");
-  cat.Optional = false;
-  g->AssetManager->Set(cat);
+  // Every picture of the demo exists: one that does not is added.
+  g->AssetManager->Register(Asset{"spr/dog", "assets/spr/dog.png", AssetImage});
   auto found = CheckContent(*g);
   ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].Text(), "asset \"spr/cat\": no file \"assets/spr/cat.png\" in the asset tree");
+  EXPECT_EQ(found[0].Text(), "asset \"spr/dog\": no file \"assets/spr/dog.png\" in the asset tree");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // with their own expectations), watched from inside: what a script cannot say. The whole message
 // log with nothing extra (one hint per visit), every choice list the dialog box offered, the chat
 // box's history, and a load that brings back exactly the state the save wrote.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -213,8 +214,10 @@ TEST(Playthrough, BeansFirst) {
   ASSERT_EQ(chat->history.size(), 2u);
   EXPECT_EQ(chat->history[0].text, "Szia Cirmos!");
   EXPECT_TRUE(chat->history[0].self);
-  EXPECT_NE(std::find(defaultChatReplies.begin(), defaultChatReplies.end(), chat->history[1].text),
-            defaultChatReplies.end());
+  // Typed in the kitchen with the beans in the machine and the mug still in hand: the cat
+  // answers about the mug.
+  EXPECT_THAT((std::vector<std::string>{"A bögrét a gép alá!", "Mire vársz? Bögre a gépbe."}),
+              testing::Contains(chat->history[1].text));
   EXPECT_FALSE(chat->focused) << "Escape left the box";
 }
 

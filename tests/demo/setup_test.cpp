@@ -98,6 +98,7 @@ TEST_F(SetupTest, ContentIsRegisteredInOrder) {
       {"spr/mug", "assets/spr/mug.png", AssetImage},
       {"spr/player", "assets/spr/player.png", AssetImage},
       {"spr/cat", "assets/spr/cat.png", AssetImage},
+      {"spr/cat_portrait", "assets/spr/cat_portrait.png", AssetImage},
       {"mus/wakeup", "assets/mus/wakeup.ogg", AssetAudio},
       {"mus/calm", "assets/mus/calm.ogg", AssetAudio},
       {"snd/coffee_done", "assets/snd/coffee_done.ogg", AssetAudio},
@@ -117,14 +118,12 @@ TEST_F(SetupTest, ContentIsRegisteredInOrder) {
   }
 }
 
-TEST_F(SetupTest, EveryAssetButTheCatIsEmbedded) {
+TEST_F(SetupTest, EveryAssetIsEmbedded) {
   std::vector<std::string> paths;
   for (const EmbeddedFile& f : embedded::bogrevarAssets().Files()) paths.emplace_back(f.Path);
   std::sort(paths.begin(), paths.end());
   std::vector<std::string> want;
-  for (const Asset& a : Assets) {
-    if (a.Name != "spr/cat") want.push_back(a.Path);
-  }
+  for (const Asset& a : Assets) want.push_back(a.Path);
   // Beside the assets, the translations read at start.
   want.emplace_back("assets/lang/en.po");
   std::sort(want.begin(), want.end());
@@ -135,7 +134,7 @@ TEST_F(SetupTest, EveryAssetButTheCatIsEmbedded) {
     if (a.Kind != AssetImage) continue;
     const Image& img = LoadedPictures(*g).image(*g->AssetManager, a.Name);
     EXPECT_GT(img.Width(), 0) << a.Name;
-    EXPECT_EQ(LoadedPictures(*g).isPlaceholder(a.Name), a.Name == "spr/cat") << a.Name;
+    EXPECT_FALSE(LoadedPictures(*g).isPlaceholder(a.Name)) << a.Name;
   }
   // The backgrounds are opaque; the player stands on a transparent background.
   for (const char* name : {"bg/bedroom", "bg/kitchen"}) {

@@ -1,5 +1,5 @@
-// Paints Bögrevár's two rooms, the props that change in them, its player figure and its item
-// pictures as pixel art.
+// Paints Bögrevár's two rooms, the props that change in them, its player figure, its cat with a
+// portrait and its item pictures as pixel art.
 //
 // Each picture is painted on the grid it is shown at (320 x 200 for the rooms, 28 x 62 for the
 // player's box) and then blown up to its file size so that the engine's nearest-neighbour scaling
@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "platform/gfx/color.h"
@@ -475,6 +476,14 @@ void paintSide(Canvas& c, int stride, int arm, bool talking = false) {
   c.rect(handX, handY, 3, 3, skin);
 }
 
+// Talking from behind: the head dips a pixel, a nod, as the mouth cannot be seen.
+void paintBackNod(Canvas& c) {
+  paintFront(c, {.back = true});
+  for (int y = 17; y >= 1; --y)
+    for (int x = 5; x < 23; ++x) c.px(x, y, c.img.At(x, y - 1));
+  for (int x = 5; x < 23; ++x) c.px(x, 0, Color{0, 0, 0, 0});
+}
+
 // The poses painted into the sheet, by column and row of 28 x 62 cells.
 struct Pose {
   int col, row;
@@ -490,6 +499,7 @@ const Pose kPoses[] = {
     {0, 1, [](Canvas& c) { paintFront(c, {.back = true}); }},
     {1, 1, [](Canvas& c) { paintFront(c, {.back = true, .lift = -1}); }},
     {2, 1, [](Canvas& c) { paintFront(c, {.back = true, .lift = 1}); }},
+    {3, 1, paintBackNod},
     {0, 2, [](Canvas& c) { paintSide(c, 0, 0); }},
     {1, 2, [](Canvas& c) { paintSide(c, 1, -1); }},
     {2, 2, [](Canvas& c) { paintSide(c, 0, 0); }},
@@ -561,12 +571,182 @@ void paintBeansInMachine(Canvas& c) {
   c.rect(0, 0, 8, 1, rgb(150, 100, 60));
 }
 
-// At (176, 60): two frames of steam, side by side, rising from the finished coffee.
+// At (170, 43): steam curling up from the mug in the brewing bay to above the machine, in
+// kSteamFrames frames of 16 x 46 side by side. Each frame moves the puffs a third of their spacing
+// up, so the looping clip rises; they thin out towards the top.
+constexpr int kSteamFrames = 3, kSteamW = 16, kSteamH = 46;
 void paintSteam(Canvas& c) {
-  const int a[][2] = {{3, 9}, {2, 7}, {3, 5}, {4, 3}, {3, 1}};
-  const int b[][2] = {{4, 9}, {5, 7}, {4, 5}, {3, 3}, {4, 1}};
-  for (const auto& p : a) c.px(p[0], p[1], cream), c.px(p[0], p[1] - 1, shade(cream, 0.9));
-  for (const auto& p : b) c.px(8 + p[0], p[1], cream), c.px(8 + p[0], p[1] - 1, shade(cream, 0.9));
+  static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  // The grey edge keeps the steam apart from the cream wall above the machine.
+  const Color white = rgb(252, 250, 244), grey = rgb(184, 182, 180);
+  for (int f = 0; f < kSteamFrames; ++f) {
+    const double rise = f * 12.0 / kSteamFrames;  // puffs are 12 pixels apart
+    for (int y = 0; y < kSteamH; ++y) {
+      const double up = kSteamH - 1 - y;  // height above the mug
+      const double cx = 7.5 + 2.6 * std::sin((up - rise) * 2 * M_PI / 26);
+      const double r = 1.4 + 2.4 * up / kSteamH;
+      const double puff = 0.5 + 0.5 * std::cos((up - rise) * 2 * M_PI / 12);
+      const double density = (1.0 - 0.75 * up / kSteamH) * (0.45 + 0.55 * puff);
+      for (int x = 0; x < kSteamW; ++x) {
+        const double d = std::fabs(x + 0.5 - cx);
+        if (d > r + 0.5) continue;
+        if ((bayer[y & 3][x & 3] + 0.5) / 16.0 >= density) continue;
+        c.px(f * kSteamW + x, y, d > r - 0.8 ? grey : white);
+      }
+    }
+  }
+}
+
+// --- The cat, Cirmos: a grey tabby, on a 34 x 20 grid per frame (its box in the kitchen). The
+// poses face left, towards the player, who walks up to its left; the sheet's second row is the
+// first mirrored, for walking right.
+
+const Color fur = rgb(150, 146, 140), furDark = rgb(98, 94, 92), furLight = rgb(214, 208, 198);
+const Color catEye = rgb(140, 206, 92), catNose = rgb(230, 140, 150);
+
+struct CatPose {
+  int step = 0;  // walking: -1 or 1 moves the near legs forward or back, 0 standing
+  int tail = 0;  // 0 raised and curled, 1 the tip flicked
+  bool blink = false;
+  bool mouth = false;  // open, talking
+};
+
+// Every clear pixel beside a painted one becomes ink: the figure's outline.
+void outlineShape(Canvas& c, int w, int h) {
+  const Image before = c.img.Clone();
+  auto solid = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < w && y < h && before.At(x, y).A != 0;
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (!solid(x, y) &&
+          (solid(x - 1, y) || solid(x + 1, y) || solid(x, y - 1) || solid(x, y + 1)))
+        c.px(x, y, ink);
+}
+
+void paintCat(Canvas& c, const CatPose& p) {
+  const int bob = p.step != 0 ? 1 : 0;  // the body dips between strides
+  // Legs first, under the body: the far pair darker. A leg is two pixels wide from the belly to
+  // the paw, its paw shifted by the stride.
+  auto leg = [&](int x, int shift, Color col) {
+    for (int y = 13 + bob; y <= 17; ++y) {
+      const int dx = shift * (y - 13) / 4;
+      c.rect(x + dx, y, 2, 1, col);
+    }
+    c.rect(x + shift - (shift < 0 ? 1 : 0), 18, 3, 1, col);
+  };
+  leg(12, -p.step, furDark), leg(25, p.step, furDark);  // far front, far back
+  leg(9, p.step, fur), leg(22, -p.step, fur);           // near front, near back
+  // Body, chest and head.
+  for (int y = 7 + bob; y <= 14 + bob; ++y) {
+    const int inset = (y == 7 + bob || y == 14 + bob) ? 1 : 0;
+    c.rect(9 + inset, y, 19 - 2 * inset, 1, fur);
+  }
+  c.rect(10, 12 + bob, 16, 2, furLight);  // the pale belly
+  c.disc(7, 8.5 + bob, 5.2, fur);
+  // Ears: two small triangles.
+  for (int k = 0; k < 3; ++k) {
+    c.rect(4 - k / 2, 2 + k + bob, 1 + k, 1, fur);
+    c.rect(9 - k / 2, 2 + k + bob, 1 + k, 1, fur);
+  }
+  c.px(4, 4 + bob, catNose), c.px(9, 4 + bob, catNose);  // inside the ears
+  // Tail from the rump, curling up; flicked, its tip bends the other way.
+  const int tailPts[][2] = {{28, 9}, {29, 8}, {30, 7}, {30, 6}, {31, 5}, {31, 4}, {31, 3}};
+  for (const auto& t : tailPts) c.rect(t[0], t[1] + bob, 2, 1, fur);
+  if (p.tail == 0) {
+    c.px(30, 2 + bob, fur), c.px(29, 2 + bob, fur), c.px(29, 1 + bob, furDark);
+  } else {
+    c.px(32, 2 + bob, fur), c.px(32, 1 + bob, furDark);
+  }
+  outlineShape(c, 34, 20);
+  // Tabby stripes over the back, the head's "M" and rings on the tail.
+  for (int x : {13, 17, 21, 25}) c.rect(x, 8 + bob, 1, 3, furDark), c.px(x + 1, 10 + bob, furDark);
+  c.px(5, 5 + bob, furDark), c.px(7, 4 + bob, furDark), c.px(9, 5 + bob, furDark);
+  c.px(31, 5 + bob, furDark), c.px(30, 7 + bob, furDark);
+  // Face: muzzle, the near eye, nose, mouth.
+  c.rect(2, 10 + bob, 5, 3, furLight);
+  if (p.blink) {
+    c.rect(4, 8 + bob, 2, 1, furDark), c.rect(8, 8 + bob, 2, 1, furDark);
+  } else {
+    c.rect(4, 7 + bob, 2, 2, catEye), c.px(4, 8 + bob, ink);
+    c.rect(8, 7 + bob, 2, 2, catEye), c.px(8, 8 + bob, ink);
+  }
+  c.px(2, 10 + bob, catNose), c.px(3, 10 + bob, catNose);
+  if (p.mouth) {
+    c.rect(2, 12 + bob, 3, 2, rgb(120, 40, 50)), c.px(3, 12 + bob, catNose);
+  } else {
+    c.rect(3, 12 + bob, 2, 1, furDark);
+  }
+  // Whiskers.
+  c.px(0, 11 + bob, furLight), c.px(1, 12 + bob, furLight);
+}
+
+// The cat's sheet cells by column, in the first row (left) and, mirrored, the second (right).
+const CatPose kCatPoses[] = {
+    {},                      // 0 standing
+    {.tail = 1},             // 1 the tail flicks
+    {.blink = true},         // 2 blinking
+    {.step = 1},             // 3, 4, 5, 6: a stride
+    {.step = 0, .tail = 1},  //
+    {.step = -1},            //
+    {.step = 0},             //
+    {.mouth = true},         // 7 talking
+};
+
+void paintCatSheet(Canvas& sheet) {
+  const int n = int(std::size(kCatPoses));
+  for (int i = 0; i < n; ++i) {
+    Canvas cell(34, 20);
+    paintCat(cell, kCatPoses[i]);
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 34; ++x) {
+        sheet.px(i * 34 + x, y, cell.img.At(x, y));
+        sheet.px(i * 34 + 33 - x, 20 + y, cell.img.At(x, y));
+      }
+  }
+}
+
+// The cat's portrait for its panel, 22 x 42: sitting, seen from the front, looking at the player.
+void paintCatPortrait(Canvas& c) {
+  // Body: a rounded bell from the neck to the paws.
+  for (int y = 17; y <= 39; ++y) {
+    const double half = 4.5 + 5.5 * std::min(1.0, (y - 17) / 14.0);
+    c.rect(int(std::lround(11 - half)), y, int(std::lround(2 * half)), 1, fur);
+  }
+  // The tail round the paws, from the right.
+  c.rect(3, 38, 17, 2, fur), c.rect(18, 33, 2, 6, fur);
+  // Head and ears.
+  c.disc(11, 11, 8.2, fur);
+  for (int k = 0; k < 5; ++k) {
+    c.rect(5 - k / 2, 1 + k, 1 + k, 1, fur);
+    c.rect(16 - k + k / 2, 1 + k, 1 + k, 1, fur);
+  }
+  outlineShape(c, 22, 42);
+  c.rect(5, 3, 1, 2, catNose), c.rect(16, 3, 1, 2, catNose);
+  // Tabby marks: the "M" on the forehead, stripes on the cheeks, the chest and the tail.
+  c.px(8, 5, furDark), c.px(9, 6, furDark), c.px(10, 7, furDark), c.px(11, 6, furDark),
+      c.px(12, 7, furDark), c.px(13, 6, furDark), c.px(14, 5, furDark);
+  c.rect(11, 3, 1, 3, furDark);
+  for (int y : {11, 13}) c.rect(3, y, 3, 1, furDark), c.rect(17, y, 3, 1, furDark);
+  for (int y : {24, 29, 34}) c.rect(4, y, 3, 1, furDark), c.rect(15, y, 3, 1, furDark);
+  for (int x : {6, 10, 14}) c.rect(x, 38, 1, 2, furDark);
+  // The pale chest and muzzle, the paws.
+  for (int y = 19; y <= 33; ++y) {
+    const int half = 2 + (y - 19) / 5;
+    c.rect(11 - half, y, 2 * half, 1, furLight);
+  }
+  c.rect(7, 13, 8, 4, furLight);
+  c.rect(6, 36, 4, 3, furLight), c.rect(12, 36, 4, 3, furLight);
+  c.px(8, 38, ink), c.px(14, 38, ink);
+  // Eyes, nose, mouth, whiskers.
+  c.rect(6, 9, 3, 3, catEye), c.rect(13, 9, 3, 3, catEye);
+  c.rect(7, 9, 1, 3, ink), c.rect(14, 9, 1, 3, ink);
+  c.px(6, 9, rgb(230, 250, 210)), c.px(13, 9, rgb(230, 250, 210));
+  c.rect(10, 13, 2, 1, catNose), c.px(10, 14, catNose), c.px(11, 14, catNose);
+  c.px(10, 15, furDark), c.px(11, 15, furDark), c.px(9, 16, furDark), c.px(12, 16, furDark);
+  for (int k = 0; k < 4; ++k) {
+    c.px(2 + k, 14 + (k < 2 ? 0 : 1), cream), c.px(19 - k, 14 + (k < 2 ? 0 : 1), cream);
+  }
 }
 
 // --- Item pictures: 8 x 8, the size of an inventory slot's picture; the pointer shows them at
@@ -616,9 +796,16 @@ int main(int argc, char** argv) {
   paintBedroom(bedroom);
   paintKitchen(kitchen);
   paintPlayer(player);
-  bool ok = save(blowUp(bedroom.img, 1312, 816), dir + "/bg/bedroom.png") &&
-            save(blowUp(kitchen.img, 1312, 816), dir + "/bg/kitchen.png") &&
-            save(blowUp(player.img, 4 * 6 * 28, 4 * 3 * 62), dir + "/spr/player.png");
+  // The cat's eight columns in two rows of 34 x 20 and its portrait, blown up four times too.
+  Canvas cat(int(std::size(kCatPoses)) * 34, 2 * 20), catPortrait(22, 42);
+  paintCatSheet(cat);
+  paintCatPortrait(catPortrait);
+  bool ok =
+      save(blowUp(bedroom.img, 1312, 816), dir + "/bg/bedroom.png") &&
+      save(blowUp(kitchen.img, 1312, 816), dir + "/bg/kitchen.png") &&
+      save(blowUp(player.img, 4 * 6 * 28, 4 * 3 * 62), dir + "/spr/player.png") &&
+      save(blowUp(cat.img, 4 * cat.img.Width(), 4 * cat.img.Height()), dir + "/spr/cat.png") &&
+      save(blowUp(catPortrait.img, 4 * 22, 4 * 42), dir + "/spr/cat_portrait.png");
   // Props at their size on screen; item pictures blown up eight times, so the pointer's 16 x 16
   // and the slot's 8 x 8 both sample whole painted pixels.
   struct Small {
@@ -632,7 +819,7 @@ int main(int argc, char** argv) {
       {"/prop/mug_on_shelf.png", 9, 10, 1, paintMugOnShelf},
       {"/prop/mug_in_machine.png", 9, 8, 1, paintMugInMachine},
       {"/prop/beans_in_machine.png", 8, 5, 1, paintBeansInMachine},
-      {"/prop/steam.png", 16, 10, 1, paintSteam},
+      {"/prop/steam.png", kSteamFrames * kSteamW, kSteamH, 1, paintSteam},
       {"/spr/key.png", 8, 8, 8, paintKeyItem},
       {"/spr/beans.png", 8, 8, 8, paintBeansItem},
       {"/spr/mug.png", 8, 8, 8, paintMugItem},

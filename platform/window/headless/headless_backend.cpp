@@ -11,6 +11,7 @@ std::optional<Error> HeadlessBackend::Run(LoopHandler& h, const WindowConfig& cf
   updates_ = 0;
   draws_ = 0;
   int mouseX = 0, mouseY = 0;
+  fullscreen_ = cfg.Fullscreen;
   for (;;) {
     if (maxUpdates_ > 0 && updates_ >= maxUpdates_) return std::nullopt;
     const int n = updates_ + 1;
@@ -23,6 +24,7 @@ std::optional<Error> HeadlessBackend::Run(LoopHandler& h, const WindowConfig& cf
     }
     mouseX = in.MouseX;
     mouseY = in.MouseY;
+    in.Fullscreen = fullscreen_;
     auto [lw, lh] = h.Layout(cfg.Width, cfg.Height);
     if (frame_.Width() != lw || frame_.Height() != lh) frame_ = Image(lw, lh);
     std::optional<Error> err = h.Update(in);
@@ -31,6 +33,7 @@ std::optional<Error> HeadlessBackend::Run(LoopHandler& h, const WindowConfig& cf
       if (err->Is(ErrTermination)) return std::nullopt;
       return err;
     }
+    if (auto full = h.TakeFullscreenRequest()) fullscreen_ = *full;
     frame_.Fill(Color{});
     h.Draw(frame_);
     draws_++;

@@ -34,12 +34,15 @@ class HeadlessBackend : public Backend {
   int Draws() const { return draws_; }
   const Image& LastFrame() const { return frame_; }
   const WindowConfig& Config() const { return cfg_; }
+  // The window would fill the screen: it starts as the config says and follows the requests.
+  bool Fullscreen() const { return fullscreen_; }
 
  private:
   std::map<int, FrameInput> inputs_;
   std::function<void(int, const Image&)> onFrame_;
   int maxUpdates_ = 0;
   int updates_ = 0, draws_ = 0;
+  bool fullscreen_ = false;
   Image frame_;
   WindowConfig cfg_;
 };

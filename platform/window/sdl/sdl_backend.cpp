@@ -164,6 +164,7 @@ class Controllers {
         if (pad_ && e.cdevice.which == id_) {
           SDL_GameControllerClose(pad_);
           pad_ = nullptr;
+          in.Held.clear();
           for (int i = 0; i < SDL_NumJoysticks() && !pad_; i++) {
             if (SDL_IsGameController(i)) open(i);
           }
@@ -171,7 +172,19 @@ class Controllers {
         break;
       case SDL_CONTROLLERBUTTONDOWN:
         if (pad_ && e.cbutton.which == id_) {
-          if (auto b = button(e.cbutton.button)) in.Pressed.push_back(*b);
+          if (auto b = button(e.cbutton.button)) {
+            in.Pressed.push_back(*b);
+            if (std::find(in.Held.begin(), in.Held.end(), *b) == in.Held.end()) {
+              in.Held.push_back(*b);
+            }
+          }
+        }
+        break;
+      case SDL_CONTROLLERBUTTONUP:
+        if (pad_ && e.cbutton.which == id_) {
+          if (auto b = button(e.cbutton.button)) {
+            in.Held.erase(std::remove(in.Held.begin(), in.Held.end(), *b), in.Held.end());
+          }
         }
         break;
       default:
@@ -421,7 +434,8 @@ std::optional<Error> SdlBackend::Run(LoopHandler& h, const WindowConfig& cfg) {
   s.video = true;
 
   const int winW = std::max(1, cfg.Width), winH = std::max(1, cfg.Height);
-  Uint32 flags = SDL_WINDOW_SHOWN | (cfg.Resizable ? SDL_WINDOW_RESIZABLE : 0);
+  Uint32 flags = SDL_WINDOW_SHOWN | (cfg.Resizable ? SDL_WINDOW_RESIZABLE : 0) |
+                 (cfg.Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   s.window = SDL_CreateWindow(cfg.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               winW, winH, flags);
   if (s.window == nullptr) return sdlError("window");
@@ -469,11 +483,13 @@ std::optional<Error> SdlBackend::Run(LoopHandler& h, const WindowConfig& cfg) {
   }
   bool fingerDown = false;
   SDL_FingerID finger = 0;
-  auto toggleFullscreen = [&] {
-    const bool full = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(s.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  auto isFullscreen = [&] { return (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN) != 0; };
+  auto setFullscreen = [&](bool full) {
+    if (full == isFullscreen()) return;
+    SDL_SetWindowFullscreen(s.window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     out.Invalidate();
   };
+  std::vector<Key> held;
 
   FrameTrace* trace = CurrentFrameTrace();
   auto stamp = [&](FrameStep step) {
@@ -524,13 +540,21 @@ std::optional<Error> SdlBackend::Run(LoopHandler& h, const WindowConfig& cfg) {
           const bool enter = sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER;
           // The window's own keys: the game never sees them.
           if (sc == SDL_SCANCODE_F11 || (enter && (e.key.keysym.mod & KMOD_ALT) != 0)) {
-            if (e.key.repeat == 0) toggleFullscreen();
+            if (e.key.repeat == 0) setFullscreen(!isFullscreen());
             break;
           }
-          if (e.key.repeat == 0) pending.Keys.push_back(keyFromScancode(sc));
+          if (e.key.repeat == 0) {
+            const Key k = keyFromScancode(sc);
+            pending.Keys.push_back(k);
+            if (std::find(held.begin(), held.end(), k) == held.end()) held.push_back(k);
+          }
           if ((e.key.keysym.mod & KMOD_SHIFT) != 0) pending.Shift = true;
           break;
         }
+        case SDL_KEYUP:
+          held.erase(std::remove(held.begin(), held.end(), keyFromScancode(e.key.keysym.scancode)),
+                     held.end());
+          break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
@@ -554,6 +578,7 @@ std::optional<Error> SdlBackend::Run(LoopHandler& h, const WindowConfig& cfg) {
         case SDL_CONTROLLERDEVICEADDED:
         case SDL_CONTROLLERDEVICEREMOVED:
         case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
         case SDL_CONTROLLERAXISMOTION:
           pads.Event(e, pending.Pad);
           break;
@@ -567,12 +592,15 @@ std::optional<Error> SdlBackend::Run(LoopHandler& h, const WindowConfig& cfg) {
 
     relayout();
     for (int i = 0; i < updatesDue; i++) {
+      pending.Held = held;
+      pending.Fullscreen = isFullscreen();
       std::optional<Error> err = h.Update(pending);
       if (err) {
         if (err->Is(ErrTermination)) return std::nullopt;
         return err;
       }
-      // Later updates of this frame saw no new events: only the cursor stays.
+      if (auto full = h.TakeFullscreenRequest()) setFullscreen(*full);
+      // Later updates of this frame saw no new events: only the cursor and what is held stay.
       FrameInput next;
       next.MouseX = pending.MouseX;
       next.MouseY = pending.MouseY;

@@ -16,7 +16,16 @@ namespace tolvane {
 namespace {
 
 // Event codes shared with the page script below.
-enum : int { evMove = 1, evButton = 2, evWheel = 3, evKey = 4, evText = 5 };
+enum : int {
+  evMove = 1,
+  evButton = 2,
+  evWheel = 3,
+  evKey = 4,
+  evText = 5,
+  evTouch = 6,
+  evPad = 7,
+  evPadButton = 8
+};
 
 // clang-format off
 
@@ -38,7 +47,9 @@ EM_JS(void, webInstall, (const char* keyNames, const char* title, const char* la
   const unknownKey = keyIndex.get("Unknown");
   const canvas = Module.canvas;
   const q = page.queue;
-  const evMove = 1, evButton = 2, evWheel = 3, evKey = 4, evText = 5;  // as in the enum above
+  // As in the enum above.
+  const evMove = 1, evButton = 2, evWheel = 3, evKey = 4, evText = 5, evTouch = 6, evPad = 7,
+        evPadButton = 8;
 
   // DOM key codes to our names; letters and digits follow a pattern.
   const special = {
@@ -59,6 +70,7 @@ EM_JS(void, webInstall, (const char* keyNames, const char* title, const char* la
   // Keys the browser would act on itself (reload, help, focus moves, scrolling).
   const claimed = /^(F[1-9]|F10|Tab|Arrow.*|Page(Up|Down))$/;
 
+  // A mouse event or a touch point to logical pixels, clamped to the screen.
   function logical(e) {
     const r = canvas.getBoundingClientRect();
     const w = page.logicalW, h = page.logicalH;
@@ -109,22 +121,88 @@ EM_JS(void, webInstall, (const char* keyNames, const char* title, const char* la
   window.addEventListener("keydown", e => {
     if (claimed.test(e.code)) e.preventDefault();
     if (e.repeat) return;
-    q.push(evKey, keyOf(e.code), 0, 0);
+    q.push(evKey, keyOf(e.code), e.shiftKey ? 1 : 0, 0);
   });
+
+  // The page's notice to turn a phone held upright; the game waits behind it.
+  const rotate = document.getElementById("rotate");
+  page.covered = () => !!rotate && rotate.getClientRects().length > 0;
+
+  // Fingers: the first one down on the game is followed until it lifts, as on the desktop.
+  // Cancelling the touches keeps the browser from scrolling, zooming, selecting or making mouse
+  // clicks of them; the page's own buttons keep theirs.
+  let finger = null;
+  function touched(e, phase) {
+    if (e.target instanceof Element && e.target.closest("button")) return;
+    if (e.cancelable) e.preventDefault();
+    for (const t of e.changedTouches) {
+      if (phase === 0 && finger === null && e.target === canvas && !page.covered()) {
+        finger = t.identifier;
+      }
+      if (t.identifier !== finger) continue;
+      const [x, y] = logical(t);
+      q.push(evTouch, phase, x, y);
+      if (phase === 2) finger = null;
+    }
+  }
+  // A touch the browser took back ends as a lift: a finger the game saw go down never stays.
+  [["touchstart", 0], ["touchmove", 1], ["touchend", 2], ["touchcancel", 2]].forEach(([type, phase]) => {
+    window.addEventListener(type, e => touched(e, phase), {passive: false});
+  });
+
+  // The first controller with the standard layout is the game's; another takes over when it is
+  // pulled out. Buttons held when it is taken count only once released and pressed again.
+  // Standard layout indices in the order of the engine's buttons: A B X Y, back, start, LB RB.
+  const padButtons = [0, 1, 2, 3, 8, 9, 4, 5];
+  let pad = -1, padHeld = [], padWas = null;
+  function pollPad() {
+    let pads = [];
+    try {
+      pads = navigator.getGamepads ? Array.from(navigator.getGamepads()) : [];
+    } catch (e) {
+      // A page without the right to controllers (a frame of a site that denies it) has none.
+    }
+    const usable = p => p && p.connected && p.mapping === "standard";
+    let now = pads.find(p => usable(p) && p.index === pad);
+    const held = p => padButtons.map(i => !!p.buttons[i] && p.buttons[i].pressed);
+    if (!now) {
+      now = pads.find(usable);
+      pad = now ? now.index : -1;
+      padHeld = now ? held(now) : [];
+    }
+    const axis = i => {
+      const v = now && Number.isFinite(now.axes[i]) ? now.axes[i] : 0;
+      return Math.round(Math.min(Math.max(v, -1), 1) * 10000);
+    };
+    const state = [now ? 1 : 0, axis(0), axis(1)];
+    if (!padWas || state.some((v, i) => v !== padWas[i])) q.push(evPad, ...state);
+    padWas = state;
+    if (!now) return;
+    held(now).forEach((down, b) => {
+      if (down && !padHeld[b]) q.push(evPadButton, b, 0, 0);
+      padHeld[b] = down;
+    });
+  }
+  page.pollPad = pollPad;
   window.addEventListener("focus", focusField);
 
   // A whole number of device pixels per logical pixel when the window has room for one (every
   // pixel the same size), the largest that fits otherwise; fullscreen lifts the window's bound.
+  // A touch screen (a phone's, held sideways) is filled as far as the screen's shape allows:
+  // its pixels are too small for the difference to show, and every one of them is needed.
+  const touchScreen = window.matchMedia("(pointer: coarse)");
   function fit() {
     const w = page.logicalW, h = page.logicalH, dpr = window.devicePixelRatio || 1;
     let s = Math.min(window.innerWidth / w, window.innerHeight / h) * dpr;
-    if (!document.fullscreenElement) s = Math.min(s, (page.maxScale || 4) * dpr);
-    if (s >= 1) s = Math.floor(s);
+    const fill = touchScreen.matches;
+    if (!document.fullscreenElement && !fill) s = Math.min(s, (page.maxScale || 4) * dpr);
+    if (s >= 1 && !fill) s = Math.floor(s);
     canvas.style.width = Math.max(1, w * s / dpr) + "px";
     canvas.style.height = Math.max(1, h * s / dpr) + "px";
   }
   page.fit = fit;
   window.addEventListener("resize", fit);
+  touchScreen.addEventListener("change", fit);
 });
 
 // Sets the canvas's logical size and the largest scale the page may show it at.
@@ -141,6 +219,12 @@ EM_JS(void, webSetLogicalSize, (int w, int h, double maxScale), {
 
 EM_JS(int, webWindowWidth, (), { return window.innerWidth; });
 EM_JS(int, webWindowHeight, (), { return window.innerHeight; });
+
+// True while the page covers the game (the notice to turn the phone).
+EM_JS(int, webCovered, (), { return Module.tolvanePage.covered() ? 1 : 0; });
+
+// Reads the controller into the queue; once a frame, before the events are drained.
+EM_JS(void, webPollPad, (), { Module.tolvanePage.pollPad(); });
 
 // Moves queued events into buf (four ints each) and returns how many ints it wrote.
 EM_JS(int, webDrainEvents, (int* buf, int cap), {
@@ -173,6 +257,14 @@ EM_JS(void, webEnded, (const char* error), {
     page.error = UTF8ToString(error);
     console.error(page.error);
   }
+});
+
+// After each update: how many there were and whether the game then waits for the player, read by
+// the checks that play the page as a player would.
+EM_JS(void, webNoteUpdate, (int waits), {
+  const page = Module.tolvanePage;
+  page.updates = (page.updates || 0) + 1;
+  page.idle = waits !== 0;
 });
 
 // Keeps the last frames' update and draw time (ms) for checks of the page's speed.
@@ -242,9 +334,25 @@ void collectEvents(WebLoop& l) {
           break;
         case evKey:
           l.pending.Keys.push_back(static_cast<Key>(e[1]));
+          if (e[2] != 0) l.pending.Shift = true;
           break;
         case evText:
           l.pending.Typed.push_back(static_cast<char32_t>(e[1]));
+          break;
+        case evTouch:
+          if (e[1] >= 0 && e[1] <= static_cast<int>(TouchPhase::Up)) {
+            l.pending.Touches.push_back({static_cast<TouchPhase>(e[1]), e[2], e[3]});
+          }
+          break;
+        case evPad:
+          l.pending.Pad.Connected = e[1] != 0;
+          l.pending.Pad.StickX = e[2] / 10000.0;
+          l.pending.Pad.StickY = e[3] / 10000.0;
+          break;
+        case evPadButton:
+          if (e[1] >= 0 && e[1] <= static_cast<int>(PadButton::RightShoulder)) {
+            l.pending.Pad.Pressed.push_back(static_cast<PadButton>(e[1]));
+          }
           break;
         default:
           break;
@@ -278,9 +386,12 @@ void collectEvents(WebLoop& l) {
   // The page's clock counts milliseconds; the pacer counts nanoseconds.
   const int due = l.pacer.Frame(std::llround(emscripten_get_now() * 1e6));
 
+  webPollPad();
   collectEvents(l);
   // A new logical size clears the canvas, so that frame is drawn even without an update.
   const bool resized = relayout(l);
+  // Behind the notice to turn the phone the game waits; what arrives meanwhile is kept for it.
+  if (webCovered() != 0) return true;
   if (due == 0 && !resized) return true;
   const double workStart = emscripten_get_now();
   for (int updates = 0; updates < due; updates++) {
@@ -289,10 +400,14 @@ void collectEvents(WebLoop& l) {
       if (!err->Is(ErrTermination)) result = err;
       return false;
     }
-    // Later updates of this frame saw no new events: only the cursor stays.
+    webNoteUpdate(l.h->WaitsForPlayer() ? 1 : 0);
+    // Later updates of this frame saw no new events: only the cursor and the controller's state
+    // stay.
     FrameInput next;
     next.MouseX = l.pending.MouseX;
     next.MouseY = l.pending.MouseY;
+    next.Pad = l.pending.Pad;
+    next.Pad.Pressed.clear();
     l.pending = std::move(next);
   }
 

@@ -62,10 +62,57 @@ TEST(Recorder, TheHeaderNamesTheFileWithoutItsFolders) {
   }
 }
 
-TEST(Recorder, ASessionReplaysToTheSameState) {
-  std::string path =
+// Plays hb's input through the recorder; the recording's text, and the game it played.
+struct recorded {
+  std::string text;
+  std::unique_ptr<Game> live;
+};
+
+recorded record(HeadlessBackend& hb, int updates) {
+  const std::string path =
       (std::filesystem::temp_directory_path() / ("tolvane-rec-" + std::to_string(getpid())))
           .string();
+  hb.SetMaxUpdates(updates);
+  SetDefaultBackend(&hb);
+  recorded out{.live = recordedGame()};
+  std::FILE* file = nullptr;
+  EXPECT_FALSE(Recorder::Open(path, "# test session\n", file));
+  std::unique_ptr<Recorder> rec;
+  auto err = RunWrapped(*out.live, [&](LoopHandler& inner) -> LoopHandler& {
+    rec = std::make_unique<Recorder>(inner, file);
+    return *rec;
+  });
+  SetDefaultBackend(nullptr);
+  EXPECT_FALSE(err) << err->Text();
+  EXPECT_TRUE(rec);
+  if (rec) {
+    rec->Finish();
+    EXPECT_EQ(rec->Updates(), updates);
+  }
+  rec.reset();
+  out.text = readAll(path);
+  std::remove(path.c_str());
+  return out;
+}
+
+// The recording played headless ends where the session did.
+void expectSameReplay(const recorded& r, int updates) {
+  ParsedPlayScript p = ParsePlayScript(r.text);
+  ASSERT_TRUE(p.ok()) << p.error->Text();
+  PlayResult res = Play(p.script, recordedGame, {});
+  ASSERT_TRUE(res.ok()) << res.failures.front();
+  EXPECT_EQ(res.ticks, updates);
+  EXPECT_EQ(StateJson(*res.game), StateJson(*r.live));
+  EXPECT_EQ(LogText(*res.game), LogText(*r.live));
+}
+
+size_t count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(Recorder, ASessionReplaysToTheSameState) {
   HeadlessBackend hb;
   hb.SetInput(3, testsupport::MouseAt(20, 20));
   hb.SetInput(5, testsupport::LeftClickAt(20, 20));  // look at the lamp
@@ -73,25 +120,8 @@ TEST(Recorder, ASessionReplaysToTheSameState) {
   keys.Typed = {U'a', U'#', U' ', U'é'};
   hb.SetInput(200, keys);
   hb.SetInput(210, testsupport::RightClickAt(30, 40));
-  hb.SetMaxUpdates(260);
-  SetDefaultBackend(&hb);
-  auto live = recordedGame();
-  std::FILE* out = nullptr;
-  ASSERT_FALSE(Recorder::Open(path, "# test session\n", out));
-  std::unique_ptr<Recorder> rec;
-  auto err = RunWrapped(*live, [&](LoopHandler& inner) -> LoopHandler& {
-    rec = std::make_unique<Recorder>(inner, out);
-    return *rec;
-  });
-  SetDefaultBackend(nullptr);
-  ASSERT_FALSE(err) << err->Text();
-  ASSERT_TRUE(rec);
-  rec->Finish();
-  EXPECT_EQ(rec->Updates(), 260);
-  rec.reset();
-
-  const std::string text = readAll(path);
-  EXPECT_EQ(text,
+  const recorded r = record(hb, 260);
+  EXPECT_EQ(r.text,
             "# test session\n"
             "3 move 20 20\n"
             "5 click left 20 20\n"
@@ -101,16 +131,44 @@ TEST(Recorder, ASessionReplaysToTheSameState) {
             "210 click right 30 40\n"
             "# the session ended after update 260\n"
             "260 move 30 40\n");
-  std::remove(path.c_str());
+  expectSameReplay(r, 260);
+  EXPECT_NE(LogText(*r.live).find("It glows."), std::string::npos);
+}
 
-  ParsedPlayScript p = ParsePlayScript(text);
-  ASSERT_TRUE(p.ok()) << p.error->Text();
-  PlayResult r = Play(p.script, recordedGame, {});
-  ASSERT_TRUE(r.ok());
-  EXPECT_EQ(r.ticks, 260);
-  EXPECT_EQ(StateJson(*r.game), StateJson(*live));
-  EXPECT_EQ(LogText(*r.game), LogText(*live));
-  EXPECT_NE(LogText(*live).find("It glows."), std::string::npos);
+// Fingers, a controller and Shift: each looks at the lamp once, and the replay does too.
+TEST(Recorder, TouchControllerAndShiftedKeysReplayToTheSameState) {
+  HeadlessBackend hb;
+  FrameInput tap = testsupport::MouseAt(100, 100);
+  tap.Touches = {{TouchPhase::Down, 20, 20}, {TouchPhase::Up, 20, 20}};
+  hb.SetInput(3, tap);
+  // A finger lifted three updates after it touched: a tap no tap line plays.
+  FrameInput down = testsupport::MouseAt(100, 100), up = down;
+  down.Touches = {{TouchPhase::Down, 25, 25}};
+  up.Touches = {{TouchPhase::Move, 26, 25}, {TouchPhase::Up, 26, 25}};
+  hb.SetInput(150, down);
+  hb.SetInput(153, up);
+  // Plugged in, the stick nudged and let go, A pressed; pulled out.
+  for (int u = 300; u <= 330; ++u) {
+    FrameInput in = testsupport::MouseAt(100, 100);
+    in.Pad.Connected = true;
+    if (u < 305) in.Pad.StickX = 0.1234567;
+    if (u == 310) in.Pad.Pressed = {PadButton::A};
+    hb.SetInput(u, in);
+  }
+  // Shift+Tab goes back to the lamp, Enter clicks it.
+  FrameInput shiftTab = testsupport::KeysDown({Key::Tab}, 100, 100);
+  shiftTab.Shift = true;
+  hb.SetInput(450, shiftTab);
+  hb.SetInput(452, testsupport::KeysDown({Key::Enter}, 100, 100));
+  const recorded r = record(hb, 600);
+  for (const char* line :
+       {"3 tap 20 20\n", "150 touch down 25 25\n", "153 touch move 26 25\n", "153 touch up 26 25\n",
+        "300 pad connect\n", "300 pad stick 0.1234567 0\n", "305 pad stick 0 0\n", "310 pad a\n",
+        "331 pad disconnect\n", "450 key Shift+Tab\n"}) {
+    EXPECT_NE(r.text.find(line), std::string::npos) << line << " in\n" << r.text;
+  }
+  EXPECT_EQ(count(LogText(*r.live), "It glows."), 4u) << LogText(*r.live);
+  expectSameReplay(r, 600);
 }
 
 // Stands in for the game: the recorder only passes the updates on.

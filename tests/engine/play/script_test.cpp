@@ -164,6 +164,8 @@ TEST(PlayScriptParse, ErrorsNameTheLineAndWhatWasExpected) {
             "got \"jump\""},
            {"pad stick 2 0\n", "line 1: pad stick: expected SX SY from -1 to 1"},
            {"pad stick nan 0\n", "line 1: pad stick: expected SX SY from -1 to 1"},
+           {"touch press 1 2\n", "line 1: touch: expected down, move or up, got \"press\""},
+           {"touch up 1\n", "line 1: touch up: expected X Y"},
        }) {
     ParsedPlayScript p = ParsePlayScript(c.script);
     ASSERT_FALSE(p.ok()) << Quote(c.script);
@@ -175,10 +177,10 @@ TEST(PlayScriptParse, ErrorsNameTheLineAndWhatWasExpected) {
 TEST(PlayScriptParse, TouchPadAndShiftedKeys) {
   ParsedPlayScript p = ParsePlayScript(
       "key Shift+Tab\ntap 10 20\ntap @bed\nhold @door -18 18\nhold 1 2 3 4\npad lb\n"
-      "pad stick -0.5 1\npad disconnect\n");
+      "pad stick -0.5 1\npad disconnect\ntouch move 7 8\n");
   ASSERT_TRUE(p.ok()) << p.error->Text();
   const auto& l = p.script.lines;
-  ASSERT_EQ(l.size(), 8u);
+  ASSERT_EQ(l.size(), 9u);
   EXPECT_EQ(l[0].key, Key::Tab);
   EXPECT_TRUE(l[0].shift);
   EXPECT_EQ(l[1].kind, LineKind::Tap);
@@ -192,6 +194,9 @@ TEST(PlayScriptParse, TouchPadAndShiftedKeys) {
   EXPECT_EQ(l[6].pad, PadLine::Stick);
   EXPECT_EQ(std::pair(l[6].stickX, l[6].stickY), std::pair(-0.5, 1.0));
   EXPECT_EQ(l[7].pad, PadLine::Disconnect);
+  EXPECT_EQ(l[8].kind, LineKind::Touch);
+  EXPECT_EQ(l[8].phase, TouchPhase::Move);
+  EXPECT_EQ(std::pair(l[8].x, l[8].y), std::pair(7, 8));
 }
 
 TEST(PlayScriptParse, NoiseNeverCrashes) {

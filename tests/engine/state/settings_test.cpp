@@ -22,7 +22,10 @@ TEST(Settings, WrittenSettingsReadBackTheSame) {
                    .EffectsVolume = 0.7,
                    .TextSpeed = 2.5,
                    .LinesWaitForClick = true,
-                   .Speech = true};
+                   .Speech = true,
+                   .Fullscreen = true,
+                   .Language = "pt-BR",
+                   .HotspotHighlight = false};
   auto back = ParseSettings(FormatSettings(s));
   ASSERT_TRUE(back) << back.error().Text();
   EXPECT_EQ(*back, s);
@@ -45,6 +48,11 @@ TEST(Settings, FieldsAreCheckedAndClamped) {
            Case{"[1, 2]", false, {}},
            Case{R"({"text_speed": "fast"})", false, {}},
            Case{R"({"speech": 1})", false, {}},
+           Case{R"({"language": "hu", "fullscreen": true})", true,
+                Settings{.Fullscreen = true, .Language = "hu"}},
+           Case{R"({"language": "../../etc"})", false, {}},
+           Case{R"({"language": 7})", false, {}},
+           Case{R"({"hotspot_highlight": "no"})", false, {}},
        }) {
     SCOPED_TRACE(c.text);
     auto s = ParseSettings(c.text);

@@ -213,6 +213,34 @@ TEST(CharacterPanel, WithoutTitleTheNameComesFirst) {
   EXPECT_TRUE(SameImage(DrawAlone(*g, panel), expected));
 }
 
+// A panel naming a portrait shows it in the portrait's place instead of the character's whole
+// sprite sheet; a missing one falls back to the character's picture.
+TEST(CharacterPanel, APortraitPictureTakesThePortraitsPlace) {
+  auto g = CatScene(Character{.Name = "cat", .Sprite = "spr/sheet", .W = 34, .H = 20});
+  const Image sheet = Solid(40, 10, Color{200, 10, 10, 255});
+  const Image face = Solid(11, 16, Color{10, 200, 10, 255});
+  CachePicture(*g, "spr/sheet", sheet);
+  CachePicture(*g, "spr/face", face);
+  CharacterPanel panel = DemoPanel();
+  panel.Title = Text{};
+  panel.Stats.clear();
+  const Theme th = g->Theme();
+  auto expected = [&](const Image& pic) {
+    return Painted(*g, [&](Image& img) {
+      img.FillRect(180, 14, 92, 36, *th.CharacterPanelBG);
+      img.StrokeRect(180, 14, 92, 36, 1, *th.CharacterPanelBorder);
+      img.DrawImage(pic, Geo{22.0 / pic.Width(), 32.0 / pic.Height(), 182, 16});
+      g->DrawText(img, "cat", 208, 15, th.StatusText);
+    });
+  };
+  EXPECT_TRUE(SameImage(DrawAlone(*g, panel), expected(sheet))) << "no portrait: as before";
+  panel.Portrait = "spr/face";
+  EXPECT_TRUE(SameImage(DrawAlone(*g, panel), expected(face)));
+  panel.Portrait = "spr/nowhere";
+  DrawAlone(*g, panel);  // found missing here
+  EXPECT_TRUE(SameImage(DrawAlone(*g, panel), expected(sheet)));
+}
+
 TEST(CharacterPanel, NothingForACharacterOutsideTheSceneButStillCovering) {
   auto g = CatScene(Character{.Name = "dog"});
   g->CharacterManager->Register(Character{.Name = "cat"});

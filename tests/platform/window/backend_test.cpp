@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace tolvane {
 namespace {
@@ -31,7 +32,10 @@ class Recorder : public LoopHandler {
     if (inputs.size() == 1) screen.Set(0, 0, Color{1, 2, 3, 255});
   }
 
+  std::optional<bool> TakeFullscreenRequest() override { return std::exchange(fullscreen, {}); }
+
   std::function<std::optional<Error>(int)> onUpdate;
+  std::optional<bool> fullscreen;  // asked of the window after the next update
   std::vector<FrameInput> inputs;
   std::vector<int> drawnAfter;
   std::pair<int, int> layoutArgs, screenSize;
@@ -233,6 +237,37 @@ TEST_F(SdlBackendTest, EventsBecomeTheNextUpdatesInput) {
   EXPECT_EQ(r.inputs[2].MouseX, 160);
 }
 
+// A key is held from its press to its release; the handler's fullscreen request is carried out
+// and reported, and F11 still toggles it.
+TEST_F(SdlBackendTest, HeldKeysAndFullscreenRequests) {
+  auto b = NewSdlBackend();
+  Recorder r;
+  auto key = [](Uint32 type, SDL_Scancode sc) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = sc;
+    SDL_PushEvent(&e);
+  };
+  r.onUpdate = [&](int n) -> std::optional<Error> {
+    if (n == 1) key(SDL_KEYDOWN, SDL_SCANCODE_H);
+    if (n == 2) r.fullscreen = true;
+    if (n == 4) key(SDL_KEYUP, SDL_SCANCODE_H);
+    if (n == 5) key(SDL_KEYDOWN, SDL_SCANCODE_F11);
+    return n == 7 ? std::optional<Error>(ErrTermination) : std::nullopt;
+  };
+  auto err = b->Run(r, WindowConfig{640, 400, "held", true});
+  ASSERT_FALSE(err.has_value()) << err->Text();
+  ASSERT_EQ(r.inputs.size(), 7u);
+  EXPECT_TRUE(r.inputs[0].Held.empty());
+  for (int i : {1, 2, 3}) EXPECT_EQ(r.inputs[size_t(i)].Held, std::vector<Key>{Key::H}) << i;
+  EXPECT_TRUE(r.inputs[4].Held.empty());
+  EXPECT_FALSE(r.inputs[1].Fullscreen);
+  EXPECT_TRUE(r.inputs[2].Fullscreen);
+  EXPECT_TRUE(r.inputs[4].Fullscreen);
+  EXPECT_FALSE(r.inputs[5].Fullscreen) << "F11 left it";
+  EXPECT_TRUE(r.inputs[5].Keys.empty());
+}
+
 // SDL's virtual joystick, a controller the loop sees as any other: plugged in, A and the left
 // shoulder pressed, the stick tilted, pulled out.
 TEST_F(SdlBackendTest, AControllerPluggedInPressedAndPulledOut) {
@@ -268,10 +303,11 @@ TEST_F(SdlBackendTest, AControllerPluggedInPressedAndPulledOut) {
   ASSERT_FALSE(err.has_value()) << err->Text();
   ASSERT_EQ(r.inputs.size(), 14u);
   EXPECT_FALSE(r.inputs[0].Pad.Connected);
-  int connected = 0, pressedA = 0, shoulder = 0;
+  int connected = 0, pressedA = 0, shoulder = 0, heldA = 0;
   double stick = 0;
   for (const FrameInput& in : r.inputs) {
     connected += in.Pad.Connected;
+    heldA += std::count(in.Pad.Held.begin(), in.Pad.Held.end(), PadButton::A);
     for (PadButton p : in.Pad.Pressed) {
       pressedA += p == PadButton::A;
       shoulder += p == PadButton::LeftShoulder;
@@ -283,6 +319,9 @@ TEST_F(SdlBackendTest, AControllerPluggedInPressedAndPulledOut) {
   EXPECT_EQ(shoulder, 1);
   EXPECT_GT(stick, 0.99);
   EXPECT_FALSE(r.inputs.back().Pad.Connected);
+  EXPECT_GT(heldA, 0);
+  // The shoulder was still down when it was pulled out: nothing stays held.
+  EXPECT_TRUE(r.inputs.back().Pad.Held.empty());
 }
 
 // A finger on the window: its own input in logical pixels, and no mouse click made up from it.
