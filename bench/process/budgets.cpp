@@ -11,6 +11,10 @@
 //   the real window at rest in the bedroom for 10 s under a virtual X server (after the 7 s
 //     intro): CPU time of every thread of the process, from /proc (budget 10% of one core), and
 //     presents per second (budget 59 to 61)
+//   the demo's two stories played in the real window, every present timed: the frames more than
+//     17 ms after the previous one during scene changes and outside them, against a plain SDL
+//     program presenting at 60 Hz in the same minutes (tolvane_window_peer), and the longest
+//     time from a frame's wake-up to its being ready (budget 17 ms)
 // A virtual X server is started when DISPLAY is unset and Xvfb is installed.
 #include <fcntl.h>
 #include <signal.h>
@@ -59,9 +63,10 @@ std::vector<std::string> childEnv(const std::vector<std::string>& extra) {
   return env;
 }
 
-// Runs args to its end, standard error thrown away and standard output kept when asked.
-std::optional<ChildRun> run(const std::vector<std::string>& args,
-                            const std::vector<std::string>& extraEnv, bool keepOut = false) {
+// Starts args, standard error thrown away and standard output into *out when asked (else
+// thrown away too); 0 when it could not start.
+pid_t spawnChild(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+                 int* out) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -70,10 +75,10 @@ std::optional<ChildRun> run(const std::vector<std::string>& args,
   for (auto& e : envStore) envp.push_back(e.data());
   envp.push_back(nullptr);
   int pipeFd[2] = {-1, -1};
-  if (keepOut && pipe(pipeFd) != 0) return std::nullopt;
+  if (out && pipe(pipeFd) != 0) return 0;
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
-  if (keepOut) {
+  if (out) {
     posix_spawn_file_actions_adddup2(&fa, pipeFd[1], 1);
     posix_spawn_file_actions_addclose(&fa, pipeFd[0]);
   } else {
@@ -81,20 +86,33 @@ std::optional<ChildRun> run(const std::vector<std::string>& args,
   }
   posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  const auto t0 = std::chrono::steady_clock::now();
   const int err = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&fa);
-  ChildRun r;
-  if (keepOut) {
+  if (out) {
     close(pipeFd[1]);
-    if (err == 0) {
-      char buf[4096];
-      for (ssize_t n; (n = read(pipeFd[0], buf, sizeof buf)) > 0;)
-        r.out.append(buf, static_cast<size_t>(n));
-    }
-    close(pipeFd[0]);
+    if (err != 0) close(pipeFd[0]);
+    *out = err == 0 ? pipeFd[0] : -1;
   }
-  if (err != 0) return std::nullopt;
+  return err == 0 ? pid : 0;
+}
+
+std::string readAll(int fd) {
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  close(fd);
+  return text;
+}
+
+// Runs args to its end, standard error thrown away and standard output kept when asked.
+std::optional<ChildRun> run(const std::vector<std::string>& args,
+                            const std::vector<std::string>& extraEnv, bool keepOut = false) {
+  int out = -1;
+  const auto t0 = std::chrono::steady_clock::now();
+  const pid_t pid = spawnChild(args, extraEnv, keepOut ? &out : nullptr);
+  if (pid == 0) return std::nullopt;
+  ChildRun r;
+  if (keepOut) r.out = readAll(out);
   struct rusage ru {};
   if (wait4(pid, &r.status, 0, &ru) != pid) return std::nullopt;
   r.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -317,6 +335,8 @@ struct Xvfb {
   }
 };
 
+void storyInWindow(const std::string& display);
+
 void windowBudgets() {
   Xvfb xvfb;
   std::string display;
@@ -347,35 +367,142 @@ void windowBudgets() {
   std::printf("  %-66s %9.2f /s budget 59 to 61  %s\n", "  presents per second", rate,
               rateOk ? "ok" : "OUT OF BUDGET");
 
-  // Scene changes in the real window, against as long a quiet span in the same run.
-  auto c = run({WINDOW_CHANGE, "8", "4"}, {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"}, true);
-  struct Span {
-    int n = 0, late = 0, frames = 0;
-    double work = 0, gap = 0;
-  } change, quiet;
-  if (!c || !c->ok() ||
-      std::sscanf(c->out.c_str(),
-                  "changes %d work_max_ms %lf interval_max_ms %lf late %d frames %d quiet %d "
-                  "work_max_ms %lf interval_max_ms %lf late %d frames %d",
-                  &change.n, &change.work, &change.gap, &change.late, &change.frames, &quiet.n,
-                  &quiet.work, &quiet.gap, &quiet.late, &quiet.frames) != 10) {
-    std::printf("  scene changes in the window: the run failed\n");
+  storyInWindow(display);
+}
+
+// A process started and left running; its standard output is read when it is stopped.
+struct Background {
+  pid_t pid = 0;
+  int out = -1;
+  bool Start(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+    pid = spawnChild(args, extraEnv, &out);
+    return pid != 0;
+  }
+  // SIGTERM, then what it printed; nothing when it did not end well.
+  std::optional<std::string> Stop() {
+    if (pid <= 0) return std::nullopt;
+    kill(pid, SIGTERM);
+    const std::string text = readAll(out);
+    int status = 0;
+    const bool ended = waitpid(pid, &status, 0) == pid;
+    pid = 0;
+    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return text;
+  }
+  ~Background() { Stop(); }
+};
+
+struct Presents {
+  int frames = 0, late = 0, lateEnd = 0;
+  double maxMs = 0, maxEndMs = 0;
+  void Add(const Presents& o) {
+    frames += o.frames;
+    late += o.late;
+    lateEnd += o.lateEnd;
+    maxMs = std::max(maxMs, o.maxMs);
+    maxEndMs = std::max(maxEndMs, o.maxEndMs);
+  }
+  std::string Text() const {
+    char b[160];
+    std::snprintf(b, sizeof b, "%d of %d over 17 ms (%.2f %%), longest %.2f ms; by their ends %d",
+                  late, frames, frames ? 100.0 * late / frames : 0.0, maxMs, lateEnd);
+    return b;
+  }
+};
+
+// The demo's stories played in the real window (their scripts as tests/data/demo has them),
+// every present timed, beside a plain SDL program presenting at 60 Hz in a window of the same
+// size on a virtual X server of its own, in the same minutes: the peer's late frames are the
+// machine's.
+void storyInWindow(const std::string& display) {
+  Xvfb peerX;
+  if (!peerX.Start()) {
+    std::printf("  the story in the window: no second virtual X server for the peer\n");
     allOk = false;
     return;
   }
-  const bool workOk = change.work <= 17;
+  Background peer;
+  const std::string size[] = {"1280", "800"};
+  if (!peer.Start({WINDOW_PEER, size[0], size[1]}, {"DISPLAY=" + peerX.display})) {
+    std::printf("  the story in the window: the peer did not start\n");
+    allOk = false;
+    return;
+  }
+  Presents change, outside;
+  int changes = 0, workLate = 0, readyLate = 0, sleptLate = 0, dropped = 0;
+  double work = 0, cpu = 0, gameCpu = 0;
+  std::string traces;
+  std::string loadBefore = loadAverage();
+  for (const char* story : {"beans_first.play", "mug_first.play"}) {
+    const std::string script = std::string(SOURCE_DIR) + "/tests/data/demo/" + story;
+    // Beside the program: one line per late frame, each step's time (window_story.cpp).
+    const std::string trace = std::string(WINDOW_STORY) + "-" + story + ".trace";
+    traces += (traces.empty() ? "" : ", ") + trace;
+    auto c =
+        run({WINDOW_STORY, script, trace}, {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"}, true);
+    Presents a, b;
+    int n = 0, k = 0, r = 0, sl = 0, d = 0;
+    double w = 0, u = 0, gm = 0;
+    if (!c || !c->ok() ||
+        std::sscanf(c->out.c_str(),
+                    "changes %d frames %d late %d max_ms %lf late_end %d max_end_ms %lf "
+                    "outside 0 frames %d late %d max_ms %lf late_end %d max_end_ms %lf "
+                    "causes work %d ready_late %d slept_late %d dropped %d work_max_ms %lf "
+                    "cpu_max_ms %lf game_cpu_max_ms %lf",
+                    &n, &a.frames, &a.late, &a.maxMs, &a.lateEnd, &a.maxEndMs, &b.frames, &b.late,
+                    &b.maxMs, &b.lateEnd, &b.maxEndMs, &k, &r, &sl, &d, &w, &u, &gm) != 18) {
+      std::printf("  the story in the window: %s did not play through\n", story);
+      allOk = false;
+      return;
+    }
+    changes += n;
+    change.Add(a);
+    outside.Add(b);
+    readyLate += r;
+    workLate += k;
+    sleptLate += sl;
+    dropped += d;
+    work = std::max(work, w);
+    cpu = std::max(cpu, u);
+    gameCpu = std::max(gameCpu, gm);
+  }
+  auto p = peer.Stop();
+  Presents peerFrames;
+  if (!p || std::sscanf(p->c_str(), "frames %d late %d max_ms %lf late_end %d max_end_ms %lf",
+                        &peerFrames.frames, &peerFrames.late, &peerFrames.maxMs,
+                        &peerFrames.lateEnd, &peerFrames.maxEndMs) != 5) {
+    std::printf("  the story in the window: the peer failed\n");
+    allOk = false;
+    return;
+  }
+  const bool workOk = work <= 17;
   allOk = allOk && workOk;
-  std::printf(
-      "  scene changes in the real window (%d, each watched 2.5 s from the request, load %s)\n",
-      change.n, loadAverage().c_str());
+  std::printf("  the stories in the real window, every present timed (load %s before, %s after)\n",
+              loadBefore.c_str(), loadAverage().c_str());
   std::printf("  %-66s %9.2f ms budget 17 ms  %s\n",
-              "  the longest update and draw during a change", change.work,
+              "  the longest wake-up to frame ready (update, draw, scaling)", work,
               workOk ? "ok" : "OVER BUDGET");
-  std::printf("  %-66s %9.2f ms, %d of %d over 17 ms\n", "  the longest time between two frames",
-              change.gap, change.late, change.frames);
-  std::printf("  %-66s %9.2f ms, %d of %d over 17 ms\n",
-              "  the same over as long a span without a change", quiet.gap, quiet.late,
-              quiet.frames);
+  std::printf("  %-66s %9.2f ms\n", "    CPU time of the loop's thread in a frame, at most", cpu);
+  std::printf("  %-66s %9.2f ms\n", "    of it the game's update, draw and scaling, at most",
+              gameCpu);
+  std::printf("    during the %d scene changes (fade and 30 frames): %s\n", changes,
+              change.Text().c_str());
+  std::printf("    outside them:                          %s\n", outside.Text().c_str());
+  std::printf("    the peer (60 Hz, same size, every pixel changed every frame): %s\n",
+              peerFrames.Text().c_str());
+  const double ours = change.frames ? static_cast<double>(change.late) / change.frames : 0;
+  const double machine =
+      peerFrames.frames ? static_cast<double>(peerFrames.late) / peerFrames.frames : 0;
+  if (machine > 0) {
+    std::printf("    late frames during changes against the peer's rate: %.2fx\n", ours / machine);
+  } else {
+    std::printf("    the peer had no late frame; ours during changes: %d\n", change.late);
+  }
+  std::printf(
+      "    our late frames by cause: %d our work past the due time, %d waiting for a core "
+      "before it, %d woken late from the sleep to it, %d after a dropped update\n",
+      workLate, readyLate, sleptLate, dropped);
+  std::printf("    each late frame's steps: %s\n", traces.c_str());
 }
 
 }  // namespace

@@ -240,7 +240,7 @@ class player {
     const bool mayClick = in.LeftPressed || in.RightPressed || !in.Touches.empty() ||
                           !in.Pad.Pressed.empty() || !in.Keys.empty();
     if (mayClick && played_ > 0) ensureFrame();
-    auto res = e_->Update(in);
+    auto res = opt_.update ? opt_.update(*e_, in) : e_->Update(in);
     played_ = t;
     syncLog();
     if (res) {

@@ -47,6 +47,9 @@ struct PlayOptions {
   bool drawEveryUpdate = false;    // draw after every update, as a window does
   // Called after every update, with its number.
   std::function<void(long long tick, Game& g)> afterUpdate;
+  // Runs each update in the player's place (a real window that paces and draws them); empty:
+  // the player calls the loop itself.
+  std::function<std::optional<Error>(LoopHandler& loop, const FrameInput& in)> update;
 };
 
 struct PlayResult {

@@ -13,6 +13,13 @@ constexpr int64_t kSecond = 1'000'000'000;
 // Presents measured before deciding whether vsync blocks, and kept to notice it stop blocking
 // (a minimised window, say).
 constexpr size_t kWindow = 30;
+// Preparation times remembered for the lead: a second's worth, so one slow frame raises it for
+// a while.
+constexpr size_t kPrepared = 60;
+// What a wake-up on a busy machine may come late by, on top of the preparation.
+constexpr int64_t kLeadMargin = 3'000'000;
+
+FrameTrace* trace = nullptr;
 
 class MonotonicClock : public PaceClock {
  public:
@@ -36,6 +43,14 @@ int64_t median(std::vector<int64_t> v) {
 }
 
 }  // namespace
+
+void SetFrameTrace(FrameTrace* t) {
+  trace = t;
+}
+
+FrameTrace* CurrentFrameTrace() {
+  return trace;
+}
 
 PaceClock& SystemPaceClock() {
   static MonotonicClock clock;
@@ -73,15 +88,35 @@ FramePacer::FramePacer(PaceClock& clock, PacerConfig cfg)
       vsyncPaces_(cfg.Vsync),
       decided_(!cfg.Vsync) {}
 
+int64_t FramePacer::LeadNs() const {
+  const int64_t longest =
+      prepared_.empty() ? 0 : *std::max_element(prepared_.begin(), prepared_.end());
+  return std::min(steps_.StepNs() / 2, longest + kLeadMargin);
+}
+
 int FramePacer::NextFrame() {
   int64_t now = clock_.Now();
+  due_ = now + steps_.Wait(now, vsyncPaces_);
   // A sleep that wakes early goes back to sleep: an early wake must not become a frame.
-  const int64_t deadline = now + steps_.Wait(now, vsyncPaces_);
-  while (now < deadline) {
-    clock_.SleepUntil(deadline);
+  const int64_t wake = vsyncPaces_ || due_ == now ? due_ : due_ - LeadNs();
+  while (now < wake) {
+    clock_.SleepUntil(wake);
     now = clock_.Now();
   }
-  return steps_.Take(now, vsyncPaces_);
+  woke_ = now;
+  // The updates are the due time's: the frame is shown then, not when it is started.
+  return steps_.Take(std::max(now, due_), vsyncPaces_);
+}
+
+void FramePacer::PresentNow() {
+  int64_t now = clock_.Now();
+  if (vsyncPaces_) return;
+  prepared_.push_back(now - woke_);
+  if (prepared_.size() > kPrepared) prepared_.erase(prepared_.begin());
+  while (now < due_) {
+    clock_.SleepUntil(due_);
+    now = clock_.Now();
+  }
 }
 
 void FramePacer::PresentTook(int64_t ns) {

@@ -70,13 +70,24 @@ class AnimationFramePacer {
 };
 
 // The desktop's loop: sleeps on the clock until an update is due.
+//
+// Where the present returns at once, nothing but the pacer's own clock spaces the frames, so a
+// frame shown as soon as it is ready would be as late as its work was long: a scene's fade (every
+// row changed, the whole window sent) would come a few milliseconds after a quiet frame. So the
+// loop wakes a little before each frame's due time, prepares it, and presents at the due time
+// itself (PresentNow).
 class FramePacer {
  public:
   explicit FramePacer(PaceClock& clock, PacerConfig cfg = {});
 
-  // Sleeps until at least one update is due and returns how many to run now (1 to MaxCatchUp).
-  // The first call returns 1 at once.
+  // Sleeps until at least one update is due (less the lead, where the pacer's own sleep paces)
+  // and returns how many to run now (1 to MaxCatchUp). The first call returns 1 at once.
   int NextFrame();
+
+  // Called with the frame ready to be shown: where the pacer's sleep paces, sleeps until the
+  // frame's due time (not at all when its work ran past it). Presents that wait for vsync go at
+  // once.
+  void PresentNow();
 
   // The time one present took. A present that blocks about one refresh means vsync paces the
   // loop; one that returns at once means it does not, and the pacer's own sleep takes over.
@@ -88,6 +99,11 @@ class FramePacer {
   bool VsyncDecided() const { return decided_; }
 
   int64_t StepNs() const { return steps_.StepNs(); }
+  // How long before its due time a frame is started where the pacer's sleep paces: the longest
+  // recent preparation and a margin for a late wake-up, at most half a step.
+  int64_t LeadNs() const;
+  // The time the frame of the last NextFrame is due to be shown.
+  int64_t DueAt() const { return due_; }
 
  private:
   PaceClock& clock_;
@@ -96,6 +112,21 @@ class FramePacer {
   bool vsyncPaces_ = true;
   bool decided_ = false;
   std::vector<int64_t> presents_;  // the latest present durations, oldest first
+  int64_t due_ = 0;                // when the frame being prepared is to be shown
+  int64_t woke_ = 0;               // when its preparation started
+  std::vector<int64_t> prepared_;  // the latest preparation times, oldest first
 };
+
+// Where each frame's time goes in the desktop loop, for benchmarks looking for late frames.
+enum class FrameStep { Woke, Updated, Drawn, Presenting, Presented };
+class FrameTrace {
+ public:
+  virtual ~FrameTrace() = default;
+  // `due` is when the pacer meant the frame to be shown.
+  virtual void Stamp(FrameStep step, int64_t now, int64_t due) = 0;
+};
+// Null (the default): nothing is stamped.
+void SetFrameTrace(FrameTrace* t);
+FrameTrace* CurrentFrameTrace();
 
 }  // namespace tolvane

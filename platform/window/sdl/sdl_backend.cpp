@@ -313,7 +313,9 @@ class Presenter {
     return WindowToLogical(FitViewport(pw, ph, lw, lh), lw, lh, x, y);
   }
 
-  std::optional<Error> Show(const Image& screen) {
+  // Puts the frame where the next Flip shows it: the costly part, done before the frame's due
+  // time so that Flip can go at that time.
+  std::optional<Error> Prepare(const Image& screen) {
     const int lw = screen.Width(), lh = screen.Height();
     if (s_.renderer == nullptr) {
       if (surface_ == nullptr && !acquireSurface()) return sdlError("window surface");
@@ -324,7 +326,8 @@ class Presenter {
       }
       // Only the rows that changed since the last frame are scaled and sent: a game at rest
       // changes few of them, and the window keeps the rest.
-      std::vector<SDL_Rect> rects;
+      std::vector<SDL_Rect>& rects = rects_;
+      rects.clear();
       if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
       const size_t rowBytes = static_cast<size_t>(lw) * 4;
       for (int y = 0; y < lh;) {
@@ -346,11 +349,6 @@ class Presenter {
       if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
       if (whole_) rects.assign(1, SDL_Rect{0, 0, surface_->w, surface_->h});  // the bars too
       whole_ = false;
-      if (SDL_UpdateWindowSurfaceRects(s_.window, rects.data(), static_cast<int>(rects.size())) !=
-          0) {
-        // The surface went stale under us (a resize in flight): take the new one next frame.
-        surface_ = nullptr;
-      }
       return std::nullopt;
     }
     if (texW_ != lw || texH_ != lh) {
@@ -370,8 +368,21 @@ class Presenter {
     const Viewport v = View(lw, lh);
     const SDL_Rect dst{v.X, v.Y, v.W, v.H};
     SDL_RenderCopy(s_.renderer, s_.texture, nullptr, &dst);
-    SDL_RenderPresent(s_.renderer);
     return std::nullopt;
+  }
+
+  // Shows what Prepare put there.
+  void Flip() {
+    if (s_.renderer != nullptr) {
+      SDL_RenderPresent(s_.renderer);
+      return;
+    }
+    if (surface_ == nullptr) return;
+    if (SDL_UpdateWindowSurfaceRects(s_.window, rects_.data(), static_cast<int>(rects_.size())) !=
+        0) {
+      // The surface went stale under us (a resize in flight): take the new one next frame.
+      surface_ = nullptr;
+    }
   }
 
  private:
@@ -407,6 +418,7 @@ class Presenter {
   Session& s_;
   SDL_Surface* surface_ = nullptr;  // owned by the window
   Image last_;                      // the frame the surface shows
+  std::vector<SDL_Rect> rects_;     // what Flip sends of it
   bool whole_ = true;               // the surface shows nothing of it yet
   bool swapRB_ = false;
   bool vsync_ = false;
@@ -479,8 +491,13 @@ std::optional<Error> SdlBackend::Run(LoopHandler& h, const WindowConfig& cfg) {
   };
   std::vector<Key> held;
 
+  FrameTrace* trace = CurrentFrameTrace();
+  auto stamp = [&](FrameStep step) {
+    if (trace) trace->Stamp(step, clock.Now(), pacer.DueAt());
+  };
   for (;;) {
     const int updatesDue = pacer.NextFrame();
+    stamp(FrameStep::Woke);
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -592,11 +609,18 @@ std::optional<Error> SdlBackend::Run(LoopHandler& h, const WindowConfig& cfg) {
       pending = std::move(next);
     }
 
+    stamp(FrameStep::Updated);
     screen.Fill(Color{});
     h.Draw(screen);
+    if (auto err = out.Prepare(screen)) return err;
+    stamp(FrameStep::Drawn);
+    pacer.PresentNow();
     const int64_t presentStart = clock.Now();
-    if (auto err = out.Show(screen)) return err;
-    pacer.PresentTook(clock.Now() - presentStart);
+    if (trace) trace->Stamp(FrameStep::Presenting, presentStart, pacer.DueAt());
+    out.Flip();
+    const int64_t presentEnd = clock.Now();
+    if (trace) trace->Stamp(FrameStep::Presented, presentEnd, pacer.DueAt());
+    pacer.PresentTook(presentEnd - presentStart);
     if (out.Vsync() && pacer.VsyncDecided() && !pacer.VsyncPaces()) out.StopVsync();
   }
 }

@@ -212,6 +212,39 @@ TEST(Play, TicksMergeOneUpdatesEventsAndMoveOnAfterAnExpectation) {
   EXPECT_EQ(seen[6].x, 260);
 }
 
+TEST(Play, AnUpdateHookRunsEveryUpdateWithTheScriptsInputAndItsEndStopsTheRun) {
+  // As a window runs them: the hook makes each update, and what it returns is the update's.
+  std::vector<int> xs;
+  PlayOptions opt;
+  opt.update = [&](LoopHandler& loop, const FrameInput& in) {
+    xs.push_back(in.MouseX);
+    return loop.Update(in);
+  };
+  PlayResult r = play(
+      "2 move 50 60\n"
+      "use use box\n"
+      "idle\n"
+      "expect flag opened\n",
+      opt);
+  ASSERT_TRUE(r.ok()) << joined(r.failures);
+  ASSERT_EQ(static_cast<long long>(xs.size()), r.ticks);
+  EXPECT_EQ(xs[0], 0);
+  EXPECT_EQ(xs[1], 50);
+  EXPECT_EQ(xs.back(), 50);
+
+  // The window closing under the run: the player stops there, saying so.
+  int updates = 0;
+  PlayOptions closing;
+  closing.update = [&](LoopHandler& loop, const FrameInput& in) -> std::optional<Error> {
+    if (++updates == 5) return ErrTermination;
+    return loop.Update(in);
+  };
+  PlayResult closed = play("+20 expect scene room\n", closing);
+  EXPECT_FALSE(closed.ok());
+  EXPECT_EQ(closed.ticks, 5);
+  EXPECT_NE(joined(closed.failures).find("quit"), std::string::npos) << joined(closed.failures);
+}
+
 TEST(Play, IdleWaitsForActionsAndDueTriggersAndGivesUpClearly) {
   PlayResult r = play(
       "use use bell\n"

@@ -47,7 +47,9 @@ struct Loop {
     batches.push_back(n);
     updates += n;
     clock.t += work;
+    pacer.PresentNow();
     const int64_t start = clock.t;
+    shown.push_back(start);
     present(clock);
     pacer.PresentTook(clock.t - start);
   }
@@ -60,9 +62,19 @@ struct Loop {
   }
   FakeClock clock;
   FramePacer pacer;
-  std::vector<int> batches;  // updates before each present
+  std::vector<int> batches;    // updates before each present
+  std::vector<int64_t> shown;  // when each present started
   int updates = 0;
 };
+
+// The gaps between presents from the `from`th on.
+std::vector<int64_t> gaps(const std::vector<int64_t>& shown, size_t from) {
+  std::vector<int64_t> out;
+  for (size_t i = std::max<size_t>(from, 1); i < shown.size(); i++) {
+    out.push_back(shown[i] - shown[i - 1]);
+  }
+  return out;
+}
 
 TEST(FramePacerTest, SixtyUpdatesAndPresentsASecondWhateverTheSleepDoes) {
   struct Case {
@@ -111,6 +123,50 @@ TEST(FramePacerTest, WithoutVsyncTheLoopSleepsBetweenFrames) {
   EXPECT_LE(updates, 61);
   EXPECT_GE(loop.clock.sleeps, 59);  // one sleep a frame, not a spin
   EXPECT_FALSE(loop.pacer.VsyncPaces());
+}
+
+TEST(FramePacerTest, WithoutVsyncFramesAreShownOnTheirStepWhateverTheirWork) {
+  // Quiet frames, then a fade's (every row sent) and back: the work changes, the spacing must not.
+  PacerConfig cfg;
+  cfg.Vsync = false;
+  const int64_t step = kSecond / 60;
+  struct Case {
+    const char* name;
+    int64_t overSleep;
+  } cases[] = {{"sleeps wake on time", 0}, {"sleeps wake 0.8 ms late", 800'000}};
+  for (const Case& c : cases) {
+    Loop loop(cfg);
+    loop.clock.overSleep = c.overSleep;
+    loop.RunFor(kSecond / 2, presentAtOnce, kMs / 5);
+    const size_t from = loop.shown.size();
+    loop.RunFor(kSecond / 4, presentAtOnce, 2 * kMs);
+    loop.RunFor(kSecond / 4, presentAtOnce, kMs / 2);
+    for (int64_t gap : gaps(loop.shown, from)) EXPECT_EQ(gap, step) << c.name;
+    for (int n :
+         std::vector<int>(loop.batches.begin() + static_cast<long>(from), loop.batches.end())) {
+      EXPECT_EQ(n, 1) << c.name;
+    }
+  }
+}
+
+TEST(FramePacerTest, WithoutVsyncAFrameLongerThanItsLeadIsShownWhenReadyAndTheNextOnTime) {
+  PacerConfig cfg;
+  cfg.Vsync = false;
+  const int64_t step = kSecond / 60;
+  Loop loop(cfg);
+  loop.RunFor(kSecond / 2, presentAtOnce, kMs / 5);
+  EXPECT_LE(loop.pacer.LeadNs(), 4 * kMs);
+  const size_t from = loop.shown.size();
+  loop.Frame(presentAtOnce, 12 * kMs);  // far past the lead
+  loop.Frame(presentAtOnce, kMs / 5);
+  loop.Frame(presentAtOnce, kMs / 5);
+  const std::vector<int64_t> g = gaps(loop.shown, from);
+  ASSERT_EQ(g.size(), 3u);
+  EXPECT_GT(g[0], step);             // late by what the lead did not cover
+  EXPECT_EQ(g[0] + g[1], 2 * step);  // and the next back on its step
+  EXPECT_EQ(g[2], step);
+  // The slow frame raised the lead, never past half a step.
+  EXPECT_EQ(loop.pacer.LeadNs(), step / 2);
 }
 
 TEST(FramePacerTest, AStallCatchesUpABoundedNumberOfUpdatesThenDropsTheRest) {
