@@ -417,3 +417,39 @@ test('Shift+Tab reaches the game with Shift: the pointer goes back a hotspot', a
     await page.close();
   }
 });
+
+test('a held H outlines the hotspots in the page, and letting go takes the outlines away', async () => {
+  const {page, problems} = await web.openPage(chromium.browser);
+  try {
+    await web.start(page, url);
+    await page.waitForFunction(() => Module.tolvanePage.idle, {timeout: 60000});
+    // The bed's top edge (20..109 at y 70), where nothing else moves.
+    const edge = () => page.evaluate(() => {
+      const d = Module.canvas.getContext('2d').getImageData(25, 70, 80, 1).data;
+      return Array.from(d);
+    });
+    const changed = (a, b) => {
+      let n = 0;
+      for (let i = 0; i < a.length; i += 4) {
+        if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) n++;
+      }
+      return n;
+    };
+    const settle = async () => {
+      await taken(page);
+      await updatesReach(page, (await gameState(page)).updates + 5);
+    };
+    const before = await edge();
+    await page.keyboard.down('KeyH');
+    await settle();
+    const held = await edge();
+    await page.keyboard.up('KeyH');
+    await settle();
+    const after = await edge();
+    assert.ok(changed(before, held) > 60, `outlined pixels: ${changed(before, held)} of 80`);
+    assert.ok(changed(before, after) < 5, `left after letting go: ${changed(before, after)}`);
+    assert.deepEqual(problems, []);
+  } finally {
+    await page.close();
+  }
+});

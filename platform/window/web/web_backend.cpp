@@ -24,7 +24,10 @@ enum : int {
   evText = 5,
   evTouch = 6,
   evPad = 7,
-  evPadButton = 8
+  evPadButton = 8,
+  evKeyUp = 9,
+  evPadButtonUp = 10,
+  evReleaseAll = 11
 };
 
 // clang-format off
@@ -49,7 +52,7 @@ EM_JS(void, webInstall, (const char* keyNames, const char* title, const char* la
   const q = page.queue;
   // As in the enum above.
   const evMove = 1, evButton = 2, evWheel = 3, evKey = 4, evText = 5, evTouch = 6, evPad = 7,
-        evPadButton = 8;
+        evPadButton = 8, evKeyUp = 9, evPadButtonUp = 10, evReleaseAll = 11;
 
   // DOM key codes to our names; letters and digits follow a pattern.
   const special = {
@@ -123,6 +126,9 @@ EM_JS(void, webInstall, (const char* keyNames, const char* title, const char* la
     if (e.repeat) return;
     q.push(evKey, keyOf(e.code), e.shiftKey ? 1 : 0, 0);
   });
+  window.addEventListener("keyup", e => q.push(evKeyUp, keyOf(e.code), 0, 0));
+  // Keys let go while the page had no focus never report it.
+  window.addEventListener("blur", () => q.push(evReleaseAll, 0, 0, 0));
 
   // The page's notice to turn a phone held upright; the game waits behind it.
   const rotate = document.getElementById("rotate");
@@ -166,6 +172,7 @@ EM_JS(void, webInstall, (const char* keyNames, const char* title, const char* la
     let now = pads.find(p => usable(p) && p.index === pad);
     const held = p => padButtons.map(i => !!p.buttons[i] && p.buttons[i].pressed);
     if (!now) {
+      padHeld.forEach((down, b) => { if (down) q.push(evPadButtonUp, b, 0, 0); });
       now = pads.find(usable);
       pad = now ? now.index : -1;
       padHeld = now ? held(now) : [];
@@ -180,6 +187,7 @@ EM_JS(void, webInstall, (const char* keyNames, const char* title, const char* la
     if (!now) return;
     held(now).forEach((down, b) => {
       if (down && !padHeld[b]) q.push(evPadButton, b, 0, 0);
+      if (!down && padHeld[b]) q.push(evPadButtonUp, b, 0, 0);
       padHeld[b] = down;
     });
   }
@@ -291,7 +299,16 @@ struct WebLoop {
   AnimationFramePacer pacer;
   FrameInput pending;
   std::vector<int> events;
+  std::vector<Key> heldKeys;
+  std::vector<PadButton> heldButtons;
 };
+
+template <class T>
+void hold(std::vector<T>& held, T v, bool down) {
+  auto it = std::find(held.begin(), held.end(), v);
+  if (down && it == held.end()) held.push_back(v);
+  if (!down && it != held.end()) held.erase(it);
+}
 
 // True when the logical size changed (the screen is then new, and the canvas cleared).
 bool relayout(WebLoop& l) {
@@ -335,6 +352,14 @@ void collectEvents(WebLoop& l) {
         case evKey:
           l.pending.Keys.push_back(static_cast<Key>(e[1]));
           if (e[2] != 0) l.pending.Shift = true;
+          hold(l.heldKeys, static_cast<Key>(e[1]), true);
+          break;
+        case evKeyUp:
+          hold(l.heldKeys, static_cast<Key>(e[1]), false);
+          break;
+        case evReleaseAll:
+          l.heldKeys.clear();
+          l.heldButtons.clear();
           break;
         case evText:
           l.pending.Typed.push_back(static_cast<char32_t>(e[1]));
@@ -346,20 +371,30 @@ void collectEvents(WebLoop& l) {
           break;
         case evPad:
           l.pending.Pad.Connected = e[1] != 0;
+          // Another controller taken over, or none: what the old one held counts no more.
+          if (!l.pending.Pad.Connected) l.heldButtons.clear();
           l.pending.Pad.StickX = e[2] / 10000.0;
           l.pending.Pad.StickY = e[3] / 10000.0;
           break;
         case evPadButton:
           if (e[1] >= 0 && e[1] <= static_cast<int>(PadButton::RightShoulder)) {
             l.pending.Pad.Pressed.push_back(static_cast<PadButton>(e[1]));
+            hold(l.heldButtons, static_cast<PadButton>(e[1]), true);
+          }
+          break;
+        case evPadButtonUp:
+          if (e[1] >= 0 && e[1] <= static_cast<int>(PadButton::RightShoulder)) {
+            hold(l.heldButtons, static_cast<PadButton>(e[1]), false);
           }
           break;
         default:
           break;
       }
     }
-    if (n < static_cast<int>(l.events.size())) return;
+    if (n < static_cast<int>(l.events.size())) break;
   }
+  l.pending.Held = l.heldKeys;
+  l.pending.Pad.Held = l.heldButtons;
 }
 
 // Kept out of line: Run, which Asyncify instruments, would otherwise take this loop in.
@@ -408,6 +443,7 @@ void collectEvents(WebLoop& l) {
     next.MouseY = l.pending.MouseY;
     next.Pad = l.pending.Pad;
     next.Pad.Pressed.clear();
+    next.Held = l.pending.Held;
     l.pending = std::move(next);
   }
 
