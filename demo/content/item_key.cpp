@@ -9,18 +9,24 @@ Item Key() {
       .Name = "key",
       .Sprite = "spr/key",
       .Description = hu("rozsdás kulcs"),
+      .OnLook = say("Egy rozsdás kulcs. Valamit biztosan nyit a konyhában."),
       // Any hotspot named "cupboard" that has no use-with handler of its own for the key.
-      .OnUseWith = {{"cupboard", Seq(say("Klikk."), SetFlag("cupboard_open"), Give("beans"),
-                                     TakeAway("key"), say("Bab van benne. Pont, ami kell."))}},
+      .OnUseWith = {{"cupboard", OpenCupboard()}},
   };
 }
 
 Item Beans() {
-  return Item{.Name = "beans", .Sprite = "spr/beans", .Description = hu("őrölt kávébab")};
+  return Item{.Name = "beans",
+              .Sprite = "spr/beans",
+              .Description = hu("őrölt kávébab"),
+              .OnLook = say("Frissen őrölt kávé. Már az illata is ébreszt.")};
 }
 
 Item Mug() {
-  return Item{.Name = "mug", .Sprite = "spr/mug", .Description = hu("kedvenc bögréje")};
+  return Item{.Name = "mug",
+              .Sprite = "spr/mug",
+              .Description = hu("kedvenc bögréje"),
+              .OnLook = say("A kedvenc bögrém, csorba a füle.")};
 }
 
 }  // namespace bogrevar

@@ -96,6 +96,7 @@ void Game::Restart() {
 }
 void Game::LoadLater(int slot) {
   rt().stage.pending.load = slot;
+  rt().stage.pending.afterLoad = nullptr;
 }
 void Game::Quit() {
   rt().stage.quitting = true;

@@ -13,3 +13,12 @@ class Game;
 using GameBuilder = std::function<std::unique_ptr<Game>()>;
 
 }  // namespace tolvane
+
+namespace tolvane {
+
+// The same games started in the story: one whose start stage is not a world stage (a title)
+// starts on its first world stage instead, as its new game would. For the tools that play the
+// story rather than the menus: the explorer and the routes of --goto.
+GameBuilder InTheWorld(GameBuilder build);
+
+}  // namespace tolvane

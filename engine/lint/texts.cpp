@@ -214,6 +214,7 @@ class collector {
       const std::string id = "item/" + seg(name), rec = "item " + q(name);
       add(id + "/description", rec + " Description", BoxHover, it.Description);
       walk(id + "/use", rec + " OnUseSelf", it.OnUseSelf);
+      walk(id + "/look", rec + " OnLook", it.OnLook);
       for (const auto& [spot, a] : sorted(it.OnUseWith)) {
         walk(id + "/use-with/" + seg(spot), rec + " OnUseWith " + q(spot), a);
       }

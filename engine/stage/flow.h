@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "engine/model/action.h"
+
 namespace tolvane {
 
 // A stage change, restart or load requested and not yet applied.
@@ -10,6 +12,7 @@ struct pendingChange {
   std::string stage;
   bool restart = false;
   int load = -1;
+  ActionPtr afterLoad;  // queued once the load has succeeded
   friend bool operator==(const pendingChange&, const pendingChange&) = default;
 };
 inline const pendingChange noChange{};
