@@ -73,7 +73,10 @@ pixel() {
 }
 shot() { import -window "$WID" "$OUT/$1.png"; }
 
-# The intro takes about 6 seconds; the bedroom's tune plays all along.
+# Enter on the title starts the morning; the intro takes about 6 seconds, the bedroom's tune
+# plays all along.
+sleep 0.5
+xdotool key --window "$WID" Return
 sleep 7
 bed_to=$(now)
 bed_from=$((bed_to - 3 * SECOND))
