@@ -25,7 +25,6 @@
 #include "engine/widget/pointing.h"
 #include "engine/widget/speech_bubble.h"
 #include "engine/widget/status_line.h"
-#include "engine/widget/title_menu.h"
 #include "engine/widget/topbar.h"
 #include "engine/widget/verb_bar.h"
 #include "engine/widget/verb_radial.h"

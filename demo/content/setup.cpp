@@ -1,6 +1,7 @@
 #include "demo/content/setup.h"
 
 #include "demo/content/widget_gamechat.h"
+#include "demo/content/widget_title.h"
 #include "engine/core/view.h"
 #include "engine/widget/charpanel.h"
 #include "engine/widget/cursor.h"

@@ -1,6 +1,4 @@
 #include "engine/action/instant.h"
-#include "engine/core/game.h"
-#include "engine/core/runtime.h"
 #include "engine/core/world.h"
 #include "engine/model/visit.h"
 #include "engine/script/actions.h"
@@ -20,8 +18,7 @@ class loadSlotAction final : public instantAction {
 
  protected:
   Status run(Game& g) const override {
-    LoadLater(g, slot);
-    g.rt().stage.pending.afterLoad = then;
+    LoadLater(g, slot, then);
     return StatusDone;
   }
 

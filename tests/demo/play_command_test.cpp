@@ -124,7 +124,8 @@ TEST(PlayCommand, BadScriptsAreClearErrorsWithTheLine) {
             ":3: tick 371: click right @coffee_machine: no hotspot \"coffee_machine\" in scene "
             "\"bedroom\""},
            {"idle\nuse take nightstand\n", 1,
-            ":2: tick 1: use take nightstand: the game is not waiting for the player (the stage has "
+            ":2: tick 1: use take nightstand: the game is not waiting for the player (the stage "
+            "has "
             "no scene to act in); put idle before"},
            {toTheCat + "choose 9\n", 1,
             ":13: tick 0: choose 9: 2 choices offered: 1 \"Mindjárt megy a kávé.\", 2 \"Hagyj "

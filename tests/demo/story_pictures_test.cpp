@@ -192,6 +192,8 @@ TEST_F(StoryPictures, ItemsHaveTheirPicturesAndThePlayerDescribesThem) {
   h->Update(testsupport::LeftClickAt(9, 193));
   for (int i = 0; i < 3; ++i) h->Update(MouseAt(9, 193));
   EXPECT_EQ(View(g).Speaker(), "player");
+  EXPECT_EQ(View(g).SpokenLine(), "Egy rozsdás kulcs. Valamit biztosan nyit a konyhában.")
+      << "a sentence, not the key's name";
   idle();
   // With another verb the click holds it, and the pointer is its picture, 16 x 16 around it.
   g.SetSelectedVerb("use");

@@ -1,4 +1,4 @@
-#include "engine/widget/title_menu.h"
+#include "demo/content/widget_title.h"
 
 #include <algorithm>
 #include <tuple>
@@ -11,7 +11,9 @@
 #include "engine/widget/options.h"
 #include "engine/widget/topbar.h"
 
-namespace tolvane {
+namespace bogrevar {
+
+using namespace tolvane;
 
 namespace {
 
@@ -204,4 +206,4 @@ void TitleMenu::Describe(WidgetVisitor& v) const {
   }
 }
 
-}  // namespace tolvane
+}  // namespace bogrevar
