@@ -20,17 +20,25 @@ std::string freshDir(const std::string& name) {
   return dir.string();
 }
 
-TEST(LoadSlot, LaterChildrenRunThenTheLoadReplacesTheState) {
-  const std::string dir = freshDir("load");
+// A running game in dir whose slot 2 holds the flag "saved", which the game itself no longer has.
+std::unique_ptr<testsupport::Harness> savedInSlot2(const std::string& dir) {
   auto game = testsupport::MinimalGame(Game{.SaveDir = dir});
   testsupport::AddProbe<testsupport::BareProbeWidget>(*game, "probe", nullptr);
-  testsupport::Harness h(std::move(game));
-  h.Start();
-  h.Step(2);
-  Game& g = h.game();
+  auto h = std::make_unique<testsupport::Harness>(std::move(game));
+  h->Start();
+  h->Step(2);
+  Game& g = h->game();
   g.State.SetFlag("saved");
-  ASSERT_FALSE(g.Save(2).has_value());
+  EXPECT_FALSE(g.Save(2).has_value());
   g.State.ClearFlag("saved");
+  return h;
+}
+
+TEST(LoadSlot, LaterChildrenRunThenTheLoadReplacesTheState) {
+  const std::string dir = freshDir("load");
+  auto hp = savedInSlot2(dir);
+  testsupport::Harness& h = *hp;
+  Game& g = h.game();
 
   g.Do(Seq(LoadSlot(2), SetFlag("x"), Wait(1), SetFlag("y")));
   h.Update();
@@ -49,15 +57,9 @@ TEST(LoadSlot, LaterChildrenRunThenTheLoadReplacesTheState) {
 // load requested later without one drops the earlier request's.
 TEST(LoadSlot, ThenRunsAfterASuccessfulLoadOnly) {
   const std::string dir = freshDir("then");
-  auto game = testsupport::MinimalGame(Game{.SaveDir = dir});
-  testsupport::AddProbe<testsupport::BareProbeWidget>(*game, "probe", nullptr);
-  testsupport::Harness h(std::move(game));
-  h.Start();
-  h.Step(2);
+  auto hp = savedInSlot2(dir);
+  testsupport::Harness& h = *hp;
   Game& g = h.game();
-  g.State.SetFlag("saved");
-  ASSERT_FALSE(g.Save(2).has_value());
-  g.State.ClearFlag("saved");
   struct Case {
     const char* what;
     int slot;
