@@ -138,8 +138,7 @@ int Main(int argc, char** argv, const GameBuilder& build) {
   if (mode == "--play") return PlayCommand(a, build);
   if (mode == "--record") return RecordCommand(a, build);
   if (mode == "--check") return CheckCommand(a, build);
-  // The explorer plays the story, not the title's menu.
-  if (mode == "--explore") return ExploreCommand(a, InTheWorld(build));
+  if (mode == "--explore") return ExploreCommand(a, build);
   if (mode == "--check-saves") return CheckSavesCommand(a, InTheWorld(build));
   if (mode == "--goto") return GotoCommand(a, InTheWorld(build));
   if (mode == "--texts") return TextsCommand(a, build);

@@ -175,4 +175,11 @@ GameBuilder InTheWorld(GameBuilder build) {
   };
 }
 
+std::string SceneAfterTitle(const GameBuilder& build) {
+  std::unique_ptr<Game> g = build ? build() : nullptr;
+  if (!g) return "";
+  const Stage* start = g->StageManager->Find(g->StartStage);
+  return start && start->World ? "" : g->StartScene;
+}
+
 }  // namespace tolvane

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace tolvane {
 
@@ -20,5 +21,8 @@ namespace tolvane {
 // starts on its first world stage instead, as its new game would. For the tools that play the
 // story rather than the menus: the explorer and the routes of --goto.
 GameBuilder InTheWorld(GameBuilder build);
+// The start scene of a game that opens on a stage other than the world (a title); empty when it
+// opens in the world.
+std::string SceneAfterTitle(const GameBuilder& build);
 
 }  // namespace tolvane

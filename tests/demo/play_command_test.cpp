@@ -144,6 +144,18 @@ TEST(PlayCommand, BadScriptsAreClearErrorsWithTheLine) {
   }
 }
 
+// The explorer starts past the title; the script it writes to the ending says so in a goto line,
+// and plays to the end card.
+TEST(PlayCommand, TheExplorersEndingScriptPlaysFromTheTitle) {
+  demotest::TempDir dir;
+  Outcome ex = runGame("--explore --jobs 2 --out " + dir.path() + "/ex", dir.path());
+  ASSERT_EQ(ex.status, 0) << ex.err;
+  const std::string script = demotest::ReadText(dir.path() + "/ex/ending-1.play");
+  EXPECT_EQ(script.substr(script.find('\n') + 1, 19), "goto scene:bedroom\n") << script;
+  Outcome o = runGame("--play " + dir.path() + "/ex/ending-1.play", dir.path());
+  EXPECT_EQ(o.status, 0) << o.err;
+}
+
 TEST(PlayCommand, WritesFramesLogAndStateTheSameOnEveryRun) {
   demotest::TempDir dir;
   const std::string s = dir.path() + "/s.play";
