@@ -15,7 +15,10 @@ Dialog CatMorning() {
                .Choices =
                    {
                        {.Text = hu("Mindjárt megy a kávé."),
-                        .Actions = {SetFlag("promised_coffee"), EndDialog()}},
+                        .Actions = {If(Not(Flag("promised_coffee")),
+                                       Seq(Progress(10, 2), SetVar("cat.state", hu("Vár")),
+                                           SetVar("cat.mood", hu("Reménykedő")))),
+                                    SetFlag("promised_coffee"), EndDialog()}},
                        {.Text = hu("Te etted meg a babot?"),
                         .Show = Not(Flag("cupboard_open")),
                         .Actions = {GotoNode("beans")}},

@@ -10,10 +10,9 @@ Item Key() {
       .Sprite = "spr/key",
       .Description = hu("rozsdás kulcs"),
       .Forms = forms("a kulcsot", "a kulcson", "a kulccsal", "the key"),
+      .OnLook = say("Egy rozsdás kulcs. Valamit biztosan nyit a konyhában."),
       // Any hotspot named "cupboard" that has no use-with handler of its own for the key.
-      .OnUseWith = {{"cupboard",
-                     Seq(PlaySound("snd/cupboard"), say("Klikk."), SetFlag("cupboard_open"),
-                         Give("beans"), TakeAway("key"), say("Bab van benne. Pont, ami kell."))}},
+      .OnUseWith = {{"cupboard", OpenCupboard()}},
   };
 }
 
@@ -21,14 +20,16 @@ Item Beans() {
   return Item{.Name = "beans",
               .Sprite = "spr/beans",
               .Description = hu("őrölt kávébab"),
-              .Forms = forms("a babot", "a babon", "a babbal", "the beans")};
+              .Forms = forms("a babot", "a babon", "a babbal", "the beans"),
+              .OnLook = say("Frissen őrölt kávé. Már az illata is ébreszt.")};
 }
 
 Item Mug() {
   return Item{.Name = "mug",
               .Sprite = "spr/mug",
               .Description = hu("kedvenc bögréje"),
-              .Forms = forms("a bögrét", "a bögrén", "a bögrével", "the mug")};
+              .Forms = forms("a bögrét", "a bögrén", "a bögrével", "the mug"),
+              .OnLook = say("A kedvenc bögrém, csorba a füle.")};
 }
 
 }  // namespace bogrevar

@@ -9,19 +9,23 @@ Polygon floorStrip();
 namespace {
 
 ActionPtr victoryWhenReady() {
-  return If(And(Flag("coffee_has_beans"), Flag("coffee_has_mug")), RunScript("victory"));
-}
-
-ActionPtr openCupboard() {
-  return Seq(PlaySound("snd/cupboard"), say("Klikk."), SetFlag("cupboard_open"), Give("beans"),
-             TakeAway("key"));
+  return If(And(Flag("coffee_has_beans"), Flag("coffee_has_mug")), RunScript("victory"),
+            say("Már csak egy dolog hiányzik."));
 }
 
 ActionPtr takeMug() {
-  return Seq(PlaySound("snd/pickup"), Give("mug"), SetFlag("mug_taken"), say("Egy bögre, kérem."));
+  return Seq(PlaySound("snd/pickup"), Give("mug"), SetFlag("mug_taken"), Progress(10, 2),
+             say("Levettem a kedvenc bögrémet."));
 }
 
 }  // namespace
+
+ActionPtr OpenCupboard() {
+  return Seq(PlaySound("snd/cupboard"), say("Klikk! A kulcs elfordul, az ajtó kinyílik."),
+             SetFlag("cupboard_open"),
+             Give("beans"), TakeAway("key"), Progress(20, 4),
+             say("Egy zacskó kávébab. Pont, ami kell."));
+}
 
 Scene Kitchen() {
   return Scene{
@@ -38,8 +42,8 @@ Scene Kitchen() {
                .OnLook = If(Flag("cupboard_open"), say("Konyhaszekrény. Nyitva, a bab már nálam."),
                             say("Konyhaszekrény. Zárva.")),
                .OnUse = If(Flag("cupboard_open"), say("Már nyitva van."),
-                           If(HasItem("key"), openCupboard(), say("Zárva. Kéne egy kulcs."))),
-               .OnUseWith = {{"key", openCupboard()}},
+                           If(HasItem("key"), OpenCupboard(), say("Zárva. Kéne egy kulcs."))),
+               .OnUseWith = {{"key", OpenCupboard()}},
                .WalkTo = Point{70, 145},
                .Face = FacingUp},
               {.Name = "shelf",
@@ -60,10 +64,10 @@ Scene Kitchen() {
                            RunScript("victory"), say("Még hiányzik valami. Bab? Bögre?")),
                .OnUseWith =
                    {
-                       {"beans", Seq(PlaySound("snd/machine"), SetFlag("coffee_has_beans"),
-                                     TakeAway("beans"), say("Bab a helyén."), victoryWhenReady())},
-                       {"mug", Seq(PlaySound("snd/machine"), SetFlag("coffee_has_mug"),
-                                   TakeAway("mug"), say("Bögre a helyén."), victoryWhenReady())},
+                       {"beans", Seq(PlaySound("snd/machine"), SetFlag("coffee_has_beans"), TakeAway("beans"),
+                                     Progress(15, 3), say("Bab a helyén."), victoryWhenReady())},
+                       {"mug", Seq(PlaySound("snd/machine"), SetFlag("coffee_has_mug"), TakeAway("mug"), Progress(15, 3),
+                                   say("Bögre a helyén."), victoryWhenReady())},
                    },
                // Beside it, facing it, so the mug, the beans and the steam show.
                .WalkTo = Point{154, 145},

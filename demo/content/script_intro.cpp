@@ -5,12 +5,15 @@ namespace bogrevar {
 using namespace tolvane;
 
 std::vector<ActionPtr> InitialVars() {
+  // The clock's text is a variable so that a save keeps it in every language.
   return {SetVar("score", 0),
-          SetVar("time", "Nap 1 - 07:23"),
-          SetVar("player.state", "Ébren"),
-          SetVar("player.mood", "Álmos"),
-          SetVar("cat.state", "Várakozik"),
-          SetVar("cat.mood", "Türelmetlen")};
+          SetVar("minutes", 0),
+          SetVar("clock", hu("Nap 1 - %s")),
+          Progress(0, 0),
+          SetVar("player.state", hu("Ébren")),
+          SetVar("player.mood", hu("Álmos")),
+          SetVar("cat.state", hu("Várakozik")),
+          SetVar("cat.mood", hu("Türelmetlen"))};
 }
 
 Script IntroScript() {
@@ -20,7 +23,7 @@ Script IntroScript() {
   std::vector<ActionPtr> steps = InitialVars();
   for (ActionPtr a :
        {Wait(0.4), say("Brr, hideg van."), say("Egy kávé kéne, mielőtt szétszakad a fejem."),
-        Walk("player", {200, 145}), SetVar("player.mood", "Eltökélt")}) {
+        Walk("player", {200, 145}), SetVar("player.mood", hu("Eltökélt"))}) {
     steps.push_back(a);
   }
   return Script{.Name = "intro", .Actions = Seq(steps)};

@@ -7,10 +7,11 @@ using namespace tolvane;
 Script VictoryScript() {
   return Script{
       .Name = "victory",
-      .Actions = Seq(say("Készen is van!"), PlaySound("snd/coffee_done"), Wait(0.6),
-                     Say("cat", hu("Mióóóóu. *boldog macska*")), say("Bögrevár: megmentve."),
-                     SetVar("score", 100), SetVar("player.mood", "Boldog"),
-                     SetVar("cat.mood", "Boldog"), ShowEnd(hu("Vége — kösz, hogy játszottál!"))),
+      .Actions =
+          Seq(say("Készen is van!"), PlaySound("snd/coffee_done"), Progress(20, 4), Wait(0.6),
+              SetVar("cat.state", hu("Dorombol")), Say("cat", hu("Mióóóóu. *boldog macska*")),
+              say("Bögrevár: megmentve."), SetVar("player.mood", hu("Boldog")),
+              SetVar("cat.mood", hu("Boldog")), ShowEnd(hu("Vége — kösz, hogy játszottál!"))),
   };
 }
 

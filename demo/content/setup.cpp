@@ -1,7 +1,7 @@
 #include "demo/content/setup.h"
 
-#include "demo/content/widget_endmenu.h"
 #include "demo/content/widget_gamechat.h"
+#include "demo/content/widget_title.h"
 #include "engine/core/view.h"
 #include "engine/widget/charpanel.h"
 #include "engine/widget/cursor.h"
@@ -34,6 +34,38 @@ class FeedbackCurrent : public Condition {
     return !v.ScriptRunning() || !v.Flash().empty();
   }
 };
+
+class OnStage : public Condition {
+ public:
+  explicit OnStage(std::string stage) : stage(std::move(stage)) {}
+  bool Eval(Ctx& ctx) const override { return ctx.Game->CurrentStage() == stage; }
+
+ private:
+  std::string stage;
+};
+
+class GameEnded : public Condition {
+ public:
+  bool Eval(Ctx& ctx) const override { return View(*ctx.Game).Ended(); }
+};
+
+// The chat box, shown only in the story, not over the title.
+struct WorldChat : GameChat, Gated {
+  explicit WorldChat(GameChat c) : GameChat(std::move(c)) {}
+  ConditionPtr VisibleWhen() const override { return std::make_shared<OnStage>("game"); }
+};
+
+// The title's choices; the end card offers the same.
+std::vector<TitleMenuRow> menuRows(bool onEndCard) {
+  return {{.Choice = TitleMenuNew, .Label = hu("Új reggel")},
+          {.Choice = TitleMenuContinue,
+           .Label = hu("Folytatás"),
+           .Key = onEndCard ? tolvane::Key::F9 : tolvane::Key::Unknown},
+          {.Choice = TitleMenuOptions, .Label = hu("Beállítások")},
+          {.Choice = TitleMenuQuit,
+           .Label = hu("Kilépés"),
+           .Key = onEndCard ? tolvane::Key::Escape : tolvane::Key::Unknown}};
+}
 }  // namespace
 
 const std::vector<Asset> Assets = {
@@ -195,11 +227,18 @@ void registerVerbs(Game& g) {
 
 void registerUI(Game& g) {
   auto& w = *g.WidgetManager;
-  w.Register(MakeWidget(TopBar{
-      .Name = "topbar", .Height = 12, .ScoreVar = "score", .ScoreMax = 100, .TimeVar = "time"}));
+  // The story's widgets stay off the title.
+  const ConditionPtr inWorld = std::make_shared<OnStage>("game");
+  w.Register(MakeWidget(TopBar{.Name = "topbar",
+                               .When = inWorld,
+                               .Height = 12,
+                               .ScoreVar = "score",
+                               .ScoreMax = 100,
+                               .TimeVar = "time"}));
   w.Register(MakeWidget(HotspotDebug{.Name = "hotspot_debug"}));
   w.Register(MakeWidget(CharacterPanel{
       .Name = "panel_cat",
+      .When = inWorld,
       // Wide enough for "Állapot: Várakozik", tall enough for the title, the name and two stats.
       .Bounds = {180, 14, 138, 46},
       .Character = "cat",
@@ -207,11 +246,17 @@ void registerUI(Game& g) {
       .Stats = {{hu("Állapot"), "cat.state"}, {hu("Kedv"), "cat.mood"}},
       .Portrait = "spr/cat_portrait",
   }));
-  w.Register(MakeWidget(InventoryBar{
-      .Name = "inventory", .Origin = {4, 188}, .Slots = 4, .Cols = 4, .SlotSize = 10, .Gap = 1}));
+  w.Register(MakeWidget(InventoryBar{.Name = "inventory",
+                                     .When = inWorld,
+                                     .Origin = {4, 188},
+                                     .Slots = 4,
+                                     .Cols = 4,
+                                     .SlotSize = 10,
+                                     .Gap = 1}));
   // The verbs' own labels, the words the hover line starts with.
   w.Register(MakeWidget(RadialVerbs{
       .Name = "verbs",
+      .When = inWorld,
       .Trigger = MouseButtonRight,
       .Radius = 48,  // room between the lower labels, "Használd" and "Nézd"
       .HotspotOnly = true,
@@ -223,29 +268,47 @@ void registerUI(Game& g) {
   w.Register(MakeWidget(EndCard{.Name = "endcard"}));
   w.Register(MakeWidget(Cursor{.Name = "cursor"}));
   w.Register(MakeWidget(KeyPointer{.Name = "pointing"}));
-  w.Register(std::make_shared<GameChat>(Chat()));
+  w.Register(std::make_shared<WorldChat>(Chat()));
   w.Register(MakeWidget(KeyBinding{.Name = "save_key",
+                                   .When = inWorld,
                                    .Key = tolvane::Key::F5,
                                    .Do = Seq(SaveSlot(1), Flash(hu("Mentve (F5).")))}));
-  w.Register(
-      MakeWidget(KeyBinding{.Name = "load_key", .Key = tolvane::Key::F9, .Do = LoadSlot(1)}));
+  w.Register(MakeWidget(KeyBinding{.Name = "load_key",
+                                   .When = inWorld,
+                                   .Key = tolvane::Key::F9,
+                                   .Do = LoadSlot(1, Flash(hu("Betöltve (F9).")))}));
   // Flash messages and the name of what is under the pointer, bottom right: the one strip that
   // nothing else uses (the chat box ends at 186, the inventory at x 48: four slots, as the
   // player never carries more than two things, leave the line room in every language). On its
   // own panel, so the floor's pattern never muddles it.
   w.Register(MakeWidget(StatusLine{.Name = "status",
-                                   .When = std::make_shared<FeedbackCurrent>(),
+                                   .When = And(inWorld, std::make_shared<FeedbackCurrent>()),
                                    .Y = 186,
                                    .Align = AlignRight,
                                    .Panel = true}));
-  w.Register(MakeWidget(EndMenu{.Name = "endmenu"}));
+  w.Register(MakeWidget(TitleMenu{.Name = "title",
+                                  .When = std::make_shared<OnStage>("title"),
+                                  .WorldStage = "game",
+                                  .Heading = hu("Bögrevár — egy reggel, egy kávé"),
+                                  .Rows = menuRows(false),
+                                  .Top = 96}));
+  // Below the end text, with what the morning came to.
+  w.Register(MakeWidget(TitleMenu{.Name = "endmenu",
+                                  .When = std::make_shared<GameEnded>(),
+                                  .WorldStage = "game",
+                                  .Stats = {{.Line = hu("Pontszám: %s/100"), .Var = "score"},
+                                            {.Line = hu("Idő: %s perc"), .Var = "minutes"}},
+                                  .Rows = menuRows(true),
+                                  .Top = 106,
+                                  .Backing = false,
+                                  .Awake = true}));
 }
 
 std::unique_ptr<Game> Build() {
   auto g = New({.Title = "Bögrevár",
                 .Width = 320,
                 .Height = 200,
-                .StartStage = "game",
+                .StartStage = "title",
                 .StartScene = "bedroom",
                 .StartScript = "intro",
                 .StartTheme = "bogrevar",
@@ -269,6 +332,8 @@ std::unique_ptr<Game> Build() {
   g->ScriptManager->Register(VictoryScript());
   g->SceneManager->Register(Bedroom());
   g->SceneManager->Register(Kitchen());
+  g->StageManager->Register(
+      Stage{.Name = "title", .Title = hu("Bögrevár"), .Background = "bg/bedroom"});
   g->StageManager->Register(Stage{.Name = "game", .World = true});
   registerVerbs(*g);
   registerUI(*g);

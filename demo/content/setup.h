@@ -46,4 +46,9 @@ tolvane::Scene Kitchen();
 // The variables the top bar and the cat's panel show from the first frame of play.
 std::vector<tolvane::ActionPtr> InitialVars();
 
+// A step of the story: the score rises by points and the clock moves on by minutes.
+tolvane::ActionPtr Progress(int points, int minutes);
+// The key turned in the cupboard: from the hotspot and from the key alike.
+tolvane::ActionPtr OpenCupboard();
+
 }  // namespace bogrevar

@@ -10,23 +10,27 @@ namespace {
 // holds the script slot, this action's parent included.
 class loadSlotAction final : public instantAction {
  public:
-  explicit loadSlotAction(int slot) : slot(slot) {}
-  void Visit(ActionVisitor& v) const override { v.Kind("LoadSlot"); }
+  loadSlotAction(int slot, ActionPtr then) : slot(slot), then(std::move(then)) {}
+  void Visit(ActionVisitor& v) const override {
+    v.Kind("LoadSlot");
+    v.Child(then);
+  }
 
  protected:
   Status run(Game& g) const override {
-    LoadLater(g, slot);
+    LoadLater(g, slot, then);
     return StatusDone;
   }
 
  private:
   int slot;
+  ActionPtr then;
 };
 
 }  // namespace
 
-ActionPtr LoadSlot(int slot) {
-  return std::make_shared<loadSlotAction>(slot);
+ActionPtr LoadSlot(int slot, ActionPtr then) {
+  return std::make_shared<loadSlotAction>(slot, std::move(then));
 }
 
 }  // namespace tolvane

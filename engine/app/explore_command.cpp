@@ -19,7 +19,28 @@ bool ParseCount(const std::string& s, int& out) {
   return true;
 }
 
-int ExploreCommand(const CommandArgs& a, const GameBuilder& build) {
+namespace {
+
+// The scripts start where the explorer did: past a title, by a goto line that --play starts in
+// the world.
+void skipTitle(exploreReport& rep, const std::string& scene) {
+  if (scene.empty()) return;
+  for (auto& s : rep.scripts) {
+    // After the comment lines at its top.
+    size_t at = 0;
+    while (at < s.text.size() && s.text[at] == '#') {
+      const size_t nl = s.text.find('\n', at);
+      at = nl == std::string::npos ? s.text.size() : nl + 1;
+    }
+    s.text.insert(at, "goto scene:" + scene + "\n");
+  }
+}
+
+}  // namespace
+
+int ExploreCommand(const CommandArgs& a, const GameBuilder& original) {
+  // The explorer plays the story, not the title's menu.
+  const GameBuilder build = InTheWorld(original);
   exploreOptions opt;
   opt.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   std::string out, saves;
@@ -54,6 +75,7 @@ int ExploreCommand(const CommandArgs& a, const GameBuilder& build) {
     return 1;
   }
   exploreReport rep = BuildReport(build, r, fullGraph);
+  skipTitle(rep, SceneAfterTitle(original));
   WriteStdout(rep.summary);
   if (!out.empty()) {
     std::string pictures;

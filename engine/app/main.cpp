@@ -143,8 +143,8 @@ int Main(int argc, char** argv, const GameBuilder& build) {
   if (mode == "--record") return RecordCommand(a, build);
   if (mode == "--check") return CheckCommand(a, build);
   if (mode == "--explore") return ExploreCommand(a, build);
-  if (mode == "--check-saves") return CheckSavesCommand(a, build);
-  if (mode == "--goto") return GotoCommand(a, build);
+  if (mode == "--check-saves") return CheckSavesCommand(a, InTheWorld(build));
+  if (mode == "--goto") return GotoCommand(a, InTheWorld(build));
   if (mode == "--texts") return TextsCommand(a, build);
 #if !defined(__EMSCRIPTEN__)
   if (mode == "--dev") return DevCommand(a, build);

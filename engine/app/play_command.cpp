@@ -125,12 +125,14 @@ int ReadPlayScript(const CommandArgs& a, const std::string& scriptPath, PlayScri
 int PlayParsed(const CommandArgs& a, const GameBuilder& build, PlayScript script,
                const PlayOptions& opt) {
   const std::string& scriptPath = opt.scriptName;
+  // A goto line starts in the story, where the explorer's routes begin, past any title.
+  const GameBuilder played = script.gotoWhere.empty() ? build : InTheWorld(build);
   if (!script.gotoWhere.empty()) {
-    if (int status = PrependRoute(a, build, script, false)) return status;
+    if (int status = PrependRoute(a, played, script, false)) return status;
   }
   // A headless run has no use for a sound device; do not let the mixer probe for one.
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  PlayResult r = Play(script, build, opt);
+  PlayResult r = Play(script, played, opt);
   if (r.setupFailed) {
     WriteStderr(a.program + ": " + r.failures.front() + "\n");
     return 1;

@@ -45,4 +45,9 @@ void LoadLater(Game& g, int slot) {
   g.LoadLater(slot);
 }
 
+void LoadLater(Game& g, int slot, ActionPtr then) {
+  g.LoadLater(slot);
+  g.rt().stage.pending.afterLoad = std::move(then);
+}
+
 }  // namespace tolvane

@@ -1,4 +1,5 @@
 #include "engine/core/game.h"
+#include "engine/core/game_builder.h"
 #include "engine/core/runtime.h"
 #include "engine/i18n/font.h"
 #include "engine/theme/theme.h"
@@ -97,6 +98,7 @@ void Game::Restart() {
 }
 void Game::LoadLater(int slot) {
   rt().stage.pending.load = slot;
+  rt().stage.pending.afterLoad = nullptr;
 }
 void Game::Quit() {
   rt().stage.quitting = true;
@@ -156,6 +158,29 @@ void registerDefaultVerbs(Game& g) {
   g.VerbManager->Register({.Name = "use", .Label = {{"en", "Use"}, {"hu", "Használd"}}});
   g.VerbManager->Register({.Name = "talk", .Label = {{"en", "Talk to"}, {"hu", "Beszélj"}}});
   g.VerbManager->Register({.Name = "take", .Label = {{"en", "Take"}, {"hu", "Vedd fel"}}});
+}
+
+GameBuilder InTheWorld(GameBuilder build) {
+  return [build = std::move(build)]() -> std::unique_ptr<Game> {
+    std::unique_ptr<Game> g = build();
+    if (!g) return g;
+    const Stage* start = g->StageManager->Find(g->StartStage);
+    if (start && start->World) return g;
+    for (const std::string& name : g->StageManager->order) {
+      if (g->StageManager->MustRef(name).World) {
+        g->StartStage = name;
+        break;
+      }
+    }
+    return g;
+  };
+}
+
+std::string SceneAfterTitle(const GameBuilder& build) {
+  std::unique_ptr<Game> g = build ? build() : nullptr;
+  if (!g) return "";
+  const Stage* start = g->StageManager->Find(g->StartStage);
+  return start && start->World ? "" : g->StartScene;
 }
 
 }  // namespace tolvane

@@ -27,6 +27,7 @@ void applyPending(Game& g) {
       g.FlashLine(LoadFailedLine(*err, g.EngineWords));
     } else {
       g.rt().stage.started = true;
+      if (p.afterLoad) queueAction(g, p.afterLoad, "after load");
     }
   } else if (p.restart) {
     startWorld(g);

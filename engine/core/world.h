@@ -48,6 +48,8 @@ void ClearSpeech(Game& g);
 void LogSpoken(Game& g, const std::string& speaker, const std::string& text);
 Voice VoiceOf(const Game& g, const std::string& name);
 void LoadLater(Game& g, int slot);
+// As LoadLater; then runs once the load has succeeded.
+void LoadLater(Game& g, int slot, ActionPtr then);
 
 // Stages and the world start (stage_flow.cpp).
 // Applies the stage change, restart or load requested since the last update.

@@ -24,6 +24,8 @@ struct Item {
   // verb's PhraseWith.
   Text UsePhrase;
   ActionPtr OnUseSelf;  // carried for the game's own use; the engine never runs it
+  // Looked at in the inventory, instead of the player saying Description.
+  ActionPtr OnLook;
   // Hotspot name -> what using this item on it does, after the hotspot's own OnUseWith. An
   // exit's hotspot is "exit:" + its To. A key naming another item is what holding this one and
   // clicking that one in the inventory does; holding that one and clicking this one finds it too

@@ -290,6 +290,7 @@ class checker {
       std::string rec = "item " + q(name);
       if (!it.Sprite.empty()) asset(rec, "Sprite", it.Sprite, AssetImage);
       walk(rec + " OnUseSelf", it.OnUseSelf);
+      walk(rec + " OnLook", it.OnLook);
       for (const auto& [spot, a] : sorted(it.OnUseWith)) {
         std::string r = rec + " OnUseWith " + q(spot);
         // A key is a hotspot, or the item this one combines with.

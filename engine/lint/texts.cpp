@@ -225,6 +225,7 @@ class collector {
       forms(id, rec, it.Forms);
       add(id + "/use-phrase", rec + " UsePhrase", BoxHover, it.UsePhrase);
       walk(id + "/use", rec + " OnUseSelf", it.OnUseSelf);
+      walk(id + "/look", rec + " OnLook", it.OnLook);
       for (const auto& [spot, a] : sorted(it.OnUseWith)) {
         walk(id + "/use-with/" + seg(spot), rec + " OnUseWith " + q(spot), a);
       }

@@ -39,7 +39,8 @@ inline ActionPtr Seq() {
 }
 ActionPtr ShowEnd(Text text);
 ActionPtr SaveSlot(int slot);
-ActionPtr LoadSlot(int slot);
+// then, when given, runs once the load has succeeded (a load drops whatever ran before it).
+ActionPtr LoadSlot(int slot, ActionPtr then = nullptr);
 ActionPtr Wait(double seconds);
 ActionPtr Walk(const std::string& character, Point to);
 ActionPtr Flash(Text text);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/model/action.h"
+
 namespace tolvane {
 
 // A stage change, restart or load requested and not yet applied.
@@ -11,6 +13,7 @@ struct pendingChange {
   std::string stage;
   bool restart = false;
   int load = -1;
+  ActionPtr afterLoad;  // queued once the load has succeeded
   friend bool operator==(const pendingChange&, const pendingChange&) = default;
 };
 inline const pendingChange noChange{};

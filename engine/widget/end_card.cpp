@@ -67,7 +67,8 @@ void EndCard::Tick(UICtx& ctx) {
 void EndCard::Draw(Image& dst, UICtx& ctx) {
   Game& g = *ctx.Game;
   const std::string& text = g.rt().hud.endCard;
-  if (text.empty()) return;
+  // The options screen, opened from a menu on the card, is drawn below the curtain.
+  if (text.empty() || g.rt().options.open) return;
   const tolvane::Theme th = g.Theme();
   fillRectIf(dst, Rectangle{0, 0, double(g.Width), double(g.Height)}, th.EndCardBG);
   const std::vector<std::string> lines = Lines(text, g.Width);

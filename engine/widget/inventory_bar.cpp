@@ -48,7 +48,10 @@ void InventoryBar::Tick(UICtx& ctx) {
     return;
   }
   if (g.SelectedVerb() == "look") {
-    if (const Item* it = g.ItemManager->Find(name); it && !it->Description.Empty()) {
+    if (const Item* it = g.ItemManager->Find(name); it && it->OnLook) {
+      queueAction(g, it->OnLook, "inv-look");
+      return;
+    } else if (it && !it->Description.Empty()) {
       queueAction(g, Say(g.Player, it->Description), "inv-look");
       return;
     }

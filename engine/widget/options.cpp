@@ -309,6 +309,12 @@ void Options::Draw(Image& dst, UICtx& ctx) {
 bool OpenOptionsOnEscape(Game& g) {
   PlayerOptions& o = g.rt().options;
   if (!o.screen || o.open || !g.Input.ClaimKey(Key::Escape)) return false;
+  return OpenOptions(g);
+}
+
+bool OpenOptions(Game& g) {
+  PlayerOptions& o = g.rt().options;
+  if (!o.screen || o.open) return false;
   o.open = true;
   if (auto* w = dynamic_cast<WidgetOf<Options>*>(o.screen.get())) w->Row = 0;
   AnnounceText(g, g.Words(kTitle).String());

@@ -46,5 +46,8 @@ inline constexpr PadButton kHighlightButton = PadButton::Y;
 // offers it; true when it did. Only while no action runs: there Escape always did nothing, and
 // recorded sessions press it there.
 bool OpenOptionsOnEscape(Game& g);
+// Opens the screen at its first row, for a game that offers it (a title menu's row); true when
+// it did.
+bool OpenOptions(Game& g);
 
 }  // namespace tolvane

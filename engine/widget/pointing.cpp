@@ -135,8 +135,8 @@ void KeyPointer::Tick(UICtx& ctx) {
   Game& g = *ctx.Game;
   Input& in = g.Input;
   stick(g);
-  // The end card has keys of its own (a new game, quit).
-  if (in.textFocus || View(g).Ended()) return;
+  // The end card and a stage other than the world (a title) have keys of their own.
+  if (in.textFocus || View(g).Ended() || !g.OnWorldStage()) return;
   if (in.ClaimKey(Key::Enter) || in.ClaimKey(Key::KPEnter)) {
     in.leftPressed = true;
     in.leftConsumed = false;

@@ -38,8 +38,8 @@ std::vector<PointedHotspot> HotspotsInReadingOrder(Game& g);
 // next and previous hotspot, Enter is a left click and Space a right click where the pointer is,
 // the arrow keys move it by Step (unless an open verb ring or a dialog's choices take them), the
 // controller's stick moves it and, let go, snaps it to the nearest hotspot within SnapReach.
-// While a widget has the text focus (Input::textFocus), or the end card is up, the keys are left
-// to them.
+// While a widget has the text focus (Input::textFocus), the end card is up or the stage is not
+// the world (a title's menu), the keys are left to them.
 struct KeyPointer {
   std::string Name;
   ConditionPtr When;

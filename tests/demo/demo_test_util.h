@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/game_builder.h"
 #include "engine/play/player.h"
 #include "engine/play/script.h"
 #include "engine/tolvane.h"
@@ -18,6 +19,10 @@
 
 namespace tolvane::embedded {
 const EmbeddedTree& bogrevarAssets();
+}
+
+namespace bogrevar {
+std::unique_ptr<tolvane::Game> Build();
 }
 
 namespace bogrevar::demotest {
@@ -33,6 +38,11 @@ inline void EnsureDemoProcess() {
   tolvane::Fallback = "hu";
   tolvane::loadFont();
   done = true;
+}
+
+// The demo as a new morning starts it, past the title: for tests of the story, not the menu.
+inline std::unique_ptr<tolvane::Game> BuildInWorld() {
+  return tolvane::InTheWorld([] { return Build(); })();
 }
 
 inline std::string ReadText(const std::string& path) {

@@ -103,10 +103,12 @@ TEST(PlayCommand, TheStoryPassesAndOneWrongExpectationFailsWithItsMessage) {
 TEST(PlayCommand, BadScriptsAreClearErrorsWithTheLine) {
   demotest::TempDir dir;
   const std::string s = dir.path() + "/s.play";
+  // Past the title (Enter on "Új reggel"), the intro played.
+  const std::string morning = "key Enter\n+1 idle\n";
   // With the key taken and the cupboard open the cat offers two choices.
-  const std::string toTheCat =
-      "idle\nuse take nightstand\nidle\nuse use exit:kitchen\nidle\nuse use cupboard\nidle\n"
-      "use talk cat\nidle\nclick left 160 120\nidle\n";
+  const std::string toTheCat = morning +
+                               "use take nightstand\nidle\nuse use exit:kitchen\nidle\nuse use "
+                               "cupboard\nidle\nuse talk cat\nidle\nclick left 160 120\nidle\n";
   struct Case {
     std::string script;
     int status;
@@ -116,13 +118,17 @@ TEST(PlayCommand, BadScriptsAreClearErrorsWithTheLine) {
            {"idle\nwave at the cat\n", 2, ":2: unknown event \"wave\""},
            {"idle\nuse take\n", 2, ":2: use: expected a hotspot after \"take\""},
            {"100 key F5\n+5 key F9\n50 key F1\n", 2, ":3: tick 50 goes backwards (after 105)"},
-           {"idle\nuse look cupboard\n", 1,
-            ":2: tick 371: use look cupboard: hotspot \"cupboard\" is not in scene \"bedroom\""},
-           {"idle\nclick right @coffee_machine\n", 1,
-            ":2: tick 371: click right @coffee_machine: no hotspot \"coffee_machine\" in scene "
+           {morning + "use look cupboard\n", 1,
+            ":3: tick 371: use look cupboard: hotspot \"cupboard\" is not in scene \"bedroom\""},
+           {morning + "click right @coffee_machine\n", 1,
+            ":3: tick 371: click right @coffee_machine: no hotspot \"coffee_machine\" in scene "
             "\"bedroom\""},
+           {"idle\nuse take nightstand\n", 1,
+            ":2: tick 1: use take nightstand: the game is not waiting for the player (the stage "
+            "has "
+            "no scene to act in); put idle before"},
            {toTheCat + "choose 9\n", 1,
-            ":12: tick 0: choose 9: 2 choices offered: 1 \"Mindjárt megy a kávé.\", 2 \"Hagyj "
+            ":13: tick 0: choose 9: 2 choices offered: 1 \"Mindjárt megy a kávé.\", 2 \"Hagyj "
             "békén.\""},
        }) {
     writeFile(s, c.script);
@@ -138,10 +144,22 @@ TEST(PlayCommand, BadScriptsAreClearErrorsWithTheLine) {
   }
 }
 
+// The explorer starts past the title; the script it writes to the ending says so in a goto line,
+// and plays to the end card.
+TEST(PlayCommand, TheExplorersEndingScriptPlaysFromTheTitle) {
+  demotest::TempDir dir;
+  Outcome ex = runGame("--explore --jobs 2 --out " + dir.path() + "/ex", dir.path());
+  ASSERT_EQ(ex.status, 0) << ex.err;
+  const std::string script = demotest::ReadText(dir.path() + "/ex/ending-1.play");
+  EXPECT_EQ(script.substr(script.find('\n') + 1, 19), "goto scene:bedroom\n") << script;
+  Outcome o = runGame("--play " + dir.path() + "/ex/ending-1.play", dir.path());
+  EXPECT_EQ(o.status, 0) << o.err;
+}
+
 TEST(PlayCommand, WritesFramesLogAndStateTheSameOnEveryRun) {
   demotest::TempDir dir;
   const std::string s = dir.path() + "/s.play";
-  writeFile(s, "idle\nkey F5\nidle\n");
+  writeFile(s, "key Enter\n+1 idle\nkey F5\nidle\n");
   auto outputs = [&](const std::string& out, const std::string& extra) {
     Outcome o = runGame("--play " + s + " --frames 1,400 --out " + out + extra, dir.path());
     EXPECT_EQ(o.status, 0) << o.err;
@@ -174,7 +192,7 @@ size_t lineCount(const std::string& text) {
 TEST(PlayCommand, TheRunsSavesGoToAPrivateFolderOrTheRunDoesNotStart) {
   demotest::TempDir dir;
   const std::string s = dir.path() + "/s.play";
-  writeFile(s, "idle\nkey F5\nidle\n");
+  writeFile(s, "key Enter\n+1 idle\nkey F5\nidle\n");
   const std::string cwd = dir.path() + "/cwd";
   std::filesystem::create_directories(cwd);
   // mkdir is refused in /proc, even to root.

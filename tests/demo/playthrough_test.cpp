@@ -40,6 +40,7 @@ std::string valueKey(const Value& v) {
   if (const auto* i = std::get_if<long long>(&v)) return "n:" + std::to_string(double(*i));
   if (const auto* d = std::get_if<double>(&v)) return "n:" + std::to_string(*d);
   if (const auto* b = std::get_if<bool>(&v)) return *b ? "b:true" : "b:false";
+  if (const auto* t = std::get_if<Text>(&v)) return "t:" + t->String();
   return "?";
 }
 
@@ -109,7 +110,8 @@ Route play(const std::string& script) {
   std::string lastFlash;
   bool wasOpen = false;
   opt.afterUpdate = [&](long long tick, Game& g) {
-    noteChange(r.scenes, g.CurrentScene());
+    // The title before the morning has no scene.
+    if (!g.CurrentScene().empty()) noteChange(r.scenes, g.CurrentScene());
     noteChange(r.inventories, g.Inventory.Items());
     if (View(g).DialogOpen() && View(g).DialogLine() == -1) {
       Offer o{View(g).DialogNode(), View(g).OfferedChoiceTexts()};
@@ -147,13 +149,14 @@ int countLines(const std::string& log, const std::string& line) {
 
 const std::string kHint = "response\tplayer\tA kulcs jól jöhet a szekrényhez.\n";
 
-void expectTheEnd(const Game& g) {
+// score: 100 with the promise to the cat, 90 without.
+void expectTheEnd(const Game& g, int score) {
   EXPECT_EQ(View(g).EndCard(), "Vége — kösz, hogy játszottál!");
-  EXPECT_EQ(valueKey(g.State.Var("score")), valueKey(100));
+  EXPECT_EQ(valueKey(g.State.Var("score")), valueKey(score));
   EXPECT_TRUE(std::holds_alternative<long long>(g.State.Var("score")));
-  EXPECT_EQ(valueKey(g.State.Var("player.mood")), "s:Boldog");
-  EXPECT_EQ(valueKey(g.State.Var("cat.mood")), "s:Boldog");
-  EXPECT_EQ(valueKey(g.State.Var("cat.state")), "s:Várakozik");
+  EXPECT_EQ(valueKey(g.State.Var("player.mood")), "t:Boldog");
+  EXPECT_EQ(valueKey(g.State.Var("cat.mood")), "t:Boldog");
+  EXPECT_EQ(valueKey(g.State.Var("cat.state")), "t:Dorombol");
   EXPECT_EQ(g.CurrentScene(), "kitchen");
   EXPECT_TRUE(g.Inventory.Items().empty());
   for (const char* f :
@@ -166,7 +169,7 @@ TEST(Playthrough, BeansFirst) {
   Route r = play("beans_first.play");
   ASSERT_TRUE(r.game);
   const Game& g = *r.game;
-  expectTheEnd(g);
+  expectTheEnd(g, 100);
   EXPECT_TRUE(g.State.Flag("promised_coffee"));
   EXPECT_EQ(LogText(g),
             "response\tplayer\tBrr, hideg van.\n"
@@ -181,14 +184,16 @@ TEST(Playthrough, BeansFirst) {
                 kHint +
                 "action\t\t> Beszélj Cirmossal\n"
                 "action\t\t> Használd a kulcsot a szekrényen\n"
-                "response\tplayer\tKlikk.\n"
+                "response\tplayer\tKlikk! A kulcs elfordul, az ajtó kinyílik.\n"
+                "response\tplayer\tEgy zacskó kávébab. Pont, ami kell.\n"
                 "action\t\t> Beszélj Cirmossal\n"
                 "action\t\t> Vedd fel a polcot\n"
-                "response\tplayer\tEgy bögre, kérem.\n"
+                "response\tplayer\tLevettem a kedvenc bögrémet.\n"
                 "action\t\t> Vedd fel a polcot\n"
                 "response\tplayer\tTiszta már mind elfogyott.\n"
                 "action\t\t> Használd a babot a kávéfőzőn\n"
                 "response\tplayer\tBab a helyén.\n"
+                "response\tplayer\tMár csak egy dolog hiányzik.\n"
                 "action\t\t> Használd a kávéfőzőt\n"
                 "response\tplayer\tMég hiányzik valami. Bab? Bögre?\n"
                 "action\t\t> Használd a bögrét a kávéfőzőn\n"
@@ -225,7 +230,7 @@ TEST(Playthrough, MugFirstWithSaveAndLoad) {
   Route r = play("mug_first.play");
   ASSERT_TRUE(r.game);
   const Game& g = *r.game;
-  expectTheEnd(g);
+  expectTheEnd(g, 90);
   EXPECT_FALSE(g.State.Flag("promised_coffee")) << "\"Hagyj békén.\" both times";
   const std::string log = LogText(g);
   EXPECT_EQ(log,
@@ -237,11 +242,12 @@ TEST(Playthrough, MugFirstWithSaveAndLoad) {
             "action\t\t> Nézd meg a szekrényt\n"
             "response\tplayer\tKonyhaszekrény. Zárva.\n"
             "action\t\t> Használd a polcot\n"
-            "response\tplayer\tEgy bögre, kérem.\n"
+            "response\tplayer\tLevettem a kedvenc bögrémet.\n"
             "action\t\t> Használd a polcot\n"
             "response\tplayer\tMár elvettem egyet.\n"
             "action\t\t> Használd a bögrét a kávéfőzőn\n"
             "response\tplayer\tBögre a helyén.\n"
+            "response\tplayer\tMár csak egy dolog hiányzik.\n"
             "action\t\t> Használd a kávéfőzőt\n"
             "response\tplayer\tMég hiányzik valami. Bab? Bögre?\n"
             "action\t\t> Nézd meg az ajtót\n"
@@ -259,12 +265,14 @@ TEST(Playthrough, MugFirstWithSaveAndLoad) {
                 "action\t\t> Használd az ajtót\n" +
                 kHint +
                 "action\t\t> Használd a szekrényt\n"
-                "response\tplayer\tKlikk.\n"
+                "response\tplayer\tKlikk! A kulcs elfordul, az ajtó kinyílik.\n"
+                "response\tplayer\tEgy zacskó kávébab. Pont, ami kell.\n"
                 "action\t\t> Használd az ajtót\n" +
                 kHint +
                 "action\t\t> Beszélj Cirmossal\n"
                 "action\t\t> Használd a szekrényt\n"
-                "response\tplayer\tKlikk.\n"
+                "response\tplayer\tKlikk! A kulcs elfordul, az ajtó kinyílik.\n"
+                "response\tplayer\tEgy zacskó kávébab. Pont, ami kell.\n"
                 "action\t\t> Beszélj Cirmossal\n"
                 "action\t\t> Használd a babot a kávéfőzőn\n"
                 "response\tplayer\tBab a helyén.\n"
@@ -286,7 +294,7 @@ TEST(Playthrough, MugFirstWithSaveAndLoad) {
             }));
 
   // F5 saved (and said so) in the bedroom; F9, after the cupboard was opened, brought back
-  // exactly that state and cleared the flash line.
+  // exactly that state and said so.
   ASSERT_EQ(r.saved.size(), 1u);
   const Snapshot& saved = r.saved[0];
   EXPECT_EQ(saved.scene, "bedroom");
@@ -294,7 +302,7 @@ TEST(Playthrough, MugFirstWithSaveAndLoad) {
   EXPECT_EQ(saved.flags, (std::set<std::string>{"key_taken", "mug_taken", "coffee_has_mug"}));
   ASSERT_EQ(r.loaded.size(), 1u);
   EXPECT_EQ(r.loaded[0], saved) << "saved: " << saved << "\nloaded: " << r.loaded[0];
-  EXPECT_EQ(r.flashAtLoad[0], "");
+  EXPECT_EQ(r.flashAtLoad[0], "Betöltve (F9).") << "the load says so at once";
 }
 
 }  // namespace

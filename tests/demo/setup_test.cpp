@@ -40,6 +40,7 @@ std::string valueText(const Value& v) {
   if (const auto* s = std::get_if<std::string>(&v)) return *s;
   if (const auto* i = std::get_if<long long>(&v)) return "int " + std::to_string(*i);
   if (const auto* d = std::get_if<double>(&v)) return "float " + std::to_string(*d);
+  if (const auto* t = std::get_if<Text>(&v)) return "text " + t->String();
   return "other";
 }
 
@@ -61,7 +62,7 @@ TEST_F(SetupTest, ConfigurationLeavesEverythingElseAtTheDefaults) {
   EXPECT_EQ(g->Title, "Bögrevár");
   EXPECT_EQ(g->Width, 320);
   EXPECT_EQ(g->Height, 200);
-  EXPECT_EQ(g->StartStage, "game");
+  EXPECT_EQ(g->StartStage, "title");
   EXPECT_EQ(g->StartScene, "bedroom");
   EXPECT_EQ(g->StartScript, "intro");
   EXPECT_EQ(g->StartTheme, "bogrevar");
@@ -72,7 +73,10 @@ TEST_F(SetupTest, ConfigurationLeavesEverythingElseAtTheDefaults) {
   EXPECT_TRUE(g->Flags.empty());
   EXPECT_EQ(g->FinaleScript, "");
   EXPECT_FALSE(g->UseWithFail);
-  ASSERT_EQ(g->StageManager->Names(), std::vector<std::string>{"game"});
+  ASSERT_EQ(g->StageManager->Names(), (std::vector<std::string>{"title", "game"}));
+  const Stage title = g->StageManager->MustGet("title");
+  EXPECT_FALSE(title.World);
+  EXPECT_EQ(title.Background, "bg/bedroom");
   const Stage st = g->StageManager->MustGet("game");
   EXPECT_TRUE(st.World);
   EXPECT_FALSE(st.OnEnter);
@@ -185,7 +189,7 @@ TEST_F(SetupTest, WidgetsInRegistrationOrder) {
   EXPECT_EQ(g->WidgetManager->Names(),
             (std::vector<std::string>{"topbar", "hotspot_debug", "panel_cat", "inventory", "verbs",
                                       "speech", "dialog", "endcard", "cursor", "pointing", "chat",
-                                      "save_key", "load_key", "status", "endmenu"}));
+                                      "save_key", "load_key", "status", "title", "endmenu"}));
 }
 
 TEST_F(SetupTest, WidgetSettings) {
@@ -272,7 +276,7 @@ TEST_F(SetupTest, WidgetSettings) {
   EXPECT_FALSE(chat->focused);
   EXPECT_EQ(LayerOf(*chat), LayerHUD);
   EXPECT_FALSE(WidgetAwake(*chat));
-  EXPECT_EQ(dynamic_cast<Gated*>(chat.get()), nullptr) << "always shown";
+  ASSERT_NE(dynamic_cast<Gated*>(chat.get()), nullptr) << "not over the title";
 
   const KeyBinding& save = widget<KeyBinding>(game, "save_key");
   EXPECT_EQ(save.Key, Key::F5);
@@ -288,7 +292,7 @@ TEST_F(SetupTest, WidgetSettings) {
 // The window, and the variables the first frame shows, through the headless backend as the
 // program runs it.
 TEST_F(SetupTest, WindowIs1280x800TitledBogrevarAndTheFirstFrameHasTheVariables) {
-  auto g = Build();
+  auto g = demotest::BuildInWorld();
   HeadlessBackend hb;
   hb.SetMaxUpdates(2);
   std::vector<std::vector<std::string>> seen;
@@ -308,8 +312,8 @@ TEST_F(SetupTest, WindowIs1280x800TitledBogrevarAndTheFirstFrameHasTheVariables)
   EXPECT_EQ(hb.Config().Height, 800);
   EXPECT_EQ(hb.Config().Title, "Bögrevár");
   ASSERT_EQ(seen.size(), 2u);
-  const std::vector<std::string> want = {"int 0", "Nap 1 - 07:23", "Ébren",
-                                         "Álmos", "Várakozik",     "Türelmetlen"};
+  const std::vector<std::string> want = {"int 0",      "text Nap 1 - 07:23", "text Ébren",
+                                         "text Álmos", "text Várakozik",     "text Türelmetlen"};
   EXPECT_EQ(seen[0], want);
   EXPECT_EQ(seen[1], want);
   const TopBar& top = widget<TopBar>(*g, "topbar");
@@ -320,15 +324,15 @@ TEST_F(SetupTest, WindowIs1280x800TitledBogrevarAndTheFirstFrameHasTheVariables)
 }
 
 TEST_F(SetupTest, InitialVariablesHoldAgainAfterARestart) {
-  Harness h(Build());
+  Harness h(demotest::BuildInWorld());
   h.Start();
   h.Step(600);
-  EXPECT_EQ(valueText(h.game().State.Var("player.mood")), "Eltökélt");
+  EXPECT_EQ(valueText(h.game().State.Var("player.mood")), "text Eltökélt");
   h.game().State.SetVar("cat.mood", "Boldog");
   h.game().Restart();
   h.Update();
-  EXPECT_EQ(valueText(h.game().State.Var("player.mood")), "Álmos");
-  EXPECT_EQ(valueText(h.game().State.Var("cat.mood")), "Türelmetlen");
+  EXPECT_EQ(valueText(h.game().State.Var("player.mood")), "text Álmos");
+  EXPECT_EQ(valueText(h.game().State.Var("cat.mood")), "text Türelmetlen");
   EXPECT_EQ(valueText(h.game().State.Var("score")), "int 0");
 }
 
@@ -337,7 +341,7 @@ constexpr int kAfterIntro = 450;
 
 TEST_F(SetupTest, F5SavesOnlyWhenIdleAndFlashesF9OnAMissingSlotChangesNothing) {
   demotest::TempDir dir;
-  auto g = Build();
+  auto g = demotest::BuildInWorld();
   g->SaveDir = dir.path();
   Harness h(std::move(g));
   h.Start();
@@ -355,7 +359,7 @@ TEST_F(SetupTest, F5SavesOnlyWhenIdleAndFlashesF9OnAMissingSlotChangesNothing) {
   h.Update(KeysDown({Key::F9}));  // nothing saved yet
   h.Step(3);
   EXPECT_EQ(h.game().CurrentScene(), "bedroom");
-  EXPECT_EQ(valueText(h.game().State.Var("player.mood")), "Eltökélt");
+  EXPECT_EQ(valueText(h.game().State.Var("player.mood")), "text Eltökélt");
 
   // The flash comes when the file is written: the save starts in the update after the key and
   // is written by the next; a second F5 meanwhile is a second save, not a refusal.
@@ -373,7 +377,7 @@ TEST_F(SetupTest, F5SavesOnlyWhenIdleAndFlashesF9OnAMissingSlotChangesNothing) {
 }
 
 TEST_F(SetupTest, F1TogglesTheHotspotOutlines) {
-  Harness h(Build());
+  Harness h(demotest::BuildInWorld());
   h.Start();
   h.Step(kAfterIntro);
   Image off = h.Draw().Clone();
@@ -388,7 +392,7 @@ TEST_F(SetupTest, F1TogglesTheHotspotOutlines) {
 }
 
 TEST_F(SetupTest, RightClickOpensTheMenuOnlyOverAHotspot) {
-  Harness h(Build());
+  Harness h(demotest::BuildInWorld());
   h.Start();
   h.Step(kAfterIntro);
   const RadialVerbs& verbs = widget<RadialVerbs>(h.game(), "verbs");

@@ -37,7 +37,7 @@ class StoryPictures : public ::testing::Test {
   void SetUp() override { demotest::EnsureDemoProcess(); }
 
   Harness& start(const std::string& scene = "bedroom") {
-    auto g = Build();
+    auto g = demotest::BuildInWorld();
     g->StartScene = scene;
     g->SaveDir = dir.path();
     h = std::make_unique<Harness>(std::move(g));
@@ -118,9 +118,10 @@ TEST_F(StoryPictures, OpeningTheCupboardWithTheKeyShowsItOpen) {
   ASSERT_TRUE(h->g->State.Flag("cupboard_open"));
   ASSERT_EQ(View(*h->g).CharacterAt("player"), (Point{70, 145}));
   const Image open = frame();
-  // Above the inventory (where the beans took the key's place) only the cupboard changed.
+  // Between the top bar (whose score and clock moved on; its text reaches y 12) and the
+  // inventory (where the beans took the key's place) only the cupboard changed.
   PixelBox d;
-  for (int y = 0; y < 186; ++y) {
+  for (int y = 13; y < 186; ++y) {
     for (int x = 0; x < 320; ++x) {
       if (shut.At(x, y) == open.At(x, y)) continue;
       if (d.Empty()) d = {x, y, x, y};
@@ -191,6 +192,8 @@ TEST_F(StoryPictures, ItemsHaveTheirPicturesAndThePlayerDescribesThem) {
   h->Update(testsupport::LeftClickAt(9, 193));
   for (int i = 0; i < 3; ++i) h->Update(MouseAt(9, 193));
   EXPECT_EQ(View(g).Speaker(), "player");
+  EXPECT_EQ(View(g).SpokenLine(), "Egy rozsdás kulcs. Valamit biztosan nyit a konyhában.")
+      << "a sentence, not the key's name";
   idle();
   // With another verb the click holds it, and the pointer is its picture, 16 x 16 around it.
   g.SetSelectedVerb("use");

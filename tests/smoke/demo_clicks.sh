@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real Bögrevár program in a window of a virtual X server: the window is 1280 x 800 and titled
-# "Bögrevár"; a right click on the nightstand opens the radial menu, a left click on "Vedd" (take)
+# "Bögrevár"; Enter on the title starts the morning; a right click on the nightstand opens the radial menu, a left click on "Vedd" (take)
 # picks the key, and a screenshot shows its picture in the first inventory slot; closing the window ends
 # the program with status 0. Without a display it writes one dated error line and exits 1.
 #
@@ -78,6 +78,17 @@ pixel() {
     tail -1 | grep -Eo '#[0-9A-Fa-f]{6}' | head -1
 }
 shot() { import -window "$WID" "$OUT/$1.png"; }
+
+# The title first: no inventory under its menu; Enter picks "Új reggel".
+sleep 1
+shot title
+slot_title=$(pixel "$OUT/title.png" 9 193)
+if [ "$slot_title" != "#2D2019" ]; then
+  pass "the title shows no inventory: $slot_title"
+else
+  fail "the title shows the inventory slot $slot_title"
+fi
+xdotool key --window "$WID" Return
 
 # The intro (two lines and a walk, about 6 seconds) plays first; while it runs the menu does not
 # open, so the right click is repeated until the menu shows.

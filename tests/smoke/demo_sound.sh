@@ -72,8 +72,10 @@ click_at() {
   xdotool click "$1"
 }
 
-# The intro takes about 6 seconds, walking him to the middle of the room; the bedroom's tune
+# Enter on the title starts the morning; the intro takes about 6 seconds, the bedroom's tune
 # plays all along.
+sleep 0.5
+xdotool key --window "$WID" Return
 sleep 7
 bed_to=$(now)
 bed_from=$((bed_to - 3 * SECOND))

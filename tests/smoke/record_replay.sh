@@ -55,7 +55,10 @@ pixel() {
 }
 shot() { import -window "$WID" "$OUT/$1.png"; }
 
-# After the intro (about 6 seconds), the radial menu over the nightstand, "Vedd" (take): the key.
+# Enter on the title ("Új reggel"); after the intro (about 6 seconds), the radial menu over the
+# nightstand, "Vedd" (take): the key.
+sleep 1
+xdotool key --window "$WID" Return
 sleep 6
 shot before
 # open_ring X Y BEFORE PX PY: right clicks at logical (X, Y) until the ring's disc darkens the
@@ -125,9 +128,10 @@ open_ring 266 95 floor 248 95 || fail "the ring did not open over the door"
 click_at 1 248 113
 sleep 7
 # "use" stays selected: plain left clicks now. The cupboard (the key opens it: beans), the shelf
-# (the mug), then each item from the first inventory slot onto the coffee machine.
+# (the mug), then each item from the first inventory slot onto the coffee machine. The cupboard
+# brings two lines.
 click_at 1 70 80
-sleep 5
+sleep 9
 click_at 1 132 70
 sleep 5
 click_at 1 9 193

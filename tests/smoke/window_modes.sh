@@ -82,7 +82,10 @@ around() { "$CONVERT" "$OUT/$1-logical.png" -crop 96x96+84+57 +repage "$OUT/$1-m
 
 if wait_size 1280x800; then pass "window 1280 x 800"; else fail "window $(size), want 1280x800"; fi
 
-# The intro plays first (about 6 s): the menu opens only after it.
+# Enter on the title starts the morning; its intro plays first (about 6 s): the menu opens only
+# after it.
+sleep 1
+xdotool key --window "$WID" Return
 sleep 6
 # The colour of logical pixel (x, y) of a logical screenshot.
 pixel() {

@@ -7,6 +7,7 @@
 
 #include "engine/core/game.h"
 #include "engine/core/runtime.h"
+#include "engine/script/actions.h"
 #include "engine/widget/widget_test_util.h"
 #include "support/game_fixture.h"
 
@@ -139,6 +140,36 @@ TEST(InventoryBar, LookLineIsSpokenByThePlayer) {
   EXPECT_TRUE(h.game().rt().hud.speech.Active);
   EXPECT_EQ(h.game().rt().hud.speech.Speaker, "hero");
   EXPECT_EQ(h.game().rt().hud.speech.Text, "the key");
+}
+
+// An item's own look action is what looking at it does, in place of its name; an item without
+// a description looks that way too.
+TEST(InventoryBar, LookRunsTheItemsOwnLookInsteadOfTheName) {
+  LangScope en("en");
+  auto g = Carrying({"key", "stone"}, {"stone"});
+  g->CharacterManager->Register(Character{.Name = "hero"});
+  g->SceneManager->Set(Scene{.Name = "room",
+                             .Background = "room",
+                             .Actors = std::vector<SceneActor>{{"hero", {100, 150}}}});
+  for (const char* n : {"key", "stone"}) {
+    Item it = g->ItemManager->MustGet(n);
+    it.OnLook = Say("hero", plain(std::string("A closer look at the ") + n + "."));
+    g->ItemManager->Set(it);
+  }
+  g->WidgetManager->Register(MakeWidget(DefaultBar()));
+  Harness h(std::move(g));
+  h.Start();
+  // The world start emptied the inventory.
+  for (const char* n : {"key", "stone"}) h.game().Inventory.Add(n);
+  h.Step(2);
+  for (const auto& [x, want] : {std::pair{140, "A closer look at the key."},
+                                std::pair{164, "A closer look at the stone."}}) {
+    h.Update(testsupport::LeftClickAt(x, 160));
+    h.Step(2);
+    EXPECT_EQ(h.game().rt().hud.speech.Text, want);
+    EXPECT_EQ(h.game().Inventory.Selected(), "") << "looking selects nothing";
+    h.Step(600);
+  }
 }
 
 TEST(InventoryBar, ItemsBeyondTheSlotsAreHiddenAndUnreachable) {
