@@ -679,7 +679,7 @@ TEST_F(ChatScrollTest, AThumbShowsWhereTheRowsShownLieOnlyWhenTheLogIsLonger) {
 
 TEST(ChatMorning, ARestartEmptiesTheLogAndNothingElseDoes) {
   demotest::EnsureDemoProcess();
-  testsupport::Harness h(Build());
+  testsupport::Harness h(demotest::BuildInWorld());
   h.Start();
   h.Step(450);  // the intro over, idle in the bedroom
   auto chat = std::dynamic_pointer_cast<GameChat>(h.game().WidgetManager->MustGet("chat"));

@@ -46,7 +46,7 @@ Watched playInKitchen(const std::string& then) {
     if (v.DialogOpen() && !w.atDialog) w.atDialog = v.CharacterAt("player");
   };
   PlayResult res = Play(
-      script.script, [] { return Build(); }, opt);
+      script.script, [] { return demotest::BuildInWorld(); }, opt);
   w.failures = res.failures;
   w.game = std::move(res.game);
   return w;
@@ -101,7 +101,7 @@ class FiguresInKitchen : public testing::Test {
  protected:
   static std::unique_ptr<Game> built() {
     demotest::EnsureDemoProcess();
-    return Build();
+    return demotest::BuildInWorld();
   }
   void SetUp() override {
     h.Start();
