@@ -10,7 +10,8 @@ Polygon floorStrip() {
 }
 
 Scene Bedroom() {
-  ActionPtr takeKey = Seq(PlaySound("snd/pickup"), Give("key"), SetFlag("key_taken"), Progress(10, 2));
+  ActionPtr takeKey =
+      Seq(PlaySound("snd/pickup"), Give("key"), SetFlag("key_taken"), Progress(10, 2));
   return Scene{
       .Name = "bedroom",
       .Title = hu("Hálószoba"),

@@ -22,8 +22,7 @@ ActionPtr takeMug() {
 
 ActionPtr OpenCupboard() {
   return Seq(PlaySound("snd/cupboard"), say("Klikk! A kulcs elfordul, az ajtó kinyílik."),
-             SetFlag("cupboard_open"),
-             Give("beans"), TakeAway("key"), Progress(20, 4),
+             SetFlag("cupboard_open"), Give("beans"), TakeAway("key"), Progress(20, 4),
              say("Egy zacskó kávébab. Pont, ami kell."));
 }
 
@@ -64,10 +63,12 @@ Scene Kitchen() {
                            RunScript("victory"), say("Még hiányzik valami. Bab? Bögre?")),
                .OnUseWith =
                    {
-                       {"beans", Seq(PlaySound("snd/machine"), SetFlag("coffee_has_beans"), TakeAway("beans"),
-                                     Progress(15, 3), say("Bab a helyén."), victoryWhenReady())},
-                       {"mug", Seq(PlaySound("snd/machine"), SetFlag("coffee_has_mug"), TakeAway("mug"), Progress(15, 3),
-                                   say("Bögre a helyén."), victoryWhenReady())},
+                       {"beans", Seq(PlaySound("snd/machine"), SetFlag("coffee_has_beans"),
+                                     TakeAway("beans"), Progress(15, 3), say("Bab a helyén."),
+                                     victoryWhenReady())},
+                       {"mug",
+                        Seq(PlaySound("snd/machine"), SetFlag("coffee_has_mug"), TakeAway("mug"),
+                            Progress(15, 3), say("Bögre a helyén."), victoryWhenReady())},
                    },
                // Beside it, facing it, so the mug, the beans and the steam show.
                .WalkTo = Point{154, 145},

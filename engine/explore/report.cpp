@@ -12,6 +12,7 @@
 #include "engine/dialog/runtime.h"
 #include "engine/explore/facts.h"
 #include "engine/explore/puzzles.h"
+#include "engine/lint/texts.h"
 #include "engine/model/widget.h"
 #include "engine/play/player.h"
 #include "engine/play/script.h"
@@ -277,6 +278,9 @@ exploreReport BuildReport(const GameBuilder& build, const exploreResult& r, bool
       itemsUnused.push_back(it);
     }
   }
+  // A text translated in the game's lang/XX.po lacks nothing: the game shows it translated. Its
+  // broken lines are the text checks' to report.
+  (void)ApplyTranslations(g, GameLanguages(g, GameTexts(g)));
   const contentFacts facts = CollectFacts(g);
   std::vector<std::string> setNotRead, readNotSet;
   std::set<std::string> everSet = facts.flagsSet;

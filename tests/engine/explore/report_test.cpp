@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,6 +14,7 @@
 #include "engine/core/view.h"
 #include "engine/explore/games.h"
 #include "engine/explore/session.h"
+#include "engine/lint/texts.h"
 #include "engine/model/widget.h"
 #include "engine/play/player.h"
 #include "engine/play/script.h"
@@ -234,6 +237,35 @@ TEST(ExploreReport, TextsLackingALanguageAnotherTextHasAreListed) {
   // Widgets show texts of their own.
   EXPECT_NE(rep.full.find("  widget ring Labels use lacks hu\n"), std::string::npos);
   EXPECT_EQ(rep.full.find("widget ring Labels look"), std::string::npos);
+}
+
+// The game shows a text its lang/XX.po translates in that language: it lacks nothing.
+TEST(ExploreReport, ATextTranslatedInTheGamesPoFileLacksNoLanguage) {
+  const std::string dir = tempDir("po");
+  std::filesystem::create_directories(dir);
+  auto build = [&dir] {
+    auto g = ChatGame();
+    Scene room = g->SceneManager->MustGet(testsupport::kStartRoom);
+    room.Hotspots[1].OnLook = Say("player", Text{{"en", "A door."}, {"hu", "Egy ajtó."}});
+    g->SceneManager->Set(room);
+    g->TextsDir = dir;
+    return g;
+  };
+  const std::string lacks = "  hotspot room/door label lacks hu\n";
+  ASSERT_NE(BuildReport(build, Explore(build, {})).full.find(lacks), std::string::npos);
+  auto g = build();
+  std::string po;
+  for (const GameText& t : GameTexts(*g)) {
+    if (t.Record.find("door") != std::string::npos && t.Record.find("Label") != std::string::npos) {
+      po += "msgctxt \"" + t.Id + "\"\nmsgid \"" + t.Words->String() + "\"\nmsgstr \"Ajtó\"\n\n";
+    }
+  }
+  ASSERT_FALSE(po.empty());
+  std::ofstream(JoinPath(dir, "hu.po")) << po;
+  const exploreReport rep = BuildReport(build, Explore(build, {}));
+  EXPECT_EQ(rep.full.find(lacks), std::string::npos) << po << rep.full;
+  EXPECT_NE(rep.full.find("  dialog chat/more line 2 lacks hu\n"), std::string::npos);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(ExploreReport, GameWidgetsAreNamedUnexploredFromWhatTheyTellOfThemselves) {
