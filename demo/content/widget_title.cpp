@@ -84,6 +84,20 @@ Rectangle TitleMenu::RowRect(const Game& g, size_t i) const {
   return Rectangle{double((g.Width - w) / 2 - 2), double(y - 2), double(w + 4), double(kStep)};
 }
 
+std::string TitleMenu::Reading(const Game& g) const {
+  std::string text = g.rt().hud.endCard;
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  auto add = [&](const std::string& s) {
+    if (s.empty()) return;
+    if (!text.empty()) text += ". ";
+    text += s;
+  };
+  add(Heading.String());
+  for (const std::string& s : StatTexts(g)) add(s);
+  if (Row >= 0 && size_t(Row) < Rows.size()) add(Rows[size_t(Row)].Label.String());
+  return text;
+}
+
 void TitleMenu::Tick(UICtx& ctx) {
   Game& g = *ctx.Game;
   if (g.rt().options.open || Rows.empty()) return;
@@ -93,6 +107,7 @@ void TitleMenu::Tick(UICtx& ctx) {
     seenOn = on;
     continueSlot = NewestSlot(g, Slots);
     Row = -1;
+    saidRow = -1;
   }
   const int n = int(Rows.size());
   auto usable = [&](int i) { return Usable(g, size_t(i)); };
@@ -127,6 +142,13 @@ void TitleMenu::Tick(UICtx& ctx) {
     under = Row;
   }
   lastPointer = g.Input.Point();
+  if (saidRow < 0 || optionsSeen != g.rt().options.openings) {
+    optionsSeen = g.rt().options.openings;
+    AnnounceText(g, Reading(g));
+  } else if (saidRow != Row) {
+    AnnounceText(g, Rows[size_t(Row)].Label.String());
+  }
+  saidRow = Row;
   int pick = -1;
   for (int i = 0; i < n; ++i) {
     if (Rows[size_t(i)].Key != Key::Unknown && g.Input.ClaimKey(Rows[size_t(i)].Key)) pick = i;

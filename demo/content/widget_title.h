@@ -3,7 +3,8 @@
 // pick a row (a row that cannot be used is greyed and passed over), Tab puts the pointer on the
 // next row (for a pad, whose shoulder is Tab and whose A a click), Enter or a click does it; a
 // row's own key does it from anywhere. Optional lines above the rows show story variables ("Score:
-// 80"). Continue and Options are greyed while there is no save or no options screen.
+// 80"). Continue and Options are greyed while there is no save or no options screen. What it
+// shows, and each row as it is picked, is given to the screen reader.
 #pragma once
 
 #include <optional>
@@ -52,6 +53,8 @@ struct TitleMenu {
   std::optional<int> continueSlot;  // the newest loadable save when the menu appeared
   std::string seenOn;               // where it was last shown: the stage, and whether ended
   tolvane::Point lastPointer{-1, -1};
+  int saidRow = -1;     // the row last given to a screen reader; -1: the menu is to be read anew
+  int optionsSeen = 0;  // the options' openings when it was last read: back from them, read anew
 
   void Tick(tolvane::UICtx& ctx);
   void Draw(tolvane::Image& dst, tolvane::UICtx& ctx);
@@ -68,6 +71,9 @@ struct TitleMenu {
   tolvane::Rectangle RowRect(const tolvane::Game& g, size_t i) const;
   // The newest save among the first count slots that would load, or nothing.
   static std::optional<int> NewestSlot(const tolvane::Game& g, int count);
+  // What a screen reader hears when the menu shows: the end text under an end card, the heading
+  // and the stats, then the selected row.
+  std::string Reading(const tolvane::Game& g) const;
 };
 
 }  // namespace bogrevar

@@ -41,6 +41,7 @@ struct PlayerOptions {
   bool store = false;                    // changes are written back to path
   std::shared_ptr<Widget> screen;        // the options screen, opened by an unclaimed Escape
   bool open = false;                     // while open it alone is ticked and the game's time stands
+  int openings = 0;                      // times it was opened, for widgets that read out anew
   std::string hoverSaid;                 // the hover line last handed to the announcer
   std::string dialogSaid;                // the dialog line or choices last handed to it
   std::vector<std::string> languages;    // the game's, when it has more than one

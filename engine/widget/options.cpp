@@ -141,6 +141,9 @@ void announceRow(Game& g, int r) {
 
 void close(Game& g) {
   g.rt().options.open = false;
+  // Back in the game a screen reader hears where the player is again.
+  g.rt().options.hoverSaid.clear();
+  g.rt().options.dialogSaid.clear();
   // The click or key that closed it must not act on the game below.
   g.Input.ConsumeLeft();
   g.Input.ConsumeRight();
@@ -316,6 +319,7 @@ bool OpenOptions(Game& g) {
   PlayerOptions& o = g.rt().options;
   if (!o.screen || o.open) return false;
   o.open = true;
+  ++o.openings;
   if (auto* w = dynamic_cast<WidgetOf<Options>*>(o.screen.get())) w->Row = 0;
   AnnounceText(g, g.Words(kTitle).String());
   announceRow(g, 0);

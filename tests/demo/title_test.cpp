@@ -17,6 +17,7 @@
 #include "platform/sys/system.h"
 #include "platform/window/backend.h"
 #include "support/game_fixture.h"
+#include "support/recording_announcer.h"
 
 namespace bogrevar {
 namespace {
@@ -172,6 +173,43 @@ TEST(TitleMenu, TabPointsAtTheRowsAndARowsKeyPicksIt) {
   ASSERT_TRUE(err.has_value());
   EXPECT_TRUE(err->Is(ErrTermination));
   std::filesystem::remove_all(dir);
+}
+
+// A player who cannot see the menu hears it: the heading and the selected row when it shows,
+// each row as it is picked, all of it again back from the options.
+TEST(TitleMenu, AScreenReaderHearsTheMenuAndEachRowPicked) {
+  const std::string dir = freshDir("reader");
+  testsupport::RecordingAnnouncer rec;
+  auto h = titleGame(dir, true);
+  Game& g = h->game();
+  h->Update(MouseAt(0, 0));
+  h->Update(MouseAt(0, 0));
+  ASSERT_EQ(rec.said, (std::vector<std::string>{"A game. New"})) << "read once";
+  h->Update(KeysDown({Key::Down}));
+  EXPECT_EQ(rec.said.back(), "Options");
+  h->Update(KeysDown({Key::Enter}));
+  ASSERT_TRUE(g.rt().options.open);
+  h->Update(KeysDown({Key::Escape}));
+  h->Update(MouseAt(0, 0));
+  EXPECT_EQ(rec.said.back(), "A game. Options") << testing::PrintToString(rec.said);
+  std::filesystem::remove_all(dir);
+}
+
+// Under an end card the reader hears the end text (its line breaks as spaces) and the stats first.
+TEST(TitleMenu, UnderAnEndCardTheEndTextAndTheStatsAreReadFirst) {
+  testsupport::RecordingAnnouncer rec;
+  auto g = MinimalGame(Game{.SaveDir = freshDir("end")});
+  TitleMenu m = menu();
+  m.Heading = Text{};
+  m.Stats = {{.Line = Text{{"en", "Score: %s/100"}}, .Var = "score"}};
+  g->WidgetManager->Register(MakeWidget(m));
+  Harness h(std::move(g));
+  h.Start();
+  h.game().State.SetVar("score", Value(int64_t(80)));
+  h.game().rt().hud.endCard = "Coffee\nat last";
+  h.Update(MouseAt(0, 0));
+  ASSERT_FALSE(rec.said.empty());
+  EXPECT_EQ(rec.said.back(), "Coffee at last. Score: 80/100. New");
 }
 
 }  // namespace

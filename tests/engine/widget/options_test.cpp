@@ -23,6 +23,7 @@
 #include "platform/sys/files.h"
 #include "platform/sys/system.h"
 #include "support/game_fixture.h"
+#include "support/recording_announcer.h"
 
 namespace tolvane {
 namespace {
@@ -32,23 +33,7 @@ using testsupport::KeysDown;
 using testsupport::MinimalGame;
 using testsupport::MouseAt;
 using testsupport::PixelAt;
-
-// Records what the engine hands to the platform; speaking as long as the test says.
-class recordingAnnouncer final : public Announcer {
- public:
-  recordingAnnouncer() { SetDefaultAnnouncer(this); }
-  ~recordingAnnouncer() override { SetDefaultAnnouncer(nullptr); }
-  void Announce(std::string_view text, bool speak) override {
-    said.emplace_back(text);
-    spoken += speak ? 1 : 0;
-  }
-  bool Speaking() override { return speaking; }
-  void StopSpeaking() override { speaking = false; }
-
-  std::vector<std::string> said;
-  int spoken = 0;
-  bool speaking = false;
-};
+using testsupport::RecordingAnnouncer;
 
 std::string saveDirFor(const std::string& name) {
   return ::testing::TempDir() + "options_" + name + "_" + std::to_string(getpid());
@@ -67,7 +52,7 @@ bool lineRunning(Harness& h) {
 }
 
 TEST(Options, EscapeOpensThemAndTheGameTimeStands) {
-  recordingAnnouncer rec;
+  RecordingAnnouncer rec;
   auto h = started(saveDirFor("pause"));
   ASSERT_FALSE(h->Update(KeysDown({Key::Escape})));
   ASSERT_TRUE(h->g->rt().options.open);
@@ -130,7 +115,7 @@ TEST(Options, TextSpeedScalesHowLongALineStays) {
 }
 
 TEST(Options, WithSpeechALineWaitsUntilSpoken) {
-  recordingAnnouncer rec;
+  RecordingAnnouncer rec;
   const std::string dir = saveDirFor("speech");
   auto h = started(dir);
   ChangeSettings(*h->g, Settings{.Speech = true});
@@ -168,7 +153,7 @@ TEST(Options, AGameOfItsOwnWidgetsGetsNone) {
 }
 
 TEST(Options, TheHoverLineIsAnnouncedWhenItChanges) {
-  recordingAnnouncer rec;
+  RecordingAnnouncer rec;
   auto h = started(saveDirFor("hover"));
   h->g->SetHoverLabel("door");
   AnnounceHover(*h->g);
@@ -178,7 +163,7 @@ TEST(Options, TheHoverLineIsAnnouncedWhenItChanges) {
 }
 
 TEST(Options, DialogLinesAndChoicesAreAnnounced) {
-  recordingAnnouncer rec;
+  RecordingAnnouncer rec;
   auto h = std::make_unique<Harness>(MinimalGame(Game{.SaveDir = saveDirFor("dialog")}));
   h->g->CharacterManager->Register(Character{.Name = "cat", .Label = plain("Cat")});
   h->g->DialogManager->Register(
