@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "bench/bench_util.h"
+#include "bench/demo_kitchen.h"
 #include "bench/demo_process.h"
 #include "demo/content/setup.h"
 #include "demo/content/widget_gamechat.h"
@@ -285,55 +286,21 @@ BENCHMARK(BM_DecodePlayer)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(25);
 
-FrameInput mouse(int x, int y, bool left = false, bool right = false) {
-  FrameInput in;
-  in.MouseX = x, in.MouseY = y;
-  in.LeftPressed = left, in.RightPressed = right;
-  return in;
-}
-
-// Plays into the kitchen with real input and opens the radial menu over the coffee machine.
-std::optional<std::string> intoKitchenWithMenu(Game& g, engine& e) {
-  auto idle = [&](int atLeast, int x, int y) {
-    for (int i = 0; i < 2000; ++i) {
-      e.Update(mouse(x, y));
-      // The player walks up to the door on his own, with no script running.
-      if (i >= atLeast && !View(g).ScriptRunning() && !View(g).FadingOut() &&
-          !View(g).CharacterWalking("player"))
-        return true;
-    }
-    return false;
-  };
-  if (!idle(30, 0, 0)) return "the intro did not end";
-  e.Update(mouse(280, 95, false, true));  // the door
-  e.Update(mouse(262, 113, true));        // "Tedd"
-  if (!idle(60, 262, 113) || g.CurrentScene() != "kitchen") return "not in the kitchen";
-  if (!idle(30, 262, 113)) return "the kitchen did not settle";
-  auto chat = std::dynamic_pointer_cast<bogrevar::GameChat>(g.WidgetManager->MustGet("chat"));
-  chat->history = {{"Szia Cirmos!", true}, {"Mióóóu.", false}};
-  g.SetSpeech("player", "Egy kávé kéne, mielőtt szétszakad a fejem.");
-  e.Update(mouse(185, 102, false, true));  // the coffee machine
-  auto menu = std::dynamic_pointer_cast<WidgetOf<RadialVerbs>>(g.WidgetManager->MustGet("verbs"));
-  if (!menu || !menu->visible) return "the radial menu did not open";
-  if (!g.CharacterInScene("cat") || !g.CharacterInScene("player")) return "a character is missing";
-  return std::nullopt;
-}
-
 void BM_KitchenUpdateDraw(benchmark::State& state) {
   demoProcess();
-  auto g = bogrevar::Build();
+  auto g = benchutil::KitchenGame();
   if (auto err = prepareRun(*g)) {
     state.SkipWithError(err->Text().c_str());
     return;
   }
   engine e(*g);
-  if (auto why = intoKitchenWithMenu(*g, e)) {
+  if (auto why = benchutil::IntoKitchenWithMenu(*g, e)) {
     state.SkipWithError(why->c_str());
     return;
   }
   auto menu = std::dynamic_pointer_cast<WidgetOf<RadialVerbs>>(g->WidgetManager->MustGet("verbs"));
   Image screen(320, 200);
-  const FrameInput hover = mouse(203, 84);  // over the "Vedd" sector
+  const FrameInput hover = benchutil::MouseAt(203, 84);  // over the "Vedd" sector
   std::vector<double> samples;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();

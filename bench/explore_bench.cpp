@@ -18,6 +18,7 @@
 #include "bench/bench_util.h"
 #include "bench/demo_process.h"
 #include "demo/content/setup.h"
+#include "engine/core/game_builder.h"
 #include "engine/explore/search.h"
 #include "engine/i18n/font.h"
 #include "engine/i18n/text.h"
@@ -88,7 +89,7 @@ void BM_ExploreDemo(benchmark::State& state) {
   Runs& run = runs()[state.range(0) == 0 ? 2 : 1];
   run.jobs = jobs;
   for (auto _ : state) {
-    exploreResult r = Explore([] { return bogrevar::Build(); }, {.jobs = jobs});
+    exploreResult r = Explore(InTheWorld([] { return bogrevar::Build(); }), {.jobs = jobs});
     if (r.error) {
       state.SkipWithError(r.error->Text().c_str());
       return;

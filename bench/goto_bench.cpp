@@ -15,6 +15,7 @@
 #include "bench/bench_util.h"
 #include "bench/demo_process.h"
 #include "demo/content/setup.h"
+#include "engine/core/game_builder.h"
 #include "engine/explore/goto.h"
 #include "engine/play/player.h"
 
@@ -47,7 +48,7 @@ struct Summary {
 
 void BM_GotoEnding(benchmark::State& state) {
   benchutil::demoProcess();
-  const GameBuilder build = [] { return bogrevar::Build(); };
+  const GameBuilder build = InTheWorld([] { return bogrevar::Build(); });
   const int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();

@@ -24,6 +24,8 @@
 #include "platform/gfx/image.h"
 
 #ifdef TOLVANE_HAVE_DEMO
+#include "bench/demo_kitchen.h"
+#include "bench/demo_process.h"
 #include "demo/content/setup.h"
 #include "engine/core/view.h"
 #include "engine/tolvane.h"
@@ -355,45 +357,20 @@ void BM_SdlFigures(benchmark::State& state) {
 }
 
 #ifdef TOLVANE_HAVE_DEMO
-FrameInput mouse(int x, int y, bool left = false, bool right = false) {
-  FrameInput in;
-  in.MouseX = x, in.MouseY = y;
-  in.LeftPressed = left, in.RightPressed = right;
-  return in;
-}
-
 void BM_Kitchen(benchmark::State& state) {
-  AssetFS = &embedded::bogrevarAssets();
-  Lang = "hu";
-  Fallback = "hu";
-  auto g = bogrevar::Build();
+  benchutil::demoProcess();
+  auto g = benchutil::KitchenGame();
   if (auto err = prepareRun(*g)) {
     state.SkipWithError(err->Text().c_str());
     return;
   }
   engine e(*g);
-  auto idle = [&](int atLeast, int x, int y) {
-    for (int i = 0; i < 2000; ++i) {
-      e.Update(mouse(x, y));
-      // The player walks up to the door on his own, with no script running.
-      if (i >= atLeast && !View(*g).ScriptRunning() && !View(*g).FadingOut() &&
-          !View(*g).CharacterWalking("player"))
-        return true;
-    }
-    return false;
-  };
-  // Into the kitchen by the door, then the menu opened over the coffee machine.
-  bool ok = idle(30, 0, 0);
-  e.Update(mouse(280, 95, false, true));
-  e.Update(mouse(262, 113, true));
-  ok = ok && idle(60, 262, 113) && g->CurrentScene() == "kitchen" && idle(30, 262, 113);
-  e.Update(mouse(185, 102, false, true));
-  if (!ok) {
-    state.SkipWithError("the demo did not reach the kitchen");
+  if (auto why = benchutil::IntoKitchenWithMenu(*g, e)) {
+    state.SkipWithError(why->c_str());
     return;
   }
   Image screen(kW, kH);
-  const FrameInput hover = mouse(203, 84);
+  const FrameInput hover = benchutil::MouseAt(203, 84);
   // The kitchen's pictures are decoded by the first frame drawn there: a cost of entering the
   // scene, not of each frame.
   e.Update(hover);

@@ -20,6 +20,7 @@
 
 #include "demo/content/setup.h"
 #include "engine/core/game.h"
+#include "engine/core/game_builder.h"
 #include "engine/core/view.h"
 #include "engine/run/loop.h"
 #include "engine/script/actions.h"
@@ -114,7 +115,8 @@ int main(int argc, char** argv) {
   Lang = "hu";
   Fallback = "hu";
   loadFont();
-  auto g = bogrevar::Build();
+  // From a new morning: the title has nothing to soak.
+  auto g = InTheWorld([] { return bogrevar::Build(); })();
   g->SaveDir = argv[1];
   if (auto err = prepareRun(*g)) {
     std::fprintf(stderr, "bogrevar_soak: %s\n", err->Text().c_str());

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/demo_kitchen.h"
 #include "demo/content/setup.h"
 #include "demo/content/widget_gamechat.h"
 #include "engine/core/view.h"
@@ -220,13 +221,6 @@ int checkFrames(const std::string& path) {
   return 0;
 }
 
-FrameInput mouse(int x, int y, bool left = false, bool right = false) {
-  FrameInput in;
-  in.MouseX = x, in.MouseY = y;
-  in.LeftPressed = left, in.RightPressed = right;
-  return in;
-}
-
 double nowMs() {
 #ifdef __EMSCRIPTEN__
   return emscripten_get_now();
@@ -239,34 +233,20 @@ double nowMs() {
 // bench/demo_bench.cpp, so the two figures are of one frame.
 int kitchen(int n) {
   demoProcess();
-  auto g = bogrevar::Build();
+  auto g = benchutil::KitchenGame();
   if (auto err = prepareRun(*g)) {
     std::printf("kitchen: %s\n", err->Text().c_str());
     return 1;
   }
   g->Audio.noDevice = true;
   engine e(*g);
-  auto idle = [&](int atLeast, int x, int y) {
-    for (int i = 0; i < 2000; ++i) {
-      e.Update(mouse(x, y));
-      if (i >= atLeast && !View(*g).ScriptRunning() && !View(*g).FadingOut()) return true;
-    }
-    return false;
-  };
-  if (!idle(30, 0, 0)) return std::printf("kitchen: the intro did not end\n"), 1;
-  e.Update(mouse(280, 95, false, true));
-  e.Update(mouse(262, 113, true));
-  if (!idle(60, 262, 113) || g->CurrentScene() != "kitchen")
-    return std::printf("kitchen: not in the kitchen\n"), 1;
-  if (!idle(30, 262, 113)) return std::printf("kitchen: the kitchen did not settle\n"), 1;
-  auto chat = std::dynamic_pointer_cast<bogrevar::GameChat>(g->WidgetManager->MustGet("chat"));
-  chat->history = {{"Szia Cirmos!", true}, {"Mióóóu.", false}};
-  g->SetSpeech("player", "Egy kávé kéne, mielőtt szétszakad a fejem.");
-  e.Update(mouse(185, 102, false, true));
+  if (auto why = benchutil::IntoKitchenWithMenu(*g, e)) {
+    std::printf("kitchen: %s\n", why->c_str());
+    return 1;
+  }
   auto menu = std::dynamic_pointer_cast<WidgetOf<RadialVerbs>>(g->WidgetManager->MustGet("verbs"));
-  if (!menu || !menu->visible) return std::printf("kitchen: the radial menu did not open\n"), 1;
   Image screen(320, 200);
-  const FrameInput hover = mouse(203, 84);
+  const FrameInput hover = benchutil::MouseAt(203, 84);
   // Pictures decoded and code warmed up before timing, as the benchmark's first runs do.
   for (int i = 0; i < 3000; i++) {
     e.Update(hover);
