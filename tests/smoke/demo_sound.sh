@@ -108,8 +108,9 @@ kit_from=$((kit_to - 2 * SECOND))
 shot kitchen
 # "use" stays selected: the cupboard (the key opens it), the shelf (the mug), then each item from
 # the first inventory slot onto the coffee machine.
+# The cupboard says two lines: a click before they end would be taken by them.
 click_at 1 70 80
-sleep 5
+sleep 9
 click_at 1 132 70
 sleep 5
 click_at 1 9 193
