@@ -39,6 +39,7 @@ test('the aria-live region carries the hover line and the lines said', async () 
   const {page, problems} = await web.openPage(chromium.browser);
   try {
     await web.start(page, url);
+    await web.newMorning(page);
     // The nightstand (where the key lies) under the pointer: its hover line reaches the region.
     const p = await web.pagePoint(page, 132, 105);
     const hovered = await web.until(async () => {

@@ -129,6 +129,7 @@ test('the key is taken by clicks; F5 saves it, and after a reload F9 restores it
   const {page, problems} = await web.openPage(chromium.browser);
   try {
     await web.start(page, url);
+    await web.newMorning(page);
     assert.equal(await web.pixel(page, 9, 193), kSlotEmpty);
     await takeKey(page);
 
@@ -137,6 +138,7 @@ test('the key is taken by clicks; F5 saves it, and after a reload F9 restores it
     assert.ok(stored, 'the save never reached the browser\'s storage');
 
     await web.start(page, url);
+    await web.newMorning(page);
     assert.equal(await web.pixel(page, 9, 193), kSlotEmpty, 'a reload starts a new game');
     const restored = await web.until(async () => {
       await page.keyboard.press('F9');
@@ -155,6 +157,7 @@ test('a damaged save in the browser\'s storage is refused and the game goes on',
   const {page, problems} = await web.openPage(chromium.browser);
   try {
     await web.start(page, url);
+    await web.newMorning(page);
     const saved = await web.saveWithF5(page);
     assert.ok(saved, 'the save never reached the browser\'s storage');
     const slots = await page.evaluate(
@@ -206,6 +209,8 @@ test(
         assert.equal(await musicState(page), null);
         await page.click('#start button');
         await web.waitForFrames(page, 1);
+        // The title is quiet: the bedroom's tune comes with the morning.
+        await web.newMorning(page);
         // Headless Chromium has no sound device but a silent output; where a browser can make
         // none at all, the game goes on silent.
         const settled = await web.until(async () => {
@@ -280,6 +285,7 @@ test('the kitchen is reached by clicks and the page\'s frames there are timed', 
   const {page, problems} = await web.openPage(chromium.browser);
   try {
     await web.start(page, url);
+    await web.newMorning(page);
     // Through the door ("Tedd" on it) into the kitchen, then the menu over the coffee machine.
     // The bedroom's door panel changes colour when the kitchen shows.
     const door = await web.pixel(page, 290, 120);

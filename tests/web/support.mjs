@@ -155,6 +155,19 @@ export async function start(page, url) {
   await waitForFrames(page, 1);
 }
 
+// The demo opens on its title, where Enter starts a new morning. Resolves once the bedroom waits
+// for the player.
+export async function newMorning(page) {
+  await page.waitForFunction(() => Module.tolvanePage.idle, {timeout: 60000});
+  const before = await page.evaluate(() => Module.tolvanePage.updates || 0);
+  await page.keyboard.press('Enter');
+  // The fade to the bedroom takes more than a few updates: idle again only after it.
+  await page.waitForFunction(
+      (k) => Module.tolvanePage.queue.length === 0 && Module.tolvanePage.updates > k + 30,
+      {timeout: 30000}, before);
+  await page.waitForFunction(() => Module.tolvanePage.idle, {timeout: 60000});
+}
+
 export async function waitForFrames(page, n, timeout = 20000) {
   await page.waitForFunction(
       (k) => window.Module && Module.tolvanePage && Module.tolvanePage.frames >= k, {timeout}, n);

@@ -155,6 +155,18 @@ async function startByTouch(page, touch, load = true) {
   await web.waitForFrames(page, 1);
 }
 
+// A tap on the title's first row, "Új reggel", as the touch story begins; resolves once the
+// bedroom waits for the player.
+async function newMorningByTouch(page, touch) {
+  await page.waitForFunction(() => Module.tolvanePage.idle, {timeout: 60000});
+  const row = await web.pagePoint(page, 160, 124);
+  await touch('touchStart', row);
+  await touch('touchEnd');
+  await taken(page);
+  await updatesReach(page, (await gameState(page)).updates + 30);
+  await page.waitForFunction(() => Module.tolvanePage.idle, {timeout: 60000});
+}
+
 async function playTouches(page, touch, lines) {
   let lineEnd = 0;
   for (const l of lines) {
@@ -245,7 +257,7 @@ test(
       const {page, problems, touch} = await phonePage(sideways);
       try {
         await startByTouch(page, touch);
-        await page.waitForFunction(() => Module.tolvanePage.idle, {timeout: 60000});
+        await newMorningByTouch(page, touch);
         await watchBusy(page);
         const before = await page.evaluate(() => window.announced.length);
         // From the wall above the bed (no hotspot) onto the nightstand, quicker than a hold.
@@ -337,6 +349,7 @@ test(
         await recordAnnouncements(page);
         await fakePads(page);
         await web.start(page, url);
+        await web.newMorning(page);
         await page.waitForFunction(() => Module.tolvanePage.idle, {timeout: 60000});
         const saidSince = async (k, re) => web.until(
             () => page.evaluate(
@@ -397,6 +410,7 @@ test('Shift+Tab reaches the game with Shift: the pointer goes back a hotspot', a
   try {
     await recordAnnouncements(page);
     await web.start(page, url);
+    await web.newMorning(page);
     await page.waitForFunction(() => Module.tolvanePage.idle, {timeout: 60000});
     const last = async (k) =>
         web.until(() => page.evaluate((n) => window.announced.length >= n, k), 5000)
@@ -422,6 +436,7 @@ test('a held H outlines the hotspots in the page, and letting go takes the outli
   const {page, problems} = await web.openPage(chromium.browser);
   try {
     await web.start(page, url);
+    await web.newMorning(page);
     await page.waitForFunction(() => Module.tolvanePage.idle, {timeout: 60000});
     // The bed's top edge (20..109 at y 70), where nothing else moves.
     const edge = () => page.evaluate(() => {
