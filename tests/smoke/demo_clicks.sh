@@ -72,12 +72,6 @@ else
   fail "window title: $title"
 fi
 
-# The colour of logical pixel (x, y) of a screenshot (the screen is shown at 4 x).
-pixel() {
-  "$CONVERT" "$1" -crop "1x1+$(($2 * 4 + 2))+$(($3 * 4 + 2))" -depth 8 txt:- |
-    tail -1 | grep -Eo '#[0-9A-Fa-f]{6}' | head -1
-}
-shot() { import -window "$WID" "$OUT/$1.png"; }
 
 # The title first: no inventory under its menu; Enter picks "Új reggel".
 sleep 1

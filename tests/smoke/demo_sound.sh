@@ -44,33 +44,6 @@ wait_window "$OUT/game.err"
 # The recording grows in real time; its length marks a moment (4 bytes a frame, 48000 a second).
 now() { stat -c %s "$REC" 2>/dev/null || echo 0; }
 SECOND=192000
-pixel() {
-  "$CONVERT" "$1" -crop "1x1+$(($2 * 4 + 2))+$(($3 * 4 + 2))" -depth 8 txt:- |
-    tail -1 | grep -Eo '#[0-9A-Fa-f]{6}' | head -1
-}
-shot() { import -window "$WID" "$OUT/$1.png"; }
-# open_ring X Y BEFORE PX PY: right clicks at logical (X, Y) until the ring's disc darkens the
-# logical pixel (PX, PY) of the screenshot BEFORE (while a script runs the ring does not open).
-open_ring() {
-  local before px
-  before=$(pixel "$OUT/$3.png" "$4" "$5")
-  for _ in $(seq 1 20); do
-    xdotool mousemove --window "$WID" $(($1 * 4 + 2)) $(($2 * 4 + 2))
-    sleep 0.2
-    xdotool click 3
-    sleep 0.6
-    shot ring
-    px=$(pixel "$OUT/ring.png" "$4" "$5")
-    [ -n "$px" ] && [ "$px" != "$before" ] && return 0
-    sleep 0.5
-  done
-  return 1
-}
-click_at() {
-  xdotool mousemove --window "$WID" $(($2 * 4 + 2)) $(($3 * 4 + 2))
-  sleep 0.2
-  xdotool click "$1"
-}
 
 # Enter on the title starts the morning; the intro takes about 6 seconds, the bedroom's tune
 # plays all along.

@@ -49,11 +49,6 @@ GAME_PID=$!
 
 wait_window "$OUT/live.err"
 
-pixel() {
-  "$CONVERT" "$1" -crop "1x1+$(($2 * 4 + 2))+$(($3 * 4 + 2))" -depth 8 txt:- |
-    tail -1 | grep -Eo '#[0-9A-Fa-f]{6}' | head -1
-}
-shot() { import -window "$WID" "$OUT/$1.png"; }
 
 # Enter on the title ("Új reggel"); after the intro (about 6 seconds), the radial menu over the
 # nightstand, "Vedd" (take): the key.
@@ -61,28 +56,6 @@ sleep 1
 xdotool key --window "$WID" Return
 sleep 6
 shot before
-# open_ring X Y BEFORE PX PY: right clicks at logical (X, Y) until the ring's disc darkens the
-# logical pixel (PX, PY) of the screenshot BEFORE (while a script runs the ring does not open).
-open_ring() {
-  local before px
-  before=$(pixel "$OUT/$3.png" "$4" "$5")
-  for _ in $(seq 1 20); do
-    xdotool mousemove --window "$WID" $(($1 * 4 + 2)) $(($2 * 4 + 2))
-    sleep 0.2
-    xdotool click 3
-    sleep 0.6
-    shot ring
-    px=$(pixel "$OUT/ring.png" "$4" "$5")
-    [ -n "$px" ] && [ "$px" != "$before" ] && return 0
-    sleep 0.5
-  done
-  return 1
-}
-click_at() {
-  xdotool mousemove --window "$WID" $(($2 * 4 + 2)) $(($3 * 4 + 2))
-  sleep 0.2
-  xdotool click "$1"
-}
 open_ring 132 105 before 107 105 || fail "the ring did not open over the nightstand"
 click_at 1 150 87
 slot=""

@@ -73,7 +73,6 @@ wait_size() {
   done
   return 1
 }
-shot() { import -window "$WID" "$OUT/$1.png"; }
 # The logical 320 x 200 screen out of a screenshot: the viewport, one pixel at each logical
 # pixel's centre.
 logical() { "$CONVERT" "$OUT/$1.png" -crop "$2" +repage -sample '320x200!' "$OUT/$1-logical.png"; }

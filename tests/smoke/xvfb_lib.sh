@@ -90,3 +90,35 @@ install_needed() {
     finish
   fi
 }
+
+# The helpers below are for the game's window showing its 320 x 200 picture at 4 x, named WID.
+# pixel PNG X Y: the colour of logical pixel (X, Y) of a screenshot, "#RRGGBB".
+pixel() {
+  "${CONVERT:-convert}" "$1" -crop "1x1+$(($2 * 4 + 2))+$(($3 * 4 + 2))" -depth 8 txt:- |
+    tail -1 | grep -Eo '#[0-9A-Fa-f]{6}' | head -1
+}
+# shot NAME: the window into $OUT/NAME.png.
+shot() { import -window "$WID" "$OUT/$1.png"; }
+# click_at BUTTON X Y: a click of BUTTON at logical (X, Y).
+click_at() {
+  xdotool mousemove --window "$WID" $(($2 * 4 + 2)) $(($3 * 4 + 2))
+  sleep 0.2
+  xdotool click "$1"
+}
+# open_ring X Y BEFORE PX PY: right clicks at logical (X, Y) until the ring's disc darkens the
+# logical pixel (PX, PY) of the screenshot BEFORE (while a script runs the ring does not open).
+open_ring() {
+  local before px
+  before=$(pixel "$OUT/$3.png" "$4" "$5")
+  for _ in $(seq 1 20); do
+    xdotool mousemove --window "$WID" $(($1 * 4 + 2)) $(($2 * 4 + 2))
+    sleep 0.2
+    xdotool click 3
+    sleep 0.6
+    shot ring
+    px=$(pixel "$OUT/ring.png" "$4" "$5")
+    [ -n "$px" ] && [ "$px" != "$before" ] && return 0
+    sleep 0.5
+  done
+  return 1
+}

@@ -2,27 +2,13 @@
 // storage: the aria-live region carries the lines said and the hover line, and what the options
 // screen changes is still there after a reload.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import path from 'node:path';
 import {after, before, test} from 'node:test';
 
 import * as web from './support.mjs';
 
 let server, url, chromium;
-
-before(async () => {
-  for (const f of web.pageFiles) {
-    assert.ok(
-        fs.existsSync(path.join(web.webDir, f)), `${f} missing in ${web.webDir}: run scripts/web`);
-  }
-  ({server, url} = await web.serve());
-  chromium = await web.launch();
-});
-
-after(async () => {
-  if (chromium) await chromium.close();
-  if (server) server.close();
-});
+before(async () => ({server, url, chromium} = await web.startSuite()));
+after(() => web.stopSuite({server, chromium}));
 
 const region = (page) => page.evaluate(() => {
   const r = document.getElementById('tolvane-announce');

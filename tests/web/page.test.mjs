@@ -14,20 +14,8 @@ const kSlotEmpty = '#2D2019';
 const kSlotItem = '#D29660';  // the key's picture
 
 let server, url, chromium;
-
-before(async () => {
-  for (const f of web.pageFiles) {
-    assert.ok(
-        fs.existsSync(path.join(web.webDir, f)), `${f} missing in ${web.webDir}: run scripts/web`);
-  }
-  ({server, url} = await web.serve());
-  chromium = await web.launch();
-});
-
-after(async () => {
-  if (chromium) await chromium.close();
-  if (server) server.close();
-});
+before(async () => ({server, url, chromium} = await web.startSuite()));
+after(() => web.stopSuite({server, chromium}));
 
 function budget(label, value, unit, limit) {
   const ok = value <= limit;

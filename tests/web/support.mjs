@@ -122,6 +122,20 @@ export async function launch() {
   };
 }
 
+// The demo's page served and a browser started, for a file of tests: {server, url, chromium}.
+export async function startSuite() {
+  for (const f of pageFiles) {
+    if (!fs.existsSync(path.join(webDir, f))) throw new Error(`${f} missing in ${webDir}: run scripts/web`);
+  }
+  const {server, url} = await serve();
+  return {server, url, chromium: await launch()};
+}
+
+export async function stopSuite({server, chromium} = {}) {
+  if (chromium) await chromium.close();
+  if (server) server.close();
+}
+
 // Opens a page that records every console error, uncaught exception and failed request.
 export async function openPage(browser) {
   const page = await browser.newPage();

@@ -33,20 +33,8 @@ const upright = {
 const kHoldUpdates = 24;
 
 let server, url, chromium;
-
-before(async () => {
-  for (const f of web.pageFiles) {
-    assert.ok(
-        fs.existsSync(path.join(web.webDir, f)), `${f} missing in ${web.webDir}: run scripts/web`);
-  }
-  ({server, url} = await web.serve());
-  chromium = await web.launch();
-});
-
-after(async () => {
-  if (chromium) await chromium.close();
-  if (server) server.close();
-});
+before(async () => ({server, url, chromium} = await web.startSuite()));
+after(() => web.stopSuite({server, chromium}));
 
 // The lines of a play script the page plays: taps and holds at points, idles and ticks. The
 // expectations are the native run's to check; anything else a finger cannot do is an error.

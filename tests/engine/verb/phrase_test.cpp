@@ -9,30 +9,14 @@
 #include "engine/lint/check.h"
 #include "engine/script/actions.h"
 #include "engine/verb/verb.h"
+#include "engine/widget/widget_test_util.h"
 #include "support/game_fixture.h"
 
 namespace tolvane {
 namespace {
 
 using testsupport::MinimalGame;
-
-class LangScope {
- public:
-  LangScope(const std::string& lang, const std::string& fallback)
-      : old_(Lang), oldFallback_(Fallback) {
-    Lang = lang;
-    Fallback = fallback;
-  }
-  ~LangScope() {
-    Lang = old_;
-    Fallback = oldFallback_;
-  }
-  LangScope(const LangScope&) = delete;
-  LangScope& operator=(const LangScope&) = delete;
-
- private:
-  std::string old_, oldFallback_;
-};
+using widgettest::LangScope;
 
 Text huEn(const std::string& hu, const std::string& en) {
   return Text{{"hu", hu}, {"en", en}};
