@@ -57,16 +57,7 @@ bed_from=$((bed_to - 3 * SECOND))
 shot before
 
 # The ring over the nightstand, "Vedd" (take): the key.
-open_ring 132 105 before 107 105 || fail "the ring did not open over the nightstand"
-click_at 1 150 87
-slot=""
-for _ in $(seq 1 20); do
-  sleep 0.5
-  shot key
-  slot=$(pixel "$OUT/key.png" 9 193)
-  [ "$slot" = "#D29660" ] && break
-done
-[ "$slot" = "#D29660" ] && pass "the key was taken" || fail "the key did not arrive (slot $slot)"
+take_key && pass "the key was taken" || fail "the key did not arrive (slot $slot)"
 
 # Window pixel = 4 x logical + 2. Each step waits out the walk and the lines it brings, so no
 # click lands on a spoken line. The floor in front of the door, then the ring's "use" on the door.

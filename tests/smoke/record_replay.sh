@@ -56,16 +56,7 @@ sleep 1
 xdotool key --window "$WID" Return
 sleep 6
 shot before
-open_ring 132 105 before 107 105 || fail "the ring did not open over the nightstand"
-click_at 1 150 87
-slot=""
-for _ in $(seq 1 20); do
-  sleep 0.5
-  shot key
-  slot=$(pixel "$OUT/key.png" 9 193)
-  [ "$slot" = "#D29660" ] && break
-done
-if [ "$slot" = "#D29660" ]; then
+if take_key; then
   pass "the live session took the key"
 else
   fail "the key did not arrive in the live session (slot $slot)"

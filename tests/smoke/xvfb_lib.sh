@@ -122,3 +122,17 @@ open_ring() {
   done
   return 1
 }
+# take_key: the ring over the nightstand of the screenshot "before", "Vedd" (take), then waits
+# up to 10 s for the key in the first inventory slot; slot is what that slot last showed.
+take_key() {
+  open_ring 132 105 before 107 105 || fail "the ring did not open over the nightstand"
+  click_at 1 150 87
+  slot=""
+  for _ in $(seq 1 20); do
+    sleep 0.5
+    shot key
+    slot=$(pixel "$OUT/key.png" 9 193)
+    [ "$slot" = "#D29660" ] && return 0
+  done
+  return 1
+}
