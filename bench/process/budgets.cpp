@@ -161,11 +161,11 @@ struct Timed {
 };
 
 void startBudgets() {
-  // The first frame, drawn with its pictures: the bedroom's wall and the player, whose pixels a
-  // placeholder or an empty frame would not have (the run fails then).
+  // The first frame, drawn with its pictures: the title over the bedroom, whose window and door
+  // a placeholder or an empty frame would not have (the run fails then).
   const std::string first = tempFile(
-      "1 expect pixel 160 100 cc9672\n"
-      "1 expect pixel 160 120 3e6096\n");
+      "1 expect pixel 205 50 aacee8\n"
+      "1 expect pixel 290 120 aa7040\n");
   const std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy"};
   Timed game, minimal, bare;
   for (int i = 0; i < 25; i++) {

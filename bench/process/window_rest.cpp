@@ -14,6 +14,7 @@
 #include <string>
 
 #include "demo/content/setup.h"
+#include "engine/core/game_builder.h"
 #include "engine/tolvane.h"
 #include "platform/sys/files.h"
 #include "platform/window/backend.h"
@@ -108,7 +109,8 @@ int main(int argc, char** argv) {
   loadFont();
   CountingBackend backend(std::atof(argv[1]), std::atof(argv[2]));
   SetDefaultBackend(&backend);
-  auto g = bogrevar::Build();
+  // At rest in the bedroom, past the title, as a player leaves the game.
+  auto g = InTheWorld([] { return bogrevar::Build(); })();
   if (auto err = Run(*g)) {
     std::fprintf(stderr, "%s\n", err->Text().c_str());
     return 1;
