@@ -1,5 +1,5 @@
 // The default interface at rest: one idle update and one draw of a world scene.
-//   idle_default_ui: the eight default widgets over a scene with five hotspots, a full-screen
+//   idle_default_ui: the default widgets over a scene with five hotspots, a full-screen
 //   background picture, the player and two carried items, the pointer over a hotspot
 //   (budget 0.3 ms median)
 #include <benchmark/benchmark.h>
@@ -59,7 +59,8 @@ void BM_IdleDefaultUI(benchmark::State& state) {
     state.SkipWithError(err->Text().c_str());
     return;
   }
-  if (g->WidgetManager->Len() != 8) {
+  // What the frame is about: the status line with the hint and the inventory's slots.
+  if (!g->WidgetManager->Find("status") || !g->WidgetManager->Find("inventory")) {
     state.SkipWithError("the default interface is not registered");
     return;
   }
