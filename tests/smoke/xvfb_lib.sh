@@ -24,26 +24,37 @@ smoke_cleanup() {
 }
 
 # start_xvfb FIRST LAST SCREEN: Xvfb on the first free display number from FIRST to LAST with the
-# screen SCREEN (WxHxDEPTH); DISPLAY and DISP name it, and it is stopped when the script ends.
+# screen SCREEN (WxHxDEPTH); DISPLAY and DISP name it, and it is stopped when the script ends. A
+# loaded machine may take seconds to bring it up; one that ends or never answers (a display
+# another server still holds) is stopped and the next number tried, three at the most.
 start_xvfb() {
-  local n
+  local n tries=0
   DISP=""
-  for n in $(seq "$1" "$2"); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-      DISP=":$n"
-      break
-    fi
-  done
-  [ -n "$DISP" ] || { fail "no free X display number"; finish; }
   trap smoke_cleanup EXIT
-  Xvfb "$DISP" -screen 0 "$3" -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
-  XVFB_PID=$!
-  export DISPLAY=$DISP
-  for _ in $(seq 1 100); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.1
+  : >"$OUT/xvfb.log"
+  for n in $(seq "$1" "$2"); do
+    if [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; then continue; fi
+    tries=$((tries + 1))
+    echo "== Xvfb :$n" >>"$OUT/xvfb.log"
+    Xvfb ":$n" -screen 0 "$3" -nolisten tcp >>"$OUT/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 1 300); do
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      # The answer must be this server's: another one may hold the number without its files.
+      if xdpyinfo >/dev/null 2>&1 && sleep 0.2 && kill -0 "$XVFB_PID" 2>/dev/null; then
+        DISP=":$n"
+        return 0
+      fi
+      sleep 0.1
+    done
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+    XVFB_PID=""
+    [ "$tries" -ge 3 ] && break
   done
-  xdpyinfo >/dev/null 2>&1 || { fail "Xvfb did not start on $DISP (see $OUT/xvfb.log)"; finish; }
+  fail "Xvfb did not start on $tries display numbers from :$1 (see $OUT/xvfb.log)"
+  finish
 }
 
 # wait_game_exit TENTHS: waits up to TENTHS tenths of a second for GAME_PID to end; status is its
