@@ -26,14 +26,7 @@
 #ifdef TOLVANE_HAVE_DEMO
 #include "bench/demo_kitchen.h"
 #include "bench/demo_process.h"
-#include "demo/content/setup.h"
-#include "engine/core/view.h"
 #include "engine/tolvane.h"
-#include "platform/sys/files.h"
-
-namespace tolvane::embedded {
-const EmbeddedTree& bogrevarAssets();
-}
 #endif
 
 namespace {

@@ -49,7 +49,6 @@ struct TitleMenu {
 
   // Run-time state.
   int Row = -1;                     // the selected row; -1 until first shown
-  bool shown = false;               // visible in the previous update
   std::optional<int> continueSlot;  // the newest loadable save when the menu appeared
   std::string seenOn;               // where it was last shown: the stage, and whether ended
   tolvane::Point lastPointer{-1, -1};

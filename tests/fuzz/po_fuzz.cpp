@@ -7,17 +7,6 @@
 
 #include "engine/i18n/po.h"
 #include "fuzz_check.h"
-#include "platform/sys/text.h"
-
-namespace {
-
-bool validUtf8(std::string_view s) {
-  std::string again;
-  for (char32_t c : tolvane::DecodeUtf8(s)) tolvane::AppendUtf8(again, c);
-  return again == s;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tolvane;

@@ -29,12 +29,6 @@ std::vector<std::string> pieces(const uint8_t* data, size_t size, size_t want) {
   return out;
 }
 
-bool validUtf8(std::string_view s) {
-  std::string again;
-  for (char32_t c : tolvane::DecodeUtf8(s)) tolvane::AppendUtf8(again, c);
-  return again == s;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -70,20 +70,8 @@ sleep 7
 kit_to=$(now)
 kit_from=$((kit_to - 2 * SECOND))
 shot kitchen
-# "use" stays selected: the cupboard (the key opens it), the shelf (the mug), then each item from
-# the first inventory slot onto the coffee machine.
-# The cupboard says two lines: a click before they end would be taken by them.
-click_at 1 70 80
-sleep 9
-click_at 1 132 70
-sleep 5
-click_at 1 9 193
-sleep 0.5
-click_at 1 185 100
-sleep 6
-click_at 1 9 193
-sleep 0.5
-click_at 1 185 100
+# "use" stays selected: the cupboard, the mug and both items into the machine.
+make_coffee
 ended=""
 for _ in $(seq 1 40); do
   sleep 0.5

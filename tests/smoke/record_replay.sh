@@ -91,20 +91,8 @@ shot floor
 open_ring 266 95 floor 248 95 || fail "the ring did not open over the door"
 click_at 1 248 113
 sleep 7
-# "use" stays selected: plain left clicks now. The cupboard (the key opens it: beans), the shelf
-# (the mug), then each item from the first inventory slot onto the coffee machine. The cupboard
-# brings two lines.
-click_at 1 70 80
-sleep 9
-click_at 1 132 70
-sleep 5
-click_at 1 9 193
-sleep 0.5
-click_at 1 185 100
-sleep 6
-click_at 1 9 193
-sleep 0.5
-click_at 1 185 100
+# "use" stays selected: the cupboard, the mug and both items into the machine.
+make_coffee
 sleep 16
 shot end
 

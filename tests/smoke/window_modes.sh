@@ -56,13 +56,7 @@ sleep 1
 
 env -u XDG_RUNTIME_DIR SDL_AUDIODRIVER=dummy "$BIN" >"$OUT/game.out" 2>"$OUT/game.err" &
 GAME_PID=$!
-WID=""
-for _ in $(seq 1 150); do
-  WID=$(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null | head -1)
-  [ -n "$WID" ] && break
-  sleep 0.1
-done
-[ -n "$WID" ] || { fail "no window appeared (see $OUT/game.err)"; finish; }
+wait_window "$OUT/game.err"
 
 size() { xwininfo -id "$WID" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
 # Waits up to 5 s for the window to reach a size.

@@ -147,3 +147,19 @@ take_key() {
   done
   return 1
 }
+# make_coffee: in the kitchen with "use" selected, plain left clicks: the cupboard (the key opens
+# it: the beans; it says two lines, and a click before they end would be taken by them), the
+# shelf (the mug), then each item from the first inventory slot onto the coffee machine.
+make_coffee() {
+  click_at 1 70 80
+  sleep 9
+  click_at 1 132 70
+  sleep 5
+  click_at 1 9 193
+  sleep 0.5
+  click_at 1 185 100
+  sleep 6
+  click_at 1 9 193
+  sleep 0.5
+  click_at 1 185 100
+}
